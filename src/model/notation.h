@@ -1,0 +1,56 @@
+// Engineering notation and the small text helpers shared by the whole program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/model.h"
+
+namespace cirvo {
+
+// The numeric prefix of a text: blanks, tabs and line feeds skipped anywhere, optional sign,
+// digits with one ".", exponent E/e/D/d; "&H" and "&O" prefixes read hex and octal. 0 if none.
+double LeadingNumber(const std::string& text);
+
+// Shortest decimal text with at most 15 significant digits; non-negative numbers get a leading
+// blank, "0." loses its 0 (" .5"), scientific form "1E-06" below 1e-5 and from 1e15.
+std::string NumberText(double x);
+// The same for a single-precision value: at most 7 digits, scientific from 1e7.
+std::string NumberText(float x);
+
+// Engineering-notation value ("10uF", "4k7", "1 M"), rounded to single precision.
+float ParseValue(const std::string& text);
+
+// Four significant digits and a multiplier letter: " 1.5 k", "-4.7 m", "   0", "*$!#%".
+std::string FormatValue(double x);
+
+// Removes and returns the text before the first ","; the list keeps the rest.
+std::string NextItem(std::string& list);
+
+// Returns the text after the first occurrence of sep (one character skipped) and cuts text to
+// what stood before it; "0" and text unchanged when sep is absent.
+std::string SplitAfter(std::string& text, const std::string& sep);
+
+// Folder of the circuit file without a trailing separator.
+std::string CircuitFolder(const Model& m);
+
+// File name of an existing file without its ".ckt" extension; "" when the file does not exist.
+std::string CircuitTitle(const std::string& path);
+
+// "V " for a voltage probe, "A " otherwise.
+std::string ProbeUnit(const Model& m, int probe);
+
+void SwapInt(int16_t& a, int16_t& b);
+
+void SetTraceColours(Model& m);
+
+// Upper-case copy of the first n characters (ASCII).
+std::string UpperFirst(const std::string& text, size_t n);
+std::string UpperCase(const std::string& text);
+
+// A real number rounded to the nearest integer, an exact half to the even neighbour.
+double RoundHalfEven(double x);
+// RoundHalfEven clamped into the 16-bit range (used where a number lands in a 16-bit field).
+int16_t RoundToInt16(double x);
+
+}  // namespace cirvo
