@@ -35,7 +35,7 @@ RecordReader::RecordReader(std::string data, std::string sourceName)
 
 void RecordReader::Fail(const std::string& what) {
   if (!error_.empty()) return;
-  error_ = source_.empty() ? what : source_ + ", line " + std::to_string(line_) + ": " + what;
+  error_ = source_.empty() ? what : source_ + ", line " + std::to_string(fieldLine_) + ": " + what;
 }
 
 bool RecordReader::AtEnd() {
@@ -48,6 +48,7 @@ bool RecordReader::AtEnd() {
 
 std::optional<std::string> RecordReader::Field() {
   const size_t n = data_.size();
+  fieldLine_ = line_;
   if (pos_ >= n) return std::nullopt;
   while (pos_ < n && (data_[pos_] == ' ' || data_[pos_] == '\t')) ++pos_;
   std::string value;

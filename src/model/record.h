@@ -52,6 +52,7 @@ class RecordReader {
   std::string source_;
   size_t pos_ = 0;
   int line_ = 1;
+  int fieldLine_ = 1;  // line on which the last field started
   std::string error_;
 };
 
