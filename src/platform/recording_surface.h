@@ -29,23 +29,34 @@ namespace cirvo {
 
 class RecordingSurface : public Surface {
  public:
-  enum class OpKind { Cls, Line, Box, FilledBox, Circle, PSet, Print, SetFont, PaintPicture, NewPage };
+  enum class OpKind {
+    Cls,
+    Line,
+    Box,
+    FilledBox,
+    Circle,
+    PSet,
+    Print,
+    SetFont,
+    PaintPicture,
+    NewPage
+  };
 
   // One recorded call with the surface state at the time of the call.
   struct Op {
     OpKind Kind = OpKind::Cls;
     double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // Circle: centre in X1/Y1, radius in X2
-    uint32_t Colour = kBlack;  // the colour actually used (fore colour resolved)
-    std::string Text;          // Print: the text; SetFont: the font name
-    bool Newline = false;      // Print
-    double Points = 0;         // SetFont
-    bool Bold = false;         // SetFont
+    uint32_t Colour = kBlack;               // the colour actually used (fore colour resolved)
+    std::string Text;                       // Print: the text; SetFont: the font name
+    bool Newline = false;                   // Print
+    double Points = 0;                      // SetFont
+    bool Bold = false;                      // SetFont
     DrawMode Mode = DrawMode::Copy;
     LineStyle Style = LineStyle::Solid;
     FillStyle Fill = FillStyle::Transparent;
     uint32_t FillColour = kBlack;
     int DrawWidth = 1;
-    RasterOp Raster = RasterOp::Copy;  // PaintPicture
+    RasterOp Raster = RasterOp::Copy;         // PaintPicture
     int PictureWidth = 0, PictureHeight = 0;  // PaintPicture, in picture pixels
   };
 

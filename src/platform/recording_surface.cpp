@@ -1,0 +1,364 @@
+#include "platform/recording_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace cirvo {
+
+namespace {
+
+bool StyleDraws(LineStyle style, int index) {
+  switch (style) {
+    case LineStyle::Dash:
+      return index % 9 < 6;
+    case LineStyle::Dot:
+      return index % 3 == 0;
+    case LineStyle::Solid:
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+RecordingSurface::RecordingSurface(double widthTwips, double heightTwips, double twipsPerPixel) {
+  Resize(widthTwips, heightTwips, twipsPerPixel);
+}
+
+void RecordingSurface::Resize(double widthTwips, double heightTwips, double twipsPerPixel) {
+  WidthTwips = widthTwips;
+  HeightTwips = heightTwips;
+  TwipsPerPixel = twipsPerPixel > 0 ? twipsPerPixel : 15;
+  int w = std::max(0, static_cast<int>(std::ceil(widthTwips / TwipsPerPixel - 1e-9)));
+  int h = std::max(0, static_cast<int>(std::ceil(heightTwips / TwipsPerPixel - 1e-9)));
+  Raster = Bitmap(w, h, BackColour);
+  Ops.clear();
+}
+
+RecordingSurface::Op RecordingSurface::MakeOp(OpKind kind, uint32_t colour) const {
+  Op op;
+  op.Kind = kind;
+  op.Colour = colour;
+  op.Mode = Mode;
+  op.Style = Style;
+  op.Fill = Fill;
+  op.FillColour = FillColour;
+  op.DrawWidth = DrawWidth;
+  return op;
+}
+
+int RecordingSurface::PixelX(double x) const {
+  return static_cast<int>(std::floor(x / TwipsPerPixel + 1e-9));
+}
+int RecordingSurface::PixelY(double y) const {
+  return static_cast<int>(std::floor(y / TwipsPerPixel + 1e-9));
+}
+
+void RecordingSurface::Plot(std::vector<uint8_t>& mask, int x, int y, int width) const {
+  int w = std::max(1, width);
+  int x0 = x - (w - 1) / 2, y0 = y - (w - 1) / 2;
+  for (int yy = y0; yy < y0 + w; ++yy)
+    for (int xx = x0; xx < x0 + w; ++xx)
+      if (xx >= 0 && yy >= 0 && xx < Raster.Width && yy < Raster.Height)
+        mask[size_t(yy) * Raster.Width + xx] = 1;
+}
+
+void RecordingSurface::LinePixels(std::vector<uint8_t>& mask, int x1, int y1, int x2,
+                                  int y2) const {
+  if (x1 == x2 && y1 == y2) {
+    Plot(mask, x1, y1, DrawWidth);
+    return;
+  }
+  int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+  int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  int x = x1, y = y1;
+  for (int index = 0; !(x == x2 && y == y2); ++index) {
+    if (StyleDraws(Style, index)) Plot(mask, x, y, DrawWidth);
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+void RecordingSurface::CirclePixels(std::vector<uint8_t>& mask, int cx, int cy, int r,
+                                    bool filled) const {
+  if (r <= 0) {
+    Plot(mask, cx, cy, filled ? 1 : DrawWidth);
+    return;
+  }
+  int x = r, y = 0, err = 1 - r;
+  auto span = [&](int xa, int xb, int yy) {
+    for (int xx = xa; xx <= xb; ++xx) Plot(mask, xx, yy, 1);
+  };
+  while (x >= y) {
+    if (filled) {
+      span(cx - x, cx + x, cy + y);
+      span(cx - x, cx + x, cy - y);
+      span(cx - y, cx + y, cy + x);
+      span(cx - y, cx + y, cy - x);
+    } else {
+      const int pts[8][2] = {{x, y},   {y, x},   {-y, x}, {-x, y},
+                             {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
+      for (const auto& p : pts) Plot(mask, cx + p[0], cy + p[1], DrawWidth);
+    }
+    ++y;
+    if (err < 0) {
+      err += 2 * y + 1;
+    } else {
+      --x;
+      err += 2 * (y - x) + 1;
+    }
+  }
+}
+
+void RecordingSurface::ApplyMask(const std::vector<uint8_t>& mask, uint32_t pen, DrawMode mode) {
+  pen &= 0xFFFFFF;
+  for (size_t i = 0; i < mask.size(); ++i) {
+    if (!mask[i]) continue;
+    uint32_t& p = Raster.Pixels[i];
+    switch (mode) {
+      case DrawMode::Copy:
+        p = pen;
+        break;
+      case DrawMode::NotXorPen:
+        p = ~(p ^ pen) & 0xFFFFFF;
+        break;
+      case DrawMode::XorPen:
+        p = (p ^ pen) & 0xFFFFFF;
+        break;
+      case DrawMode::Invert:
+        p = ~p & 0xFFFFFF;
+        break;
+      case DrawMode::Blackness:
+        p = kBlack;
+        break;
+    }
+  }
+}
+
+void RecordingSurface::Cls() {
+  Ops.push_back(MakeOp(OpKind::Cls, BackColour));
+  std::fill(Raster.Pixels.begin(), Raster.Pixels.end(), BackColour & 0xFFFFFF);
+  CurrentX = 0;
+  CurrentY = 0;
+}
+
+void RecordingSurface::Line(double x1, double y1, double x2, double y2, uint32_t colour) {
+  Op op = MakeOp(OpKind::Line, Resolve(colour));
+  op.X1 = x1, op.Y1 = y1, op.X2 = x2, op.Y2 = y2;
+  Ops.push_back(op);
+  std::vector<uint8_t> mask(Raster.Pixels.size(), 0);
+  LinePixels(mask, PixelX(x1), PixelY(y1), PixelX(x2), PixelY(y2));
+  ApplyMask(mask, op.Colour, Mode);
+  CurrentX = x2;
+  CurrentY = y2;
+}
+
+void RecordingSurface::Box(double x1, double y1, double x2, double y2, uint32_t colour) {
+  Op op = MakeOp(OpKind::Box, Resolve(colour));
+  op.X1 = x1, op.Y1 = y1, op.X2 = x2, op.Y2 = y2;
+  Ops.push_back(op);
+  int xa = PixelX(std::min(x1, x2)), xb = PixelX(std::max(x1, x2));
+  int ya = PixelY(std::min(y1, y2)), yb = PixelY(std::max(y1, y2));
+  std::vector<uint8_t> mask(Raster.Pixels.size(), 0);
+  for (int x = xa; x <= xb; ++x) {
+    Plot(mask, x, ya, DrawWidth);
+    Plot(mask, x, yb, DrawWidth);
+  }
+  for (int y = ya; y <= yb; ++y) {
+    Plot(mask, xa, y, DrawWidth);
+    Plot(mask, xb, y, DrawWidth);
+  }
+  ApplyMask(mask, op.Colour, Mode);
+  CurrentX = x2;
+  CurrentY = y2;
+}
+
+void RecordingSurface::FilledBox(double x1, double y1, double x2, double y2, uint32_t colour) {
+  Op op = MakeOp(OpKind::FilledBox, Resolve(colour));
+  op.X1 = x1, op.Y1 = y1, op.X2 = x2, op.Y2 = y2;
+  Ops.push_back(op);
+  int xa = PixelX(std::min(x1, x2)), xb = PixelX(std::max(x1, x2));
+  int ya = PixelY(std::min(y1, y2)), yb = PixelY(std::max(y1, y2));
+  std::vector<uint8_t> mask(Raster.Pixels.size(), 0);
+  for (int y = ya; y <= yb; ++y)
+    for (int x = xa; x <= xb; ++x) Plot(mask, x, y, 1);
+  ApplyMask(mask, op.Colour, Mode);
+  CurrentX = x2;
+  CurrentY = y2;
+}
+
+void RecordingSurface::Circle(double x, double y, double radius, uint32_t colour) {
+  Op op = MakeOp(OpKind::Circle, Resolve(colour));
+  op.X1 = x, op.Y1 = y, op.X2 = radius;
+  Ops.push_back(op);
+  int cx = PixelX(x), cy = PixelY(y);
+  int r = static_cast<int>(std::lround(radius / TwipsPerPixel));
+  if (Fill == FillStyle::Solid) {
+    std::vector<uint8_t> inside(Raster.Pixels.size(), 0);
+    CirclePixels(inside, cx, cy, r, true);
+    ApplyMask(inside, FillColour, Mode);
+  }
+  std::vector<uint8_t> outline(Raster.Pixels.size(), 0);
+  CirclePixels(outline, cx, cy, r, false);
+  ApplyMask(outline, op.Colour, Mode);
+  CurrentX = x;
+  CurrentY = y;
+}
+
+void RecordingSurface::PSet(double x, double y, uint32_t colour) {
+  Op op = MakeOp(OpKind::PSet, Resolve(colour));
+  op.X1 = x, op.Y1 = y;
+  Ops.push_back(op);
+  std::vector<uint8_t> mask(Raster.Pixels.size(), 0);
+  Plot(mask, PixelX(x), PixelY(y), DrawWidth);
+  ApplyMask(mask, op.Colour, Mode);
+  CurrentX = x;
+  CurrentY = y;
+}
+
+uint32_t RecordingSurface::Point(double x, double y) const {
+  int px = PixelX(x), py = PixelY(y);
+  if (x < 0 || y < 0 || px >= Raster.Width || py >= Raster.Height) return BackColour;
+  return Raster.At(px, py);
+}
+
+void RecordingSurface::Print(const std::string& text, bool newline) {
+  Op op = MakeOp(OpKind::Print, ForeColour);
+  op.X1 = CurrentX, op.Y1 = CurrentY;
+  op.Text = text;
+  op.Newline = newline;
+  Ops.push_back(op);
+  if (newline) {
+    CurrentX = 0;
+    CurrentY += LineHeight;
+  } else {
+    CurrentX += TextWidth(text);
+  }
+}
+
+double RecordingSurface::TextWidth(const std::string& text) const {
+  // The widest line of a multi-line text.
+  int widest = 0, run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      run = 0;
+      continue;
+    }
+    if (text[i] == '\r') continue;
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++run;
+    widest = std::max(widest, run);
+  }
+  return CharWidth * widest;
+}
+
+double RecordingSurface::TextHeight(const std::string& text) const {
+  return LineHeight * (1 + static_cast<double>(std::count(text.begin(), text.end(), '\n')));
+}
+
+void RecordingSurface::SetFont(const std::string& name, double points, bool bold) {
+  Op op = MakeOp(OpKind::SetFont, ForeColour);
+  op.Text = name;
+  op.Points = points;
+  op.Bold = bold;
+  Ops.push_back(op);
+  FontName = name;
+  FontPoints = points;
+  FontBold = bold;
+}
+
+void RecordingSurface::PaintPicture(const Bitmap& picture, double x, double y, RasterOp rop) {
+  Op op = MakeOp(OpKind::PaintPicture, ForeColour);
+  op.X1 = x, op.Y1 = y;
+  op.Raster = rop;
+  op.PictureWidth = picture.Width;
+  op.PictureHeight = picture.Height;
+  Ops.push_back(op);
+  int x0 = PixelX(x), y0 = PixelY(y);
+  for (int j = 0; j < picture.Height; ++j) {
+    int py = y0 + j;
+    if (py < 0 || py >= Raster.Height) continue;
+    for (int i = 0; i < picture.Width; ++i) {
+      int px = x0 + i;
+      if (px < 0 || px >= Raster.Width) continue;
+      uint32_t src = picture.At(i, j) & 0xFFFFFF;
+      uint32_t& dst = Raster.At(px, py);
+      switch (rop) {
+        case RasterOp::Copy:
+          dst = src;
+          break;
+        case RasterOp::SourceInvert:
+          dst = (dst ^ src) & 0xFFFFFF;
+          break;
+        case RasterOp::SourceAnd:
+          dst &= src;
+          break;
+        case RasterOp::SourcePaint:
+          dst = (dst | src) & 0xFFFFFF;
+          break;
+        case RasterOp::NotSourceCopy:
+          dst = ~src & 0xFFFFFF;
+          break;
+      }
+    }
+  }
+}
+
+void RecordingSurface::NewPage() {
+  Ops.push_back(MakeOp(OpKind::NewPage, ForeColour));
+  CurrentX = 0;
+  CurrentY = 0;
+}
+
+int RecordingSurface::Count(OpKind kind) const {
+  return static_cast<int>(
+      std::count_if(Ops.begin(), Ops.end(), [kind](const Op& op) { return op.Kind == kind; }));
+}
+
+std::vector<const RecordingSurface::Op*> RecordingSurface::OpsOf(OpKind kind) const {
+  std::vector<const Op*> out;
+  for (const Op& op : Ops)
+    if (op.Kind == kind) out.push_back(&op);
+  return out;
+}
+
+std::string RecordingSurface::PrintedText() const {
+  std::string out;
+  for (const Op& op : Ops) {
+    if (op.Kind != OpKind::Print) continue;
+    out += op.Text;
+    if (op.Newline) out += '\n';
+  }
+  return out;
+}
+
+std::vector<std::string> RecordingSurface::PrintedLines() const {
+  std::vector<std::string> lines;
+  std::string text = PrintedText(), line;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+int RecordingSurface::InkPixels() const {
+  uint32_t back = BackColour & 0xFFFFFF;
+  return static_cast<int>(std::count_if(Raster.Pixels.begin(), Raster.Pixels.end(),
+                                        [back](uint32_t p) { return p != back; }));
+}
+
+}  // namespace cirvo
