@@ -1,0 +1,97 @@
+// The generator kinds: the generator data file "Gendata.txt" beside the program, the lookup of a
+// kind by a source's name, the allotment of the four generator slots, the probe that drives a
+// generator and the generator lines of the printed report.
+//
+// The data file holds, per kind k = 1, 2, ... (no gaps, at most 20): k, the match text, ten
+// dialog texts (title, second line, labels of settings 1..4, units of settings 1..4, where the
+// unit "u" stands for the source's V or A) and four default settings.
+//
+// A missing or unreadable data file: it is tried once per run (m.GenDataRead). Complete kinds
+// read before a fault stay usable; all others keep the match text "%" and never match, so their
+// sources count as unknown generators. m.GenDataError then names the file, the folder it was
+// looked for in and the fault. ReportGenDataError() hands that text to the user once: it sets
+// status code 34 with StatusMessage = the text (the status line shows it) and clears
+// m.GenDataError, so later lookups in the same run stay quiet.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "model/model.h"
+#include "platform/surface.h"
+
+namespace cirvo {
+
+enum GenKind : int {
+  kGenNone = 0,
+  kGenSteps = 1,
+  kGenVariableDC = 2,
+  kGenRectifier = 3,
+  kGenDelayedCopy = 4,
+  kGenWaveFile = 5,
+  kGenPwmFile = 6,
+  kGenSine = 7,
+  kGenClip = 8,
+  kGenNoise = 9,
+  kGenComparator = 10,
+  kGenQuantiser = 11,
+  kGenConstant = 12,
+  kGenMultiplier = 13,
+  kGenPolynomial = 14,
+  kGenDivider = 15,
+  kGenSlidingMode = 16,
+  kGenAgc = 17,
+  kGenBattery = 18,
+  kGenUnused = 19,
+};
+
+constexpr int kGenKindsRead = 20;  // the file is read up to this kind
+
+// The dialog texts and defaults of every kind, as the generator setting dialog shows them.
+struct GenCatalogue {
+  std::array<std::array<std::string, 10>, kGenKindsRead + 1> Texts{};
+  std::array<std::array<std::string, 5>, kGenKindsRead + 1> Defaults{};  // 1..4 used
+  int KindCount = 0;  // kinds 1..KindCount were read
+
+  // Text i (0..9) and default a (1..4) of kind k; "" outside the tables.
+  const std::string& GenText(int k, int i) const;
+  const std::string& GenDefault(int k, int a) const;
+};
+
+// "<ProgramFolder>/Gendata.txt" ("Gendata.txt" in the working folder when that is empty).
+std::string GenDataPath(const Model& m);
+
+// Reads the data file now (whatever was read before): sets every GenKindName to "%", then the
+// match texts found, m.GenDataRead = true and m.GenDataError ("" when the file was fine).
+// The dialog texts go into cat. False when the file was missing or had a fault.
+bool LoadGenCatalogue(Model& m, GenCatalogue& cat);
+
+// Reads the data file unless it was tried already in this run (or the match texts were given
+// some other way).
+void EnsureGenData(Model& m);
+
+// Shows a pending data file fault once: status code 34 with StatusMessage = the fault.
+// True when there was one to show.
+bool ReportGenDataError(Model& m);
+
+// The generator kind of a source name: name becomes its upper-case first five letters, and
+// the highest kind whose match text occurs in it is returned (0 when none does).
+int GenKindOf(Model& m, std::string& name);
+
+// The slot 1..4 for the source in row, whose name is in m.EditGenName; a free slot is given to
+// a new name (Fresh set). 0 when the name is too short or no slot is free; code 5 when the
+// circuit has more than four sources.
+int WhichGenerator(Model& m, int row);
+
+struct GenDriverResult {
+  int Probe = 0;  // number of the probe that drives the generator, 0 = none
+  int Kind = 0;   // generator kind
+};
+// The driving probe and kind of the generator of analysis source n (1..4).
+GenDriverResult GenDriver(Model& m, int n);
+
+// The report's generator lines: per source of the circuit that has a slot, its name at column
+// 11, ": " at column 21 and the description of its generator (columns: print_column.h).
+void PrintGenerators(Model& m, Surface& printer);
+
+}  // namespace cirvo
