@@ -1,0 +1,270 @@
+#include "painter_surface.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+
+#include "qt_text.h"
+
+namespace cirvo {
+namespace {
+
+QRect Span(int x1, int y1, int x2, int y2, int margin) {
+  return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+               QPoint(std::max(x1, x2), std::max(y1, y2)))
+      .adjusted(-margin, -margin, margin, margin);
+}
+
+QPainter::CompositionMode PictureComposition(RasterOp op) {
+  switch (op) {
+    case RasterOp::SourceInvert:
+      return QPainter::RasterOp_SourceXorDestination;
+    case RasterOp::SourceAnd:
+      return QPainter::RasterOp_SourceAndDestination;
+    case RasterOp::SourcePaint:
+      return QPainter::RasterOp_SourceOrDestination;
+    case RasterOp::NotSourceCopy:
+      return QPainter::RasterOp_NotSource;
+    case RasterOp::Copy:
+      break;
+  }
+  return QPainter::CompositionMode_Source;
+}
+
+// What the raster operation leaves on white paper; transparent where the paper stays as it is.
+QRgb OnWhitePaper(uint32_t source, RasterOp op) {
+  const uint32_t s = source & 0xFFFFFF;
+  switch (op) {
+    case RasterOp::Copy:
+      return ToQRgb(s);
+    case RasterOp::SourceInvert:
+      return s == 0 ? qRgba(0, 0, 0, 0) : ToQRgb(~s & 0xFFFFFF);
+    case RasterOp::SourceAnd:
+      return s == kWhite ? qRgba(0, 0, 0, 0) : ToQRgb(s);
+    case RasterOp::SourcePaint:
+      return s == 0 ? qRgba(0, 0, 0, 0) : ToQRgb(s);
+    case RasterOp::NotSourceCopy:
+      return ToQRgb(~s & 0xFFFFFF);
+  }
+  return ToQRgb(s);
+}
+
+QFont::StyleHint HintFor(const QString& name) {
+  const QString lower = name.toLower();
+  if (lower.contains("courier") || lower.contains("mono")) return QFont::Monospace;
+  if (lower.contains("times") || (lower.contains("serif") && !lower.contains("sans")))
+    return QFont::Serif;
+  return QFont::SansSerif;
+}
+
+}  // namespace
+
+PainterSurface::PainterSurface() {
+  SetFont("MS Sans Serif", 8.25, false);
+}
+
+int PainterSurface::PixelX(double twipsX) const {
+  return static_cast<int>(std::floor(twipsX / TwipsPerPixelX() + 0.5));
+}
+int PainterSurface::PixelY(double twipsY) const {
+  return static_cast<int>(std::floor(twipsY / TwipsPerPixelY() + 0.5));
+}
+
+QPainter* PainterSurface::PenPainter(uint32_t colour, bool withPen, bool withBrush,
+                                     uint32_t brushColour) {
+  QPainter* p = ActivePainter();
+  if (p == nullptr) return nullptr;
+  p->setRenderHint(QPainter::Antialiasing, false);
+  auto modeColour = [this](uint32_t c) -> QColor {
+    c &= 0xFFFFFF;
+    if (Mode == DrawMode::Blackness) return ToQColor(kBlack);
+    if (!HasRasterOps()) {
+      // The result of each mode on a white page.
+      if (Mode == DrawMode::XorPen) return ToQColor(~c & 0xFFFFFF);
+      if (Mode == DrawMode::Invert) return ToQColor(kBlack);
+    }
+    return ToQColor(c);
+  };
+  QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
+  if (HasRasterOps()) {
+    switch (Mode) {
+      case DrawMode::NotXorPen:
+        composition = QPainter::RasterOp_NotSourceXorDestination;
+        break;
+      case DrawMode::XorPen:
+        composition = QPainter::RasterOp_SourceXorDestination;
+        break;
+      case DrawMode::Invert:
+        composition = QPainter::RasterOp_NotDestination;
+        break;
+      case DrawMode::Copy:
+      case DrawMode::Blackness:
+        break;
+    }
+  }
+  p->setCompositionMode(composition);
+  if (withPen) {
+    QPen pen(modeColour(colour));
+    pen.setCosmetic(true);
+    pen.setWidth(std::max(1, DrawWidth));
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    // Wide pens are always solid, as on the classic screen drivers.
+    if (DrawWidth <= 1 && Style == LineStyle::Dash) {
+      pen.setDashPattern({18, 6});
+    } else if (DrawWidth <= 1 && Style == LineStyle::Dot) {
+      pen.setDashPattern({3, 3});
+    }
+    p->setPen(pen);
+  } else {
+    p->setPen(Qt::NoPen);
+  }
+  if (withBrush) {
+    p->setBrush(modeColour(brushColour));
+  } else {
+    p->setBrush(Qt::NoBrush);
+  }
+  return p;
+}
+
+void PainterSurface::Line(double x1, double y1, double x2, double y2, uint32_t colour) {
+  QPainter* p = PenPainter(Resolve(colour), true, false, 0);
+  if (p == nullptr) return;
+  const int a = PixelX(x1), b = PixelY(y1), c = PixelX(x2), d = PixelY(y2);
+  p->drawLine(QPoint(a, b), QPoint(c, d));
+  CurrentX = x2;
+  CurrentY = y2;
+  Drawn(Span(a, b, c, d, DrawWidth + 1));
+}
+
+void PainterSurface::Box(double x1, double y1, double x2, double y2, uint32_t colour) {
+  QPainter* p = PenPainter(Resolve(colour), true, false, 0);
+  if (p == nullptr) return;
+  const int a = PixelX(x1), b = PixelY(y1), c = PixelX(x2), d = PixelY(y2);
+  const QRect r = Span(a, b, c, d, 0);
+  // An outlined QRect covers left..left+width, so both corners are drawn.
+  p->drawRect(QRect(r.topLeft(), QSize(r.width() - 1, r.height() - 1)));
+  CurrentX = x2;
+  CurrentY = y2;
+  Drawn(r.adjusted(-DrawWidth, -DrawWidth, DrawWidth, DrawWidth));
+}
+
+void PainterSurface::FilledBox(double x1, double y1, double x2, double y2, uint32_t colour) {
+  const uint32_t c = Resolve(colour);
+  QPainter* p = PenPainter(c, false, true, c);
+  if (p == nullptr) return;
+  const QRect r = Span(PixelX(x1), PixelY(y1), PixelX(x2), PixelY(y2), 0);
+  p->drawRect(r);
+  CurrentX = x2;
+  CurrentY = y2;
+  Drawn(r);
+}
+
+void PainterSurface::Circle(double x, double y, double radius, uint32_t colour) {
+  const bool filled = Fill == FillStyle::Solid;
+  QPainter* p = PenPainter(Resolve(colour), true, filled, FillColour);
+  if (p == nullptr) return;
+  const int cx = PixelX(x), cy = PixelY(y);
+  const int r = static_cast<int>(std::floor(radius / TwipsPerPixelX() + 0.5));
+  p->drawEllipse(QPoint(cx, cy), r, r);
+  CurrentX = x;
+  CurrentY = y;
+  Drawn(Span(cx - r, cy - r, cx + r, cy + r, DrawWidth + 1));
+}
+
+void PainterSurface::PSet(double x, double y, uint32_t colour) {
+  const uint32_t c = Resolve(colour);
+  const int px = PixelX(x), py = PixelY(y);
+  if (DrawWidth <= 1) {
+    QPainter* p = PenPainter(c, false, true, c);
+    if (p == nullptr) return;
+    p->drawRect(QRect(px, py, 1, 1));
+  } else {
+    QPainter* p = PenPainter(c, false, true, c);
+    if (p == nullptr) return;
+    const double r = DrawWidth / 2.0;
+    p->drawEllipse(QPointF(px + 0.5, py + 0.5), r, r);
+  }
+  CurrentX = x;
+  CurrentY = y;
+  Drawn(Span(px, py, px, py, DrawWidth + 1));
+}
+
+void PainterSurface::Print(const std::string& text, bool newline) {
+  QPainter* p = ActivePainter();
+  if (p != nullptr && !text.empty()) {
+    // Text is never combined with the picture: it is laid on top in the fore colour.
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setRenderHint(QPainter::TextAntialiasing, false);
+    p->setFont(font_);
+    p->setPen(ToQColor(ForeColour & 0xFFFFFF));
+    const QFontMetricsF fm(font_, MetricsDevice());
+    const int px = PixelX(CurrentX), py = PixelY(CurrentY);
+    const QString s = ToQString(text);
+    p->drawText(QPoint(px, py + static_cast<int>(std::lround(fm.ascent()))), s);
+    Drawn(QRect(px - 2, py - 2, static_cast<int>(fm.horizontalAdvance(s)) + 6,
+                static_cast<int>(fm.height()) + 4));
+  }
+  if (newline) {
+    CurrentX = 0;
+    CurrentY += TextHeight(text);
+  } else {
+    CurrentX += TextWidth(text);
+  }
+}
+
+double PainterSurface::TextWidth(const std::string& text) const {
+  const QFontMetricsF fm(font_, MetricsDevice());
+  return fm.horizontalAdvance(ToQString(text)) * TwipsPerPixelX();
+}
+
+double PainterSurface::TextHeight(const std::string& text) const {
+  const QFontMetricsF fm(font_, MetricsDevice());
+  const auto lines = 1 + std::count(text.begin(), text.end(), '\n');
+  return fm.height() * static_cast<double>(lines) * TwipsPerPixelY();
+}
+
+void PainterSurface::SetFont(const std::string& name, double points, bool bold) {
+  const QString family = ToQString(name);
+  QFont f(family);
+  f.setStyleHint(HintFor(family), QFont::NoAntialias);
+  f.setStyleStrategy(QFont::NoAntialias);
+  f.setPointSizeF(points > 0 ? points : 8.25);
+  f.setBold(bold);
+  font_ = f;
+}
+
+void PainterSurface::PaintPicture(const Bitmap& picture, double x, double y, RasterOp op) {
+  if (picture.Width <= 0 || picture.Height <= 0) return;
+  if (picture.Pixels.size() < size_t(picture.Width) * size_t(picture.Height)) return;
+  QPainter* p = ActivePainter();
+  if (p == nullptr) return;
+  const int px = PixelX(x), py = PixelY(y);
+  const bool raster = HasRasterOps();
+  QImage image(picture.Width, picture.Height,
+               raster ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+  for (int row = 0; row < picture.Height; ++row) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+    for (int col = 0; col < picture.Width; ++col) {
+      const uint32_t s = picture.At(col, row);
+      line[col] = raster ? ToQRgb(s) : OnWhitePaper(s, op);
+    }
+  }
+  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (raster) {
+    p->setCompositionMode(PictureComposition(op));
+    p->drawImage(QPoint(px, py), image);
+    Drawn(QRect(px, py, picture.Width, picture.Height));
+  } else {
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const double scale = PictureScale();
+    const QRect target(px, py, static_cast<int>(std::lround(picture.Width * scale)),
+                       static_cast<int>(std::lround(picture.Height * scale)));
+    p->drawImage(target, image);
+    Drawn(target);
+  }
+}
+
+}  // namespace cirvo

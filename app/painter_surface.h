@@ -1,0 +1,65 @@
+// The drawing code shared by the screen pictures (QtSurface, on a QImage) and the printed page
+// (PrinterSurface, on a QPrinter or QPdfWriter): every Surface operation becomes QPainter calls
+// in device pixels, converted from twips with the device's own scale.
+#pragma once
+
+#include <QFont>
+#include <QPainter>
+#include <QRect>
+#include <string>
+
+#include "platform/surface.h"
+
+namespace cirvo {
+
+class PainterSurface : public Surface {
+ public:
+  PainterSurface();
+
+  double ScaleWidth() const override { return DeviceWidth() * TwipsPerPixelX(); }
+  double ScaleHeight() const override { return DeviceHeight() * TwipsPerPixelY(); }
+
+  void Line(double x1, double y1, double x2, double y2, uint32_t colour = kUseForeColour) override;
+  void Box(double x1, double y1, double x2, double y2, uint32_t colour = kUseForeColour) override;
+  void FilledBox(double x1, double y1, double x2, double y2,
+                 uint32_t colour = kUseForeColour) override;
+  void Circle(double x, double y, double radius, uint32_t colour = kUseForeColour) override;
+  void PSet(double x, double y, uint32_t colour = kUseForeColour) override;
+  void Print(const std::string& text, bool newline = false) override;
+  double TextWidth(const std::string& text) const override;
+  double TextHeight(const std::string& text) const override;
+  void SetFont(const std::string& name, double points, bool bold) override;
+  void PaintPicture(const Bitmap& picture, double x, double y,
+                    RasterOp op = RasterOp::Copy) override;
+
+  const QFont& Font() const { return font_; }
+
+  // Twips to device pixels (nearest pixel).
+  int PixelX(double twipsX) const;
+  int PixelY(double twipsY) const;
+
+ protected:
+  // The painter to draw with now; it stays the subclass's.
+  virtual QPainter* ActivePainter() = 0;
+  // Called after each drawing operation (the screen widget repaints).
+  virtual void Drawn(const QRect& /*deviceRect*/) {}
+  virtual int DeviceWidth() const = 0;
+  virtual int DeviceHeight() const = 0;
+  // The device that font metrics are measured on.
+  virtual QPaintDevice* MetricsDevice() const = 0;
+  // A QImage combines pixels with raster operations; a printer page can only put ink on white
+  // paper, so there the inverting modes are drawn as the result they would give on white.
+  virtual bool HasRasterOps() const = 0;
+  // Device pixels per picture pixel in PaintPicture: 1 on the screen; on a printer the picture
+  // keeps the size it has on a normal screen.
+  virtual double PictureScale() const { return 1; }
+
+ private:
+  // Sets up the painter for a pen/brush operation in the present draw mode.
+  QPainter* PenPainter(uint32_t colour, bool withPen, bool withBrush, uint32_t brushColour);
+  uint32_t Resolve(uint32_t colour) const { return colour == kUseForeColour ? ForeColour : colour; }
+
+  QFont font_;
+};
+
+}  // namespace cirvo
