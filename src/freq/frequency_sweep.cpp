@@ -1,0 +1,291 @@
+#include "freq/frequency_sweep.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "freq/coefficients.h"
+#include "model/notation.h"
+
+namespace cirvo {
+namespace {
+
+constexpr uint32_t kLightGrey = 0xC0C0C0;  // palette colour 7
+constexpr double kTwoPi = 6.283185308;
+constexpr const char* kAlphabet = "pnum kMGT0123456789eE+-.";
+
+// Character pos (1-based) of the multiplier alphabet; "" outside it.
+std::string AlphabetChar(int pos) {
+  if (pos < 1 || pos > 24) return "";
+  return std::string(1, kAlphabet[pos - 1]);
+}
+
+int Nearest(double x) {
+  double r = RoundHalfEven(x);
+  if (!(r > -1e9 && r < 1e9)) return r > 0 ? 1000000000 : -1000000000;
+  return static_cast<int>(r);
+}
+
+void PrintAt(Surface& plot, double x, double y, const std::string& text) {
+  Moveto(plot, x, y);
+  plot.Print(text);
+}
+
+std::string Num(double x) {
+  return NumberText(x) + " ";
+}
+
+void DrawPolarAxes(FreqState& f, Surface& plot) {
+  plot.Line(1000, 2500, 7000, 2500);
+  plot.Line(4000, 200, 4000, 4700);
+  for (int i = 1; i <= 5; ++i) plot.Circle(4000, 2500, 500.0 * i, kLightGrey);
+  f.GainScale = static_cast<float>(2500 / f.TopLin);
+  PrintAt(plot, 6000, 3900, f.Text1[5].Text + "x");
+  PrintAt(plot, 6530, 2300, "Re");
+  plot.Print(Num(f.TopLin / 5));
+  plot.Print("/div");
+  PrintAt(plot, 4100, 250, "Im");
+}
+
+void DrawBodeAxes(FreqState& f, Surface& plot, int dbPerDiv, float twipsPerDeg) {
+  for (int i = 0; i <= 9; ++i) {
+    double label = f.YScale == 1 ? 100 - 10 * i : f.TopDb - i * dbPerDiv;
+    PrintAt(plot, 225, 100 + 300 * i, Num(label));
+  }
+  for (int y : {3630, 3930, 4230}) {
+    float deg = (f.PhaseY0 - float(y) - 150.0f) / twipsPerDeg;
+    PrintAt(plot, 195, y + 50, Num(std::floor(deg)));
+  }
+  if (f.YScale == 0) {
+    PrintAt(plot, 300, 3000, "dB");
+    f.GainScale = 2606.0f / float(dbPerDiv);
+  } else {
+    PrintAt(plot, 550, 120, "%= " + f.Text1[5].Text + "x");
+    f.GainScale = static_cast<float>(3000 / f.TopLin);
+  }
+  PrintAt(plot, 225, 4470, "deg");
+  for (int y = 500; y <= 4400; y += 300) plot.Line(600, y, 7500, y, kLightGrey);
+  plot.Line(600, 200, 7500, 200, kLightGrey);
+  plot.Box(150, 80, 7500, 3200);
+  plot.Box(150, 3500, 7500, 4700);
+}
+
+void GridLine(Surface& plot, int x, uint32_t colour, int gainBottom) {
+  plot.Line(x, 215, x, gainBottom, colour);
+  plot.Line(x, 3515, x, 4685, colour);
+}
+
+// Returns false when the range is too narrow for a logarithmic grid.
+bool DrawLogGrid(FreqState& f, Surface& plot, float to) {
+  f.LogXScale = 7350 / std::log(double(to) / f.FreqFrom);
+  if (f.LogXScale > 12000) return false;
+  int first = int(std::floor(0.4343 * std::log(double(f.FreqFrom)))) + 1;
+  int last = int(std::floor(0.4343 * std::log(double(to)))) + 1;
+  for (int d = first; d <= last; ++d) {
+    double base = std::pow(10.0, d - 1);
+    for (int mult = 2; mult <= 9; ++mult) {
+      int x = Nearest(std::log(mult * base / f.FreqFrom) * f.LogXScale + 150);
+      if (x > 525 && x < 7470) {
+        GridLine(plot, x, kLightGrey, 3185);
+        if ((mult < 8 && f.LogXScale > 540) || f.LogXScale > 2100)
+          PrintAt(plot, x - 120, 3270, Num(mult));
+      }
+    }
+    int x = Nearest(std::log(std::pow(10.0, d) / f.FreqFrom) * f.LogXScale + 150);
+    if (x <= 7500) {
+      GridLine(plot, x, kUseForeColour, 3230);
+      int g = int(std::floor(d / 3.0));
+      if (g >= -4)
+        PrintAt(plot, x - 225, 3270,
+                NumberText(std::pow(10.0, d - 3 * g)) + AlphabetChar(g + 5) + "Hz");
+    }
+  }
+  return true;
+}
+
+void DrawLinearGrid(FreqState& f, Surface& plot, float to, float hzPerLine) {
+  int length = std::min(Nearest(double(hzPerLine) * f.LinXScale / 5), 7);
+  float stop = to - hzPerLine / 8;
+  int guard = 0;
+  for (float fr = f.FreqFrom + hzPerLine; fr <= stop && guard < 100; fr += hzPerLine, ++guard) {
+    int x = Nearest(double(fr - f.FreqFrom) * f.LinXScale + 150);
+    GridLine(plot, x, kLightGrey, 3185);
+    int g = int(std::floor(std::log(double(fr)) * 0.1447648));
+    std::string number = NumberText(double(fr) * std::pow(10.0, -3 * g));
+    if (length < 0) length = 0;
+    std::string label = number.substr(0, size_t(length)) + AlphabetChar(g + 5);
+    if (g + 5 >= 1) PrintAt(plot, x - 30.0 * length, 3270, label);
+  }
+}
+
+}  // namespace
+
+void Moveto(Surface& plot, double x, double y) {
+  plot.CurrentX = static_cast<float>(x);
+  plot.CurrentY = static_cast<float>(y);
+}
+
+std::string ProbeCurveName(const Model& m, int output) {
+  int probe = output >= 0 && output < int(m.OutputProbe.size()) ? m.OutputProbe[output] : 0;
+  bool voltage = probe >= 0 && probe < int(m.ProbeKind.size()) && m.ProbeKind[probe] == 2;
+  return std::string(voltage ? "V" : "I") + std::to_string(probe);
+}
+
+void GetLevel(FreqState& f) {
+  float a = static_cast<float>(LeadingNumber(f.Text1[5].Text));
+  if (f.YScale == 1 || f.YScale == 2) {
+    f.TopLin = std::fabs(a);
+    if (f.TopLin == 0) {
+      f.TopLin = 1;
+      f.Text1[5].Text = "1";
+    }
+    f.TopDb = Nearest(20 * std::log10(f.TopLin));
+  } else {
+    f.TopDb = Nearest(a);
+    long whole = Nearest(a);
+    long q = whole / 20, r = whole % 20;
+    double c = f.TopDb >= 1 ? 1.001 : 1.03;
+    f.TopLin = std::pow(10.0, double(q - 1)) * std::floor(std::pow(10.0, r / 20.0 + c));
+  }
+}
+
+void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
+  if (!m.NewAnalysis)
+    m.NewAnalysis = true;
+  else
+    plot.Cls();
+  const auto& s = m.SweepSettings;
+
+  // Range, grid spacing and scales.
+  float from = std::fabs(ParseValue(s[10]));
+  if (f.SweepScale != 0 && from == 0) from = 0.01f;
+  float to = std::fabs(ParseValue(s[11]));
+  if (to <= from) to = 2 * from;
+  if (to == 0) to = 1000;
+  f.FreqFrom = from;
+  f.LinXScale = 7350 / (to - from);
+  float hzPerLine = std::fabs(ParseValue(s[13]));
+  if ((to - from) < hzPerLine) hzPerLine = (to - from) / 10;
+  if (hzPerLine == 0) hzPerLine = to / 10;
+  if (f.SweepScale == 0 && (to - from) / hzPerLine > 50) hzPerLine = (to - from) / 50;
+
+  GetLevel(f);
+  int dbPerDiv = Nearest(LeadingNumber(s[16]));
+  if (dbPerDiv < 1) dbPerDiv = 6;
+  int steps = Nearest(LeadingNumber(s[12]));
+  if (f.YScale == 2) steps = 600;
+  steps = std::clamp(steps, 100, 1000);
+
+  int middle = Nearest(LeadingNumber(s[17]));
+  int degPerDiv = std::clamp(Nearest(LeadingNumber(s[18])), 1, 90);
+  float topPhase = float((middle + 2 * degPerDiv) * kTwoPi / 360);
+  float bottomPhase = float((middle - 2 * degPerDiv) * kTwoPi / 360);
+  float twipsPerDeg = 300.0f / float(degPerDiv);
+  f.PhaseY0 = float(middle + 2 * degPerDiv) * twipsPerDeg + 3480;
+  float twipsPerRad = float(twipsPerDeg * 360 / kTwoPi);
+
+  // Axes and grid.
+  bool checkEmpty = true;
+  if (f.YScale == 2) {
+    DrawPolarAxes(f, plot);
+  } else {
+    DrawBodeAxes(f, plot, dbPerDiv, twipsPerDeg);
+    if (f.SweepScale != 0)
+      checkEmpty = DrawLogGrid(f, plot, to);
+    else
+      DrawLinearGrid(f, plot, to, hzPerLine);
+  }
+  if (checkEmpty && (m.InputCount == 0 || m.ProbeCount == 0))
+    PrintAt(plot, 3000, 2000, "No probes or no sources");
+
+  // Sweep set-up.
+  float y0 = float(f.TopDb) * 300.0f / float(dbPerDiv) + 200;
+  double w = f.FreqFrom * kTwoPi / m.TimeScale;
+  f.HavePrev = false;
+  double ratio = std::exp(std::log(double(to) / f.FreqFrom) / steps);
+  f.FreqStep = static_cast<float>((to - from) / (steps + 0.01));
+  if (m.ProbeCount > 6) m.ProbeCount = 6;  // the window shows at most six probes
+  const int outputs = std::clamp<int>(m.ProbeCount, 0, 6);
+  for (int j = 1; j <= outputs; ++j) {
+    f.PrevGainY[j] = y0;
+    f.PrevPhaseY[j] = 3800;
+  }
+  host.DoEvents();
+  int ref = 0;
+  if (s[14].find('/') != std::string::npos) {
+    double probe = LeadingNumber(s[14]);
+    if (probe >= 0 && probe <= 9) ref = m.ProbeOutput[size_t(probe)];
+    if (ref < 0 || ref >= kFreqOutputs) ref = 0;
+  }
+  f.Marker.Visible = f.Marker.X < 7500 && f.YScale < 2;
+  f.CmdSweepEnabled = false;
+  f.SweptPoints.clear();
+  f.SweptPoints.reserve(size_t(steps) + 2);
+
+  // The sweep: x advances evenly; on a logarithmic axis w advances geometrically.
+  int prevX = 0;
+  int count = 0;
+  for (float fr = f.FreqFrom; fr <= to; fr += f.FreqStep) {
+    if (f.SweepScale == 0) w = fr * kTwoPi / m.TimeScale;
+    int x = Nearest(double(fr - f.FreqFrom) * f.LinXScale + 150);
+    if (f.Marker.Visible && x > f.Marker.X) {
+      for (int j = 1; j <= outputs; ++j) {
+        int probe = m.OutputProbe[j];
+        std::string label = std::string(m.ProbeKind[std::clamp(probe, 0, 10)] == 2 ? "V" : "I") +
+                            NumberText(double(probe));
+        PrintAt(plot, x - 120, f.PrevGainY[j] - 120, label);
+        PrintAt(plot, x - 120, f.PrevPhaseY[j] - 120, label);
+      }
+      f.Marker.Visible = false;
+    }
+    Sanalyze(m, f, w, &plot);
+    ++count;
+    if (count % 20 == 0) host.DoEvents();
+
+    FreqState::SweptPoint point;
+    point.FreqHz = w * m.TimeScale / kTwoPi;
+    if (f.YScale < 2) {
+      if (ref != 0) {
+        double refGain = f.Gain[ref], refPhase = f.Phase[ref];
+        for (int j = 1; j <= outputs; ++j) {
+          f.Gain[j] /= refGain;
+          f.Phase[j] -= refPhase;
+        }
+      }
+      for (int j = 1; j <= outputs; ++j) {
+        uint32_t colour = m.TraceColour[j];
+        double gainY =
+            f.YScale == 1 ? 3200 - f.GainScale * f.Gain[j] : y0 - f.GainScale * std::log(f.Gain[j]);
+        float phi = static_cast<float>(f.Phase[j]);
+        if (phi < bottomPhase) phi = static_cast<float>(phi + kTwoPi);
+        if (phi > topPhase) phi = static_cast<float>(phi - kTwoPi);
+        double phaseYRaw = f.PhaseY0 - double(twipsPerRad) * phi;
+        bool phaseOk = std::isfinite(phaseYRaw);
+        float phaseY = phaseOk ? float(std::clamp(Nearest(phaseYRaw), 3500, 4700)) : 0;
+        bool gainOk = std::isfinite(gainY) && std::fabs(gainY) < 3.0e38;
+        if (prevX > 0) {
+          if (gainOk) plot.Line(prevX, f.PrevGainY[j], x, gainY, colour);
+          if (phaseOk) plot.Line(prevX, f.PrevPhaseY[j], x, phaseY, colour);
+        }
+        if (gainOk) f.PrevGainY[j] = static_cast<float>(gainY);
+        if (phaseOk) f.PrevPhaseY[j] = phaseY;
+        point.Gain[j] = f.Gain[j];
+        point.Phase[j] = f.Phase[j];
+      }
+      prevX = x;
+    } else {
+      for (int j = 1; j <= outputs; ++j) {
+        point.Gain[j] = std::sqrt(f.Re[j] * f.Re[j] + f.Im[j] * f.Im[j]) + 1e-32;
+        point.Phase[j] = f.Re[j] == 0 ? 0.0 : std::atan(f.Im[j] / f.Re[j]);
+        if (f.Re[j] < 0) point.Phase[j] -= 3.141593;
+      }
+    }
+    f.SweptPoints.push_back(point);
+    if (f.SweepScale != 0) w *= ratio;
+    // A step lost in the counter's precision would never reach the end.
+    if (fr + f.FreqStep == fr || count > steps + 1) break;
+  }
+  f.CmdSweepEnabled = true;
+  f.CmdSweepFocused = true;
+}
+
+}  // namespace cirvo

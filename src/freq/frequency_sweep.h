@@ -1,0 +1,30 @@
+// The Bode (gain over phase) or polar plot of every probe's transfer function over a linear or
+// logarithmic frequency range, drawn in twips on the frequency window's plot picture.
+#pragma once
+
+#include <string>
+
+#include "freq/freq_state.h"
+#include "model/model.h"
+#include "platform/host.h"
+#include "platform/surface.h"
+
+namespace cirvo {
+
+// Reads sweep settings 10..18 (and the Top Line field, Text1(5)), draws the axes and grid,
+// then evaluates and draws every output over the range. Pending window events run every 20
+// points. Leaves Gain, Phase, PrevGainY, PrevPhaseY of the last point and every point in
+// SweptPoints. Clears the picture first unless NewAnalysis is false (an overlay), which it
+// then sets again.
+void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host);
+
+// Reads the Top Line field into TopDb and TopLin for the present Y scale.
+void GetLevel(FreqState& f);
+
+// Moves the plot's text position.
+void Moveto(Surface& plot, double x, double y);
+
+// The label of the output's probe on the plot and in the CSV header: "V1", "I3".
+std::string ProbeCurveName(const Model& m, int output);
+
+}  // namespace cirvo

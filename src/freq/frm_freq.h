@@ -1,0 +1,117 @@
+// The frequency window ("Frequency Sweep") as a plain class: its controls as data, its events
+// as methods. The Qt view builds the widgets, forwards each event here and copies the controls
+// back afterwards.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "freq/freq_state.h"
+#include "model/model.h"
+#include "platform/host.h"
+#include "platform/surface.h"
+
+namespace cirvo {
+
+class FrmFreq : public FreqState {
+ public:
+  struct CheckBox {
+    bool Value = false;
+    bool Visible = true;
+  };
+  struct Frame {
+    bool Visible = true;
+  };
+
+  // plot: PlotArea (7695 x 4830 twips); sfData, sffResult, tsData: the pictures of the single-
+  // frequency, some-frequencies and coefficient tables.
+  FrmFreq(Model& m, Host& host, Surface& plot, Surface& sfData, Surface& sffResult,
+          Surface& tsData);
+
+  Model& M;
+  Host& HostRef;
+  Surface& PlotArea;
+  Surface& SFdata;
+  Surface& SFFresult;
+  Surface& TsData;
+
+  // --- window ---
+  std::string Caption = "Frequency Sweep";
+  bool Loaded = false;  // false after an analysis error closed it: the next show loads afresh
+  bool Visible = false;
+
+  // --- controls (Text1, Marker, lblerrm and the Sweep button live in FreqState) ---
+  Label Label5{"dB"};  // unit of the top line: "dB" or "x"
+  Label Label8{"dB/div"};
+  Label Label15{"Hz/line"};
+  std::array<bool, 3> OptYscale{true, false, false};  // dB, lin, polar
+  std::array<bool, 2> OptSweep{false, true};          // 0 lin, 1 log
+  Frame FrmVar;
+  Label LblVar{"000"};
+  int ScrVar = 0;  // the Var scroll bar, -32000..32767
+  CheckBox ChkAdd;
+  std::array<Label, 6> LblCh{};  // colour legend of outputs 1..6
+
+  // Coefficient table.
+  Frame TsFrame{false};
+  Label lBlRange{""};
+
+  // Single- and some-frequency tables.
+  Frame FrameSingF{false};
+  TextBox SingFreq{"1k"};
+  Frame SomeFFrame{false};
+  TextBox SomeFreq{"1k"};
+  bool SingleFreqOpen = false;
+  std::string SomeFreqText;
+
+  // "Print" prints the circuit report with the analysis last shown; the application supplies it.
+  std::function<void()> PrintReport;
+
+  // Shows the window as the circuit window's Sweep menu does: loads it when it is not
+  // loaded, makes it visible and runs the activation.
+  void Show();
+
+  // --- events ---
+  void Load();
+  void Activate();
+  void CmdSweepClick();
+  void ScrVarChange(int value);
+  void ChkAddClick(bool checked);
+  void OptYscaleClick(int index);
+  void OptSweepClick(int index);
+  void Text1Change(int index);
+  void Linsettings();
+
+  void MnuSingleFreqClick();
+  void MnuSomeFreqClick();
+  void MnuCoefficientsClick();
+  void MnuCopyPlotClick();
+  void MnuPrintClick();
+  void MnuBackToCircuitClick();
+  void CmdCircuitClick() { MnuBackToCircuitClick(); }
+  void CmdTsCloseClick() { TsFrame.Visible = false; }
+  void CmdCloseSingFClick();
+  void CloseSomeFClick() { SomeFFrame.Visible = false; }
+  void SingFreqChange();
+  void SomeFreqChange();
+  void LblSomeFreqClick();
+
+  // Plot picture events; x, y in twips; button 1 left, 2 right, 4 middle (0 none held).
+  void PlotMouseDown(int button, double x, double y);
+  void PlotMouseMove(int button, double x, double y);
+  void PlotKeyPress(char key);
+  static constexpr int kKeyBack = 8;
+  static constexpr int kKeyDelete = 46;
+  void PlotKeyDown(int keyCode);
+
+ private:
+  void PointAt(double x, double y);
+  void Unload();
+};
+
+// A number in the form "#.####": at most four decimals, no trailing zeros, the point kept
+// ("10.", "1.9", ".5").
+std::string FormatUpToFourDecimals(double x);
+
+}  // namespace cirvo
