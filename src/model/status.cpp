@@ -39,6 +39,8 @@ std::string StatusText(int code) {
     case 32: return "Could not save to disk";
     case 33: return "No printer or printer error";
     case 34: return "";
+    case 41: return "Timebase too long for new switch state";
+    case 42: return "Overflow: circuit unstable";
     case 100: return "Sweep stopped";
     default: return "Undefined trap" + NumberText(double(code));
   }

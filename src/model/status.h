@@ -39,6 +39,8 @@ enum StatusCodes : int16_t {
   kStatusCouldNotSave = 32,
   kStatusPrinter = 33,
   kStatusReadError = 34,
+  kStatusSwitchStepTooLong = 41,  // a new switch configuration could not be discretised
+  kStatusSweepOverflow = 42,      // the states of a sweep left the range of the numbers
   kStatusSweepStopped = 100,
 };
 

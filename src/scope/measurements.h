@@ -1,0 +1,25 @@
+// The scope's multimeter: rms, average, maximum, minimum and peak-to-peak of each trace over one
+// pass of the beam, shown above each channel's Y/div field.
+#pragma once
+
+#include "model/model.h"
+#include "timesim/scope_state.h"
+
+namespace cirvo {
+
+// Start of a pass: clears the sums and remembers the chosen measurement (also in slot 9).
+void DMMinit(Model& m, ScopeEngine& s, const ScopeControls& c);
+
+// Adds one sample (the output in twips of deflection, already limited) of output o.
+inline void AddMeasurementSample(ScopeEngine& s, int o, double y) {
+  s.DmmSumSq[size_t(o)] += y * y;
+  s.DmmSum[size_t(o)] += y;
+  if (y > s.DmmMax[size_t(o)]) s.DmmMax[size_t(o)] = y;
+  if (y < s.DmmMin[size_t(o)]) s.DmmMin[size_t(o)] = y;
+}
+
+// End of a pass (or the list scrolled): TraceMean for AC coupling, DmmText and c.LblDMM(1..6)
+// for the measurement selected in c.DmIndex.
+void DMMresult(Model& m, ScopeEngine& s, ScopeControls& c);
+
+}  // namespace cirvo

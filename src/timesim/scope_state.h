@@ -1,0 +1,136 @@
+// The time-domain engine's own state: the discretised model in its six cache slots, the
+// simulation vector, the screen scaling, the sweep position and the generators' prepared and
+// running values. The scope window owns one ScopeEngine and one ScopeControls; the shared
+// switch configuration (CacheKey, CacheSlot, SwitchState, ...) and ABCD stay in Model.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/model.h"
+
+namespace cirvo {
+
+constexpr int kDelayLineSize = 7201;           // DelayLine 0..7200
+constexpr int kStepEntries = 22;               // StepRate/StepDelta 0..21 (entries 1..21 used)
+constexpr int kAgcEntries = 21;                // AgcTable 0..20
+constexpr int kHarmonics = 34;                 // SpecSin/SpecCos/SpecAmp 1..33
+constexpr int kOutputSlots = kMaxOutputs + 1;  // per-output tables 0..24
+
+// The scope window's controls as far as the engine reads or writes them. The window keeps one
+// of these (or mirrors its widgets into it); the engine reads it afresh after every window-event
+// service, so a handler that unchecks "Repeat" or shows the marker is seen at once.
+struct ScopeControls {
+  std::array<std::string, 9> Text1;  // settings boxes 0..8
+  std::array<bool, 7> AcMark{};      // LblAC(1..6) visible = AC coupling
+  std::array<bool, 7> ChanChecked{true, true, true, true, true, true, true};  // ChkChan(1..6)
+  bool EraseChecked = false;                                                  // ChkErase
+  bool RepeatChecked = false;  // AutoRetrace ("Repeat")
+  bool MarkerVisible = false;  // pause marker
+  double MarkerX1 = 6510;
+  double LijnX = 7680;                  // design-time left end of Lijn
+  double LijnX1 = 7680, LijnX2 = 9180;  // progress line ends
+  std::string CalcTime;                 // caption of CalcTime
+  bool DivErrorVisible = false;         // timebase rejected
+  bool YerrorVisible = false;           // a channel's Y/div rejected
+  double YerrorTop = 360;
+  int DmIndex = 0;                    // selection of the list DM (0 None..5)
+  std::array<std::string, 7> LblDMM;  // readings of channels 1..6
+};
+
+struct AgcEntry {
+  float X = 0;
+  float Slope = 0;
+  float Icpt = 0;
+};
+
+struct ScopeEngine {
+  // --- discretised model (one slot per cached switch configuration) ---
+  std::array<std::array<std::array<double, kMatCols>, kMatRows>, kCacheSlots> StepMat{};
+  std::array<double, kMatCols> SimVector{};                                 // inputs, then states
+  std::array<std::array<double, kMaxStates + 1>, kMaxStates + 1> PhiSum{};  // e^(A h) - I
+  std::array<double, kMaxStates + 1> NewState{};
+
+  // --- settings turned into numbers by ExpDeltaT ---
+  double TimeStep = 0;     // seconds per calculation step
+  double Timebase = 0;     // seconds per division
+  int16_t Iterations = 1;  // calculation steps per plotted point
+  int16_t PlusMode = 0;    // position of "+" in the resolution text
+  int16_t PixelStep = 1;   // columns of 15 twips per plotted point
+  int16_t StepsPerPoint = 1;
+  int32_t SamplesPerSweep = 480;
+  std::array<float, kOutputSlots> Sensitivity{};  // screen units per output unit
+  std::array<float, kOutputSlots> Baseline{};     // screen y of the output's zero
+  int16_t SettingsError = 0;  // 0 none, 1 series did not converge, 2 a sensitivity of 0
+
+  // --- sweep position and traces ---
+  int16_t BeamX = 0;  // 60..7260; 0 until the first sweep
+  int16_t TraceLastX = 60;
+  int16_t StepsDone = 0;
+  int16_t SweepPhase = 0;  // 0 never swept, 1 stopped or paused, 2 running
+  bool ClearFirst = false;
+  bool Restart = false;
+  std::array<int32_t, kOutputSlots> TraceY{};
+  std::array<double, kOutputSlots> TraceMean{};
+  double SimTime = 0;
+  double StartTime = 0;  // monotonic seconds at the start of the pass
+  int16_t PointsSinceEvents = 0;
+  std::string StepFreqText;
+
+  // --- measurements ---
+  std::array<double, kOutputSlots> DmmSumSq{}, DmmSum{}, DmmMax{}, DmmMin{};
+  std::array<std::string, kOutputSlots> DmmText;
+  int DmIndex = 0;
+
+  // --- spectrum ---
+  std::array<float, 481> SineTable{};
+  int16_t FftOutput = 0;
+  std::array<float, kHarmonics> SpecSin{}, SpecCos{}, SpecAmp{};
+
+  // --- prepared generator values ---
+  std::array<std::array<float, kMaxInputs + 1>, 5> GenPar{};  // GenPar[j][n], j 1..4, n 1..4
+  int16_t StepCount = 1;
+  std::array<double, kStepEntries> StepRate{}, StepDelta{};
+  float StepLevel = 0;
+  float SlopeStep = 0;
+  int16_t PulseCount = 0;
+  float MainsStep = 0, PulseAngle = 0, RectAmplitude = 0, FireWindow = 0;
+  int16_t RectMode = 0;
+  int16_t DelaySource = 0;
+  int32_t DelaySteps = 0;
+  std::array<float, 3> WaveScale{};
+  std::array<double, 3> WavePeriod{};
+  bool MulSelf = false;
+  int16_t DivMode = 0;
+  float SlideHyst = 0;
+  int16_t AgcType = 0;
+  int16_t AgcCount = 1;
+  std::array<AgcEntry, kAgcEntries> AgcTable{};
+  bool BattOn = false;
+  int16_t BattProbe = 0;
+  int16_t BattMode = 1;
+  float BattTarget = 0, BattGain = 0, BattStart = 0, BattLimit = 1000000;
+  double BattValue = 0;
+
+  // --- running generator values (persist across calls, so "Resume" is seamless) ---
+  double StepPos = 0;
+  float RectPhase = 0;
+  float Alpha = 0;
+  int16_t DelayPos = 0;
+  std::array<float, kDelayLineSize> DelayLine{};
+  bool SlideState = false;
+  float PhasePos = 0;  // position of the synchronising sine in twelfths of its period
+
+  // --- switch timers ---
+  double TimerCycle = 0;
+  double TimerBase = 0;
+  // SwitchTimer[t][e], t 1..3, events 0..7; entry 8 stays 0 and ends every list.
+  std::array<std::array<double, 9>, 4> SwitchTimer{};
+  std::array<int16_t, 4> TimerIndex{};
+};
+
+// Fills SineTable (the window does this when it loads; tests call it too).
+void InitSineTable(ScopeEngine& s);
+
+}  // namespace cirvo

@@ -1,0 +1,168 @@
+#include "timesim/switches.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "analysis/abcd.h"
+#include "model/notation.h"
+#include "model/status.h"
+#include "timesim/discretisation.h"
+
+namespace cirvo {
+namespace {
+
+enum SwitchType : int16_t {
+  kPulsedP = 1,
+  kPulsedN = 2,
+  kGated = 3,
+  kManual = 4,
+  kPlainDiode = 5,
+  kBreakdown = 6,  // also a capacitor or inductor with "S"
+  kPhaseT = 7,
+  kPhaseD = 8,
+  kPhaseQ = 9,
+  kTimer = 10,
+};
+
+double RowValue(const Model& m, const ScopeEngine& s, int row) {
+  if (row < 0 || row >= kMatRows) return 0;
+  return Mat(m, s, row);
+}
+
+double Sign(double x) {
+  return x > 0 ? 1 : (x < 0 ? -1 : 0);
+}
+
+// A timer switch is closed while its pending event opens it; the timer then moves on.
+bool TimerSwitchOn(const Model& m, ScopeEngine& s, int timer) {
+  if (timer < 1 || timer > 3) return false;  // no such timer
+  const size_t t = size_t(timer);
+  const bool on = s.SwitchTimer[t][size_t(s.TimerIndex[t])] < 0;
+  if (s.TimerBase + s.TimerCycle < s.SimTime) {
+    s.TimerBase += s.TimerCycle;
+    s.TimerIndex.fill(0);
+  }
+  const double e = s.SwitchTimer[t][size_t(s.TimerIndex[t])];
+  if (e != 0 && std::fabs(e) + s.TimerBase < s.SimTime && s.TimerIndex[t] < 8) ++s.TimerIndex[t];
+  (void)m;
+  return on;
+}
+
+bool SwitchOn(Model& m, ScopeEngine& s, const SwitchEntry& e, bool wasOn) {
+  const double v = RowValue(m, s, e.Dr);
+  switch (e.T) {
+    case kPulsedP:
+      return v > 0;
+    case kPulsedN:
+      return v < 0;
+    case kGated:
+      return v > 0.5 && (wasOn || RowValue(m, s, e.Pu) > 0);
+    case kManual:
+      return m.ManualSwitch != 0;
+    case kPlainDiode:
+      return v > 0;
+    case kBreakdown:
+      return std::fabs(v) > (wasOn ? e.Sat1 : e.Aux);
+    case kPhaseT: {
+      const double slot = std::fmod(RoundHalfEven(s.PhasePos - e.Pu + 12), 12.0);
+      return v > 0 && (wasOn || slot < m.PhaseSetting);
+    }
+    case kPhaseD:
+      return std::floor(s.PhasePos) == Sign(v);
+    case kPhaseQ: {
+      double d = s.PhasePos - e.Pu;
+      if (d < 0) d += 12;
+      return d < m.PhaseSetting;
+    }
+    case kTimer:
+      return TimerSwitchOn(m, s, e.Pu);
+    default:
+      return false;
+  }
+}
+
+// Builds the present configuration into the least used slot. False (and no key) on failure.
+bool BuildConfiguration(Model& m, ScopeEngine& s, ScopeControls& c) {
+  int slot = 0;
+  for (int k = 1; k < kCacheSlots; ++k)
+    if (m.CacheAge[size_t(k)] < m.CacheAge[size_t(slot)]) slot = k;
+  m.CacheSlot = int16_t(slot);
+
+  for (int k = 1; k <= m.SwitchCount; ++k) {
+    const SwitchEntry& e = m.SwitchTable[size_t(k)];
+    const bool on = (m.SwitchState & (int32_t(1) << (k - 1))) != 0;
+    m.ElemValue[size_t(e.N)] = float(on ? e.Zoff / e.Ratio : e.Zoff);
+  }
+
+  // The slot is about to be overwritten: it belongs to no configuration until it is complete.
+  m.CacheKey[size_t(slot)] = -1;
+  BuildABCD(m);
+  if (m.StatusCode != 0) return false;
+  ExpDeltaT(m, s, c);
+  if (s.SettingsError != 0) {
+    SetStatus(m, kStatusSwitchStepTooLong);
+    return false;
+  }
+  if (m.StatusCode != 0) return false;
+  m.CacheKey[size_t(slot)] = m.SwitchState;
+  m.CacheAge[size_t(slot)] = 0;
+  return true;
+}
+
+}  // namespace
+
+void EvaluateSwitches(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen) {
+  m.SwitchState = 0;
+  if (m.CacheAge[size_t(m.CacheSlot)] < 32000) ++m.CacheAge[size_t(m.CacheSlot)];
+  const int32_t previous = m.CacheKey[size_t(m.CacheSlot)];
+
+  for (int k = 1; k <= m.SwitchCount; ++k) {
+    const int32_t bit = int32_t(1) << (k - 1);
+    if (SwitchOn(m, s, m.SwitchTable[size_t(k)], (previous & bit) != 0)) m.SwitchState |= bit;
+  }
+
+  // Coupled diodes follow the P, N and Q switches that changed.
+  const int32_t changed = (m.SwitchState ^ previous) & m.PulsedBits;
+  if (changed != 0) {
+    for (int k = 1; k <= m.SwitchCount; ++k) {
+      const int32_t bit = int32_t(1) << (k - 1);
+      if ((changed & bit) == 0) continue;
+      const int32_t coupled = m.SwitchTable[size_t(k)].Dio;
+      if ((m.SwitchState & bit) != 0) {
+        m.SwitchState &= ~coupled;  // forced off
+      } else {
+        m.SwitchState |= coupled;  // forced on, to carry the current on
+      }
+    }
+  }
+
+  for (int k = kCacheSlots - 1; k >= 0; --k) {
+    if (m.CacheKey[size_t(k)] == m.SwitchState) {
+      m.CacheSlot = int16_t(k);
+      return;
+    }
+  }
+
+  if (m.Prefs[6] != 0) screen.Line(s.BeamX, 90, s.BeamX, 150, kBlack);
+  BuildConfiguration(m, s, c);
+}
+
+void ReadSwitchTimers(const Model& m, ScopeEngine& s) {
+  for (size_t t = 1; t <= 3; ++t) {
+    std::string list = m.SweepSettings[20 + t + 1];
+    s.TimerIndex[t] = 0;
+    double unit = 1;
+    if (list.find("ms") != std::string::npos) unit = 0.001;
+    if (list.find("us") != std::string::npos) unit = 0.000001;
+    if (list.find("ns") != std::string::npos) unit = 0.000000001;
+    for (size_t e = 0; e <= 7; ++e) {
+      std::string item = NextItem(list);
+      const double value =
+          item.find("VAR") != std::string::npos ? m.VarSourceValue : LeadingNumber(item);
+      s.SwitchTimer[t][e] = unit * value;
+    }
+    s.SwitchTimer[t][8] = 0;
+  }
+}
+
+}  // namespace cirvo
