@@ -55,17 +55,16 @@ int RecordingSurface::PixelY(double y) const {
   return static_cast<int>(std::floor(y / TwipsPerPixel + 1e-9));
 }
 
-void RecordingSurface::Plot(std::vector<uint8_t>& mask, int x, int y, int width) const {
+void RecordingSurface::Plot(PixelSet& mask, int x, int y, int width) const {
   int w = std::max(1, width);
   int x0 = x - (w - 1) / 2, y0 = y - (w - 1) / 2;
   for (int yy = y0; yy < y0 + w; ++yy)
     for (int xx = x0; xx < x0 + w; ++xx)
       if (xx >= 0 && yy >= 0 && xx < Raster.Width && yy < Raster.Height)
-        mask[size_t(yy) * Raster.Width + xx] = 1;
+        mask.push_back(size_t(yy) * Raster.Width + xx);
 }
 
-void RecordingSurface::LinePixels(std::vector<uint8_t>& mask, int x1, int y1, int x2,
-                                  int y2) const {
+void RecordingSurface::LinePixels(PixelSet& mask, int x1, int y1, int x2, int y2) const {
   if (x1 == x2 && y1 == y2) {
     Plot(mask, x1, y1, DrawWidth);
     return;
@@ -88,8 +87,7 @@ void RecordingSurface::LinePixels(std::vector<uint8_t>& mask, int x1, int y1, in
   }
 }
 
-void RecordingSurface::CirclePixels(std::vector<uint8_t>& mask, int cx, int cy, int r,
-                                    bool filled) const {
+void RecordingSurface::CirclePixels(PixelSet& mask, int cx, int cy, int r, bool filled) const {
   if (r <= 0) {
     Plot(mask, cx, cy, filled ? 1 : DrawWidth);
     return;
@@ -119,10 +117,12 @@ void RecordingSurface::CirclePixels(std::vector<uint8_t>& mask, int cx, int cy, 
   }
 }
 
-void RecordingSurface::ApplyMask(const std::vector<uint8_t>& mask, uint32_t pen, DrawMode mode) {
+void RecordingSurface::ApplyMask(PixelSet& mask, uint32_t pen, DrawMode mode) {
   pen &= 0xFFFFFF;
-  for (size_t i = 0; i < mask.size(); ++i) {
-    if (!mask[i]) continue;
+  // Each pixel once, however often the shape touched it.
+  std::sort(mask.begin(), mask.end());
+  mask.erase(std::unique(mask.begin(), mask.end()), mask.end());
+  for (size_t i : mask) {
     uint32_t& p = Raster.Pixels[i];
     switch (mode) {
       case DrawMode::Copy:
@@ -155,7 +155,7 @@ void RecordingSurface::Line(double x1, double y1, double x2, double y2, uint32_t
   Op op = MakeOp(OpKind::Line, Resolve(colour));
   op.X1 = x1, op.Y1 = y1, op.X2 = x2, op.Y2 = y2;
   Ops.push_back(op);
-  std::vector<uint8_t> mask(Raster.Pixels.size(), 0);
+  PixelSet mask;
   LinePixels(mask, PixelX(x1), PixelY(y1), PixelX(x2), PixelY(y2));
   ApplyMask(mask, op.Colour, Mode);
   CurrentX = x2;
@@ -168,7 +168,7 @@ void RecordingSurface::Box(double x1, double y1, double x2, double y2, uint32_t 
   Ops.push_back(op);
   int xa = PixelX(std::min(x1, x2)), xb = PixelX(std::max(x1, x2));
   int ya = PixelY(std::min(y1, y2)), yb = PixelY(std::max(y1, y2));
-  std::vector<uint8_t> mask(Raster.Pixels.size(), 0);
+  PixelSet mask;
   for (int x = xa; x <= xb; ++x) {
     Plot(mask, x, ya, DrawWidth);
     Plot(mask, x, yb, DrawWidth);
@@ -188,7 +188,7 @@ void RecordingSurface::FilledBox(double x1, double y1, double x2, double y2, uin
   Ops.push_back(op);
   int xa = PixelX(std::min(x1, x2)), xb = PixelX(std::max(x1, x2));
   int ya = PixelY(std::min(y1, y2)), yb = PixelY(std::max(y1, y2));
-  std::vector<uint8_t> mask(Raster.Pixels.size(), 0);
+  PixelSet mask;
   for (int y = ya; y <= yb; ++y)
     for (int x = xa; x <= xb; ++x) Plot(mask, x, y, 1);
   ApplyMask(mask, op.Colour, Mode);
@@ -203,11 +203,11 @@ void RecordingSurface::Circle(double x, double y, double radius, uint32_t colour
   int cx = PixelX(x), cy = PixelY(y);
   int r = static_cast<int>(std::lround(radius / TwipsPerPixel));
   if (Fill == FillStyle::Solid) {
-    std::vector<uint8_t> inside(Raster.Pixels.size(), 0);
+    PixelSet inside;
     CirclePixels(inside, cx, cy, r, true);
     ApplyMask(inside, FillColour, Mode);
   }
-  std::vector<uint8_t> outline(Raster.Pixels.size(), 0);
+  PixelSet outline;
   CirclePixels(outline, cx, cy, r, false);
   ApplyMask(outline, op.Colour, Mode);
   CurrentX = x;
@@ -218,7 +218,7 @@ void RecordingSurface::PSet(double x, double y, uint32_t colour) {
   Op op = MakeOp(OpKind::PSet, Resolve(colour));
   op.X1 = x, op.Y1 = y;
   Ops.push_back(op);
-  std::vector<uint8_t> mask(Raster.Pixels.size(), 0);
+  PixelSet mask;
   Plot(mask, PixelX(x), PixelY(y), DrawWidth);
   ApplyMask(mask, op.Colour, Mode);
   CurrentX = x;

@@ -109,14 +109,15 @@ class RecordingSurface : public Surface {
   bool FontBold = false;
 
  private:
+  using PixelSet = std::vector<size_t>;  // raster indices touched by one operation
   Op MakeOp(OpKind kind, uint32_t colour) const;
   uint32_t Resolve(uint32_t colour) const { return colour == kUseForeColour ? ForeColour : colour; }
   int PixelX(double x) const;
   int PixelY(double y) const;
-  void Plot(std::vector<uint8_t>& mask, int x, int y, int width) const;
-  void LinePixels(std::vector<uint8_t>& mask, int x1, int y1, int x2, int y2) const;
-  void CirclePixels(std::vector<uint8_t>& mask, int cx, int cy, int r, bool filled) const;
-  void ApplyMask(const std::vector<uint8_t>& mask, uint32_t pen, DrawMode mode);
+  void Plot(PixelSet& mask, int x, int y, int width) const;
+  void LinePixels(PixelSet& mask, int x1, int y1, int x2, int y2) const;
+  void CirclePixels(PixelSet& mask, int cx, int cy, int r, bool filled) const;
+  void ApplyMask(PixelSet& mask, uint32_t pen, DrawMode mode);
 
   double WidthTwips;
   double HeightTwips;
