@@ -1,0 +1,326 @@
+#include "qt_host.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTextBrowser>
+#include <QTime>
+#include <QUrl>
+#include <chrono>
+
+#include "printer_surface.h"
+#include "qt_text.h"
+
+namespace cirvo {
+
+std::string QtFileFilter(const std::string& filter) {
+  const QStringList parts = ToQString(filter).split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i].trimmed();
+    const QString patterns = QString(parts[i + 1]).replace(';', ' ').trimmed();
+    // "Circuits (*.ckt)" already names its patterns; "Circuits" gets them appended.
+    if (!description.contains('(')) description += " (" + patterns + ")";
+    filters << description;
+  }
+  if (parts.size() % 2 == 1 && !parts.back().trimmed().isEmpty()) filters << parts.back().trimmed();
+  return ToStdString(filters.join(";;"));
+}
+
+QtHost::QtHost()
+    : random_(static_cast<std::mt19937::result_type>(
+          std::chrono::system_clock::now().time_since_epoch().count())) {
+  clock_.start();
+}
+
+QtHost::~QtHost() {
+  page_.reset();
+  printer_.reset();
+  delete help_.data();
+}
+
+QTextBrowser* QtHost::HelpWindow() const {
+  return help_.data();
+}
+
+// --- settings: application -> QSettings application name, section -> group ---
+
+std::string QtHost::GetSetting(const std::string& app, const std::string& section,
+                               const std::string& key, const std::string& fallback) {
+  QSettings settings("Cirvo", ToQString(app));
+  settings.beginGroup(ToQString(section));
+  const QString k = ToQString(key);
+  if (!settings.contains(k)) return fallback;
+  return ToStdString(settings.value(k).toString());
+}
+
+void QtHost::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                         const std::string& value) {
+  QSettings settings("Cirvo", ToQString(app));
+  settings.beginGroup(ToQString(section));
+  settings.setValue(ToQString(key), ToQString(value));
+}
+
+// --- questions and dialogs ---
+
+MsgResult QtHost::MessageBox(const std::string& text, const std::string& title, MsgButtons buttons,
+                             MsgIcon icon) {
+  QMessageBox::StandardButtons qtButtons = QMessageBox::Ok;
+  MsgResult onEscape = MsgResult::Ok;
+  switch (buttons) {
+    case MsgButtons::Ok:
+      break;
+    case MsgButtons::OkCancel:
+      qtButtons = QMessageBox::Ok | QMessageBox::Cancel;
+      onEscape = MsgResult::Cancel;
+      break;
+    case MsgButtons::YesNo:
+      qtButtons = QMessageBox::Yes | QMessageBox::No;
+      onEscape = MsgResult::No;
+      break;
+    case MsgButtons::YesNoCancel:
+      qtButtons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+      onEscape = MsgResult::Cancel;
+      break;
+  }
+  QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
+  switch (icon) {
+    case MsgIcon::None:
+      break;
+    case MsgIcon::Critical:
+      qtIcon = QMessageBox::Critical;
+      break;
+    case MsgIcon::Question:
+      qtIcon = QMessageBox::Question;
+      break;
+    case MsgIcon::Exclamation:
+      qtIcon = QMessageBox::Warning;
+      break;
+    case MsgIcon::Information:
+      qtIcon = QMessageBox::Information;
+      break;
+  }
+  QMessageBox box(qtIcon, ToQString(title), ToQString(text), qtButtons, parent_.data());
+  switch (box.exec()) {
+    case QMessageBox::Ok:
+      return MsgResult::Ok;
+    case QMessageBox::Cancel:
+      return MsgResult::Cancel;
+    case QMessageBox::Yes:
+      return MsgResult::Yes;
+    case QMessageBox::No:
+      return MsgResult::No;
+    default:
+      return onEscape;
+  }
+}
+
+std::optional<std::string> QtHost::FileDialog(const FileDialogRequest& request) {
+  QFileDialog dialog(parent_.data(), ToQString(request.Title), ToQString(request.StartFolder));
+  dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!request.Filter.empty()) dialog.setNameFilter(ToQString(QtFileFilter(request.Filter)));
+  std::string ext = request.DefaultExt;
+  while (!ext.empty() && ext.front() == '.') ext.erase(ext.begin());
+  if (!ext.empty()) dialog.setDefaultSuffix(ToQString(ext));
+  if (!request.FileName.empty()) dialog.selectFile(ToQString(request.FileName));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  return ToStdString(chosen.first());
+}
+
+// --- clipboard ---
+
+void QtHost::SetClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(ToQString(text));
+}
+
+std::string QtHost::ClipboardText() {
+  return ToStdString(QGuiApplication::clipboard()->text());
+}
+
+void QtHost::SetClipboardBitmap(const Bitmap& picture) {
+  if (picture.Width <= 0 || picture.Height <= 0) return;
+  QImage image(picture.Width, picture.Height, QImage::Format_RGB32);
+  for (int y = 0; y < picture.Height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < picture.Width; ++x) line[x] = ToQRgb(picture.At(x, y));
+  }
+  QGuiApplication::clipboard()->setImage(image);
+}
+
+// --- printer ---
+
+Surface* QtHost::BeginPrint(bool showSetup, std::string& error) {
+  error.clear();
+  if (page_) EndPrint();  // an unfinished document is closed first
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!printToFile_.empty()) {
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(ToQString(printToFile_));
+  } else if (QPrinterInfo::availablePrinters().isEmpty()) {
+    // Without an installed printer the document can still become a PDF file.
+    FileDialogRequest request;
+    request.Save = true;
+    request.StartFolder =
+        ToStdString(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    request.Filter = "PDF files (*.pdf)|*.pdf";
+    request.DefaultExt = "pdf";
+    request.Title = "No printer installed: print to PDF file";
+    const auto path = FileDialog(request);
+    if (!path) return nullptr;
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(ToQString(*path));
+  } else if (showSetup) {
+    QPrintDialog dialog(printer.get(), parent_.data());
+    if (dialog.exec() != QDialog::Accepted) return nullptr;
+  }
+  auto page = std::make_unique<PrinterSurface>(printer.get());
+  if (!page->Started()) {
+    error = "The printer could not be started";
+    return nullptr;
+  }
+  printer_ = std::move(printer);
+  page_ = std::move(page);
+  return page_.get();
+}
+
+bool QtHost::EndPrint() {
+  if (!page_) return false;
+  const bool ok = page_->Finish();
+  page_.reset();
+  printer_.reset();
+  return ok;
+}
+
+// --- help ---
+
+std::string QtHost::HelpIndex() {
+  QStringList folders;
+  if (!helpFolder_.empty()) {
+    folders << ToQString(helpFolder_);
+  } else {
+    const QString program = QCoreApplication::applicationDirPath();
+    folders << program + "/help" << program + "/data/help" << program + "/../share/cirvo/help";
+  }
+  for (const QString& folder : folders) {
+    const QString index = QDir(folder).filePath("index.html");
+    if (QFileInfo::exists(index)) return ToStdString(QFileInfo(index).absoluteFilePath());
+  }
+  return {};
+}
+
+bool QtHost::ShowHelp(const std::string& keyword) {
+  const std::string index = HelpIndex();
+  if (index.empty()) return false;
+  const QString indexPath = ToQString(index);
+  if (!help_) {
+    help_ = new QTextBrowser();
+    help_->setAttribute(Qt::WA_DeleteOnClose, false);
+    help_->setWindowTitle("CIRVO Help");
+    help_->setOpenExternalLinks(true);
+    help_->resize(640, 480);
+  }
+  help_->setSearchPaths({QFileInfo(indexPath).absolutePath()});
+  const QString word = ToQString(keyword).trimmed();
+  if (word.isEmpty()) {
+    help_->setSource(QUrl::fromLocalFile(indexPath));
+  } else {
+    // The keyword search: every help page that mentions the word.
+    QString page = "<h2>Help topics with \"" + word.toHtmlEscaped() + "\"</h2><ul>";
+    int found = 0;
+    QDirIterator it(QFileInfo(indexPath).absolutePath(), {"*.html", "*.htm"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      QFile file(path);
+      if (!file.open(QIODevice::ReadOnly)) continue;
+      const QString html = QString::fromUtf8(file.readAll());
+      if (!html.contains(word, Qt::CaseInsensitive)) continue;
+      QString title = QFileInfo(path).completeBaseName();
+      const int t0 = html.indexOf("<title>", 0, Qt::CaseInsensitive);
+      const int t1 = html.indexOf("</title>", 0, Qt::CaseInsensitive);
+      if (t0 >= 0 && t1 > t0) title = html.mid(t0 + 7, t1 - t0 - 7).trimmed();
+      page += "<li><a href=\"" + QUrl::fromLocalFile(path).toString() + "\">" +
+              title.toHtmlEscaped() + "</a></li>";
+      ++found;
+    }
+    page += "</ul>";
+    if (found == 0) page += "<p>No help topic mentions this word.</p>";
+    page += "<p><a href=\"" + QUrl::fromLocalFile(indexPath).toString() + "\">Contents</a></p>";
+    help_->setHtml(page);
+  }
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
+  return true;
+}
+
+// --- event loop, clocks, odds and ends ---
+
+void QtHost::DoEvents() {
+  QCoreApplication::processEvents();
+}
+
+double QtHost::SecondsSinceMidnight() {
+  return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+
+double QtHost::MonotonicSeconds() {
+  return clock_.nsecsElapsed() / 1e9;
+}
+
+std::string QtHost::Date() {
+  return ToStdString(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+double QtHost::Random() {
+  // Some library versions can round up to exactly 1; the value must stay below it.
+  double r;
+  do {
+    r = std::uniform_real_distribution<double>(0.0, 1.0)(random_);
+  } while (r >= 1.0);
+  return r;
+}
+
+void QtHost::Beep() {
+  QApplication::beep();
+}
+
+std::string QtHost::ProgramFolder() {
+  return ToStdString(QCoreApplication::applicationDirPath());
+}
+
+std::string QtHost::ProgramPath() {
+  return ToStdString(QCoreApplication::applicationFilePath());
+}
+
+std::string QtHost::CommandLine() {
+  QStringList args = QCoreApplication::arguments();
+  if (!args.isEmpty()) args.removeFirst();
+  return ToStdString(args.join(' '));
+}
+
+std::string QtHost::UserDataFolder() {
+  const QByteArray xdg = qgetenv("XDG_DATA_HOME");
+  if (!xdg.isEmpty()) return xdg.toStdString();
+  return ToStdString(QDir::homePath() + "/.local/share");
+}
+
+}  // namespace cirvo

@@ -1,0 +1,82 @@
+// The operating system as the core sees it, implemented with Qt: QSettings, QMessageBox,
+// QFileDialog, QClipboard, QPrinter, a QTextBrowser help window, the event loop and clocks.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/host.h"
+
+class QPrinter;
+class QTextBrowser;
+class QWidget;
+
+namespace cirvo {
+
+class PrinterSurface;
+
+// "Circuits (*.ckt)|*.ckt|All files (*.*)|*.*" -> "Circuits (*.ckt);;All files (*.*)".
+std::string QtFileFilter(const std::string& filter);
+
+class QtHost : public Host {
+ public:
+  QtHost();
+  ~QtHost() override;
+
+  // The window that owns the dialogs and message boxes.
+  void SetParentWindow(QWidget* window) { parent_ = window; }
+  // Printing goes to this PDF file without any dialog (scripts and tests); "" = ask.
+  void SetPrintToFile(const std::string& pdfPath) { printToFile_ = pdfPath; }
+  // Where the help pages are; "" = the "help" folder beside the program.
+  void SetHelpFolder(const std::string& folder) { helpFolder_ = folder; }
+  // The help window, once opened.
+  QTextBrowser* HelpWindow() const;
+
+  std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                         const std::string& fallback) override;
+  void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                   const std::string& value) override;
+
+  MsgResult MessageBox(const std::string& text, const std::string& title, MsgButtons buttons,
+                       MsgIcon icon) override;
+  std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
+
+  void SetClipboardText(const std::string& text) override;
+  std::string ClipboardText() override;
+  void SetClipboardBitmap(const Bitmap& picture) override;
+
+  Surface* BeginPrint(bool showSetup, std::string& error) override;
+  bool EndPrint() override;
+
+  bool ShowHelp(const std::string& keyword) override;
+
+  void DoEvents() override;
+
+  double SecondsSinceMidnight() override;
+  double MonotonicSeconds() override;
+  std::string Date() override;
+  double Random() override;
+  void Beep() override;
+
+  std::string ProgramFolder() override;
+  std::string ProgramPath() override;
+  std::string CommandLine() override;
+  std::string UserDataFolder() override;
+
+ private:
+  std::string HelpIndex();
+
+  QPointer<QWidget> parent_;
+  std::string printToFile_;
+  std::string helpFolder_;
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<PrinterSurface> page_;
+  QPointer<QTextBrowser> help_;
+  QElapsedTimer clock_;
+  std::mt19937 random_;
+};
+
+}  // namespace cirvo

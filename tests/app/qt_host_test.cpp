@@ -1,0 +1,273 @@
+// The Qt host: settings store, dialogs, clipboard, printing to PDF, help window, clocks.
+#include "qt_host.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
+#include <functional>
+
+#include "printer_surface.h"
+
+namespace cirvo {
+namespace {
+
+class QtHostSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+  }
+  QTemporaryDir dir_;
+};
+
+TEST_F(QtHostSettings, RoundTripBySection) {
+  QtHost host;
+  EXPECT_EQ(host.GetSetting("Cirvo", "Prefs", "Dots", "1"), "1");
+  host.SaveSetting("Cirvo", "Prefs", "Dots", "0");
+  host.SaveSetting("Cirvo", "Prefs", "PadNaam", "/home/u/circuits/RC filter.ckt");
+  host.SaveSetting("Cirvo", "Other", "Dots", "7");
+  EXPECT_EQ(host.GetSetting("Cirvo", "Prefs", "Dots", "1"), "0");
+  EXPECT_EQ(host.GetSetting("Cirvo", "Prefs", "PadNaam", ""), "/home/u/circuits/RC filter.ckt");
+  EXPECT_EQ(host.GetSetting("Cirvo", "Other", "Dots", "1"), "7");
+  // A stored empty value is a value.
+  host.SaveSetting("Cirvo", "Prefs", "MRU0", "");
+  EXPECT_EQ(host.GetSetting("Cirvo", "Prefs", "MRU0", "x"), "");
+  // A second host (the next start of the program) reads the same store, kept in the file of
+  // organisation and application "Cirvo".
+  QtHost next;
+  EXPECT_EQ(next.GetSetting("Cirvo", "Prefs", "Dots", "1"), "0");
+  QSettings file(dir_.path() + "/Cirvo/Cirvo.conf", QSettings::IniFormat);
+  EXPECT_EQ(file.value("Prefs/Dots").toString(), "0");
+}
+
+TEST(QtHost, FileFilterInQtForm) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"Circuits (*.ckt)|*.ckt|All files (*.*)|*.*", "Circuits (*.ckt);;All files (*.*)"},
+      {"Wave files|*.wav", "Wave files (*.wav)"},
+      {"Text (*.txt;*.lst)|*.txt;*.lst", "Text (*.txt;*.lst)"},
+      {"Pictures|*.png;*.bmp", "Pictures (*.png *.bmp)"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QtFileFilter(c.in), c.out) << c.in;
+}
+
+// Runs `answer` on the modal dialog once it is up.
+void WhenModal(std::function<void(QWidget*)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      answer(w);
+    }
+  });
+  timer->start();
+}
+
+TEST(QtHost, MessageBoxShowsTheTextsButtonsAndIconAndReturnsTheAnswer) {
+  QtHost host;
+  QString seenText, seenTitle;
+  QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+  bool hasCancel = false;
+  WhenModal([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    seenText = box->text();
+    seenTitle = box->windowTitle();
+    seenIcon = box->icon();
+    hasCancel = box->button(QMessageBox::Cancel) != nullptr;
+    box->button(QMessageBox::No)->click();
+  });
+  EXPECT_EQ(host.MessageBox("Save circuit ?", "This Circuit is not saved", MsgButtons::YesNoCancel,
+                            MsgIcon::Exclamation),
+            MsgResult::No);
+  EXPECT_EQ(seenText, "Save circuit ?");
+  EXPECT_EQ(seenTitle, "This Circuit is not saved");
+  EXPECT_EQ(seenIcon, QMessageBox::Warning);
+  EXPECT_TRUE(hasCancel);
+
+  WhenModal([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click(); });
+  EXPECT_EQ(host.MessageBox("Done", "", MsgButtons::OkCancel, MsgIcon::Information), MsgResult::Ok);
+}
+
+TEST(QtHost, FileDialogTakesTheRequestAndCancelIsNoFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QtHost host;
+  FileDialogRequest request;
+  request.Save = true;
+  request.StartFolder = dir.path().toStdString();
+  request.FileName = "Untitled.ckt";
+  request.Filter = "Circuits (*.ckt)|*.ckt|All files (*.*)|*.*";
+  request.DefaultExt = "ckt";
+  request.Title = "Save Circuit As";
+  QStringList filters;
+  QString suffix, title, folder;
+  WhenModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    filters = dialog->nameFilters();
+    suffix = dialog->defaultSuffix();
+    title = dialog->windowTitle();
+    folder = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  EXPECT_FALSE(host.FileDialog(request).has_value());
+  EXPECT_EQ(filters, QStringList({"Circuits (*.ckt)", "All files (*.*)"}));
+  EXPECT_EQ(suffix, "ckt");
+  EXPECT_EQ(title, "Save Circuit As");
+  EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+
+  // Accepting a typed name without extension gets the default extension.
+  WhenModal([](QWidget* w) {
+    auto* dialog = static_cast<QFileDialog*>(w);
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText("filter");
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept is protected
+  });
+  const auto chosen = host.FileDialog(request);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(*chosen, QDir(dir.path()).filePath("filter.ckt").toStdString());
+}
+
+TEST(QtHost, ClipboardTextAndPicture) {
+  QtHost host;
+  host.SetClipboardText("Cirvo circuit\n1,2,3");
+  EXPECT_EQ(host.ClipboardText(), "Cirvo circuit\n1,2,3");
+  Bitmap b(3, 2, kWhite);
+  b.At(1, 1) = Rgb(200, 10, 20);
+  host.SetClipboardBitmap(b);
+  const QImage image = QGuiApplication::clipboard()->image();
+  ASSERT_EQ(image.width(), 3);
+  ASSERT_EQ(image.height(), 2);
+  EXPECT_EQ(QColor(image.pixel(1, 1)), QColor(200, 10, 20));
+  EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(255, 255, 255));
+}
+
+TEST(QtHost, PrintsToAPdfFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.filePath("report.pdf");
+  QtHost host;
+  host.SetPrintToFile(pdf.toStdString());
+  std::string error = "stale";
+  Surface* page = host.BeginPrint(true, error);
+  ASSERT_NE(page, nullptr) << error;
+  EXPECT_EQ(error, "");
+  // A page is several inches of twips whatever the printer's resolution.
+  EXPECT_GT(page->ScaleWidth(), 6 * 1440);
+  EXPECT_GT(page->ScaleHeight(), 8 * 1440);
+  page->SetFont("Times New Roman", 12, true);
+  page->CurrentX = 1440;
+  page->CurrentY = 1440;
+  page->Print("Circuit report page one", true);
+  page->Mode = DrawMode::NotXorPen;  // the page has no inversion: this is black ink
+  page->Line(1440, 2000, 8000, 2000);
+  page->Box(1440, 2200, 4000, 4000);
+  page->PaintPicture(Bitmap(41, 41, kBlack), 1440, 4400, RasterOp::SourceInvert);
+  page->NewPage();
+  EXPECT_EQ(page->CurrentY, 0);
+  page->CurrentX = 1440;
+  page->CurrentY = 1440;
+  page->Print("Second page");
+  EXPECT_TRUE(host.EndPrint());
+  EXPECT_FALSE(host.EndPrint()) << "nothing left to end";
+
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+  file.close();
+  // The text is really on the pages, one text per page.
+  QProcess text;
+  text.start("pdftotext", {"-layout", pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(20000)) << "pdftotext (poppler-utils) must be installed";
+  const QString out = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(out.contains("Circuit report page one")) << out.toStdString();
+  const QStringList pages = out.split('\f');
+  ASSERT_GE(pages.size(), 2);
+  EXPECT_TRUE(pages[1].contains("Second page")) << out.toStdString();
+}
+
+TEST(QtHost, HelpWindowOpensTheContentsOrASearchAndNeedsAHelpFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QtHost host;
+  host.SetHelpFolder(dir.path().toStdString());
+  EXPECT_FALSE(host.ShowHelp(""));
+  EXPECT_EQ(host.HelpWindow(), nullptr);
+  auto write = [&](const char* name, const char* html) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(html);
+  };
+  write("index.html", "<html><head><title>Contents</title></head><body>CIRVO help</body></html>");
+  write("scope.html", "<html><head><title>The scope</title></head><body>Timebase</body></html>");
+  ASSERT_TRUE(host.ShowHelp(""));
+  ASSERT_NE(host.HelpWindow(), nullptr);
+  EXPECT_TRUE(host.HelpWindow()->isVisible());
+  EXPECT_TRUE(host.HelpWindow()->toPlainText().contains("CIRVO help"));
+  ASSERT_TRUE(host.ShowHelp("timebase"));
+  const QString found = host.HelpWindow()->toPlainText();
+  EXPECT_TRUE(found.contains("The scope")) << found.toStdString();
+  EXPECT_FALSE(found.contains("No help topic")) << found.toStdString();
+  ASSERT_TRUE(host.ShowHelp("resonance"));
+  EXPECT_TRUE(host.HelpWindow()->toPlainText().contains("No help topic"));
+}
+
+TEST(QtHost, ClocksRandomNumbersAndFolders) {
+  QtHost host;
+  const double t0 = host.MonotonicSeconds();
+  const double midnight = host.SecondsSinceMidnight();
+  EXPECT_GE(midnight, 0);
+  EXPECT_LT(midnight, 86400);
+  double sum = 0, lo = 1, hi = 0;
+  for (int i = 0; i < 10000; ++i) {
+    const double r = host.Random();
+    ASSERT_GE(r, 0);
+    ASSERT_LT(r, 1);
+    sum += r;
+    lo = std::min(lo, r);
+    hi = std::max(hi, r);
+  }
+  EXPECT_NEAR(sum / 10000, 0.5, 0.02);
+  EXPECT_LT(lo, 0.01);
+  EXPECT_GT(hi, 0.99);
+  EXPECT_GE(host.MonotonicSeconds(), t0);
+  EXPECT_FALSE(host.Date().empty());
+  EXPECT_EQ(host.ProgramFolder(), QCoreApplication::applicationDirPath().toStdString());
+  EXPECT_EQ(host.ProgramPath(), QCoreApplication::applicationFilePath().toStdString());
+  // The arguments after the program name, joined by blanks.
+  const QStringList args = QCoreApplication::arguments();
+  EXPECT_EQ(host.CommandLine(), args.mid(1).join(' ').toStdString());
+}
+
+TEST(QtHost, UserDataFolderFollowsXdgDataHome) {
+  QtHost host;
+  const QByteArray saved = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", "/tmp/cirvo-data-test");
+  EXPECT_EQ(host.UserDataFolder(), "/tmp/cirvo-data-test");
+  qunsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(host.UserDataFolder(), (QDir::homePath() + "/.local/share").toStdString());
+  if (!saved.isEmpty()) qputenv("XDG_DATA_HOME", saved);
+}
+
+}  // namespace
+}  // namespace cirvo
