@@ -143,6 +143,40 @@ TEST(GenCatalogue, DialogTextsAndDefaultsFitTheSettings) {
   EXPECT_EQ(cat.GenDefault(7, 0), "");
 }
 
+// The lines of a default list, split at CR LF.
+std::vector<std::string> DefaultListLines(const std::string& list) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = list.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(list.substr(start, end - start));
+  lines.push_back(list.substr(start));
+  return lines;
+}
+
+TEST(GenCatalogue, DefaultListsMakeAWholeScreenAndAValidGainTable) {
+  Model m = StartModel();
+  GenCatalogue cat;
+  ASSERT_TRUE(LoadGenCatalogue(m, cat));
+  // Steps: the counts times the step width fill the default screen of 10 x 10 ms exactly, so
+  // the pattern stands still from sweep to sweep.
+  double total = 0;
+  for (const std::string& line : DefaultListLines(cat.GenDefault(kGenSteps, 4))) {
+    size_t comma = line.find(',');
+    total += comma == std::string::npos ? 1 : LeadingNumber(line.substr(comma + 1));
+  }
+  EXPECT_NEAR(total * ParseValue(cat.GenDefault(kGenSteps, 1)), 10 * 0.010,
+              1e-7);  // single precision
+  // AGC: every line is "input,gain" with increasing inputs.
+  double previous = -1e30;
+  for (const std::string& line : DefaultListLines(cat.GenDefault(kGenAgc, 4))) {
+    size_t comma = line.find(',');
+    ASSERT_NE(comma, std::string::npos) << line;
+    double x = LeadingNumber(line.substr(0, comma));
+    EXPECT_GT(x, previous) << line;
+    previous = x;
+  }
+}
+
 TEST(GenCatalogue, DefaultsOfDrivenKindsNameARealProbe) {
   Model m = StartModel();
   GenCatalogue cat;
