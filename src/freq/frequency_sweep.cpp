@@ -119,6 +119,12 @@ void DrawLinearGrid(FreqState& f, Surface& plot, float to, float hzPerLine) {
 
 }  // namespace
 
+float FoldPhase(float phi, float bottom, float top) {
+  if (phi < bottom) phi = static_cast<float>(phi + kTwoPi);
+  if (phi > top) phi = static_cast<float>(phi - kTwoPi);
+  return phi;
+}
+
 void Moveto(Surface& plot, double x, double y) {
   plot.CurrentX = static_cast<float>(x);
   plot.CurrentY = static_cast<float>(y);
@@ -255,9 +261,7 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
         uint32_t colour = m.TraceColour[j];
         double gainY =
             f.YScale == 1 ? 3200 - f.GainScale * f.Gain[j] : y0 - f.GainScale * std::log(f.Gain[j]);
-        float phi = static_cast<float>(f.Phase[j]);
-        if (phi < bottomPhase) phi = static_cast<float>(phi + kTwoPi);
-        if (phi > topPhase) phi = static_cast<float>(phi - kTwoPi);
+        float phi = FoldPhase(static_cast<float>(f.Phase[j]), bottomPhase, topPhase);
         double phaseYRaw = f.PhaseY0 - double(twipsPerRad) * phi;
         bool phaseOk = std::isfinite(phaseYRaw);
         float phaseY = phaseOk ? float(std::clamp(Nearest(phaseYRaw), 3500, 4700)) : 0;

@@ -21,6 +21,10 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host);
 // Reads the Top Line field into TopDb and TopLin for the present Y scale.
 void GetLevel(FreqState& f);
 
+// A phase (radians) moved by one turn at most into the window bottom..top: first up when it
+// is below, then down when it is above. Compared in single precision, as drawn.
+float FoldPhase(float phi, float bottom, float top);
+
 // Moves the plot's text position.
 void Moveto(Surface& plot, double x, double y);
 

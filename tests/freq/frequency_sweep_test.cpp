@@ -1,0 +1,360 @@
+#include "freq/frequency_sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "freq/coefficients.h"
+#include "freq/freq_fixture.h"
+#include "platform/fake_host.h"
+#include "platform/recording_surface.h"
+
+namespace cirvo {
+namespace {
+
+using Op = RecordingSurface::OpKind;
+constexpr double kPi = 3.14159265358979323846;
+
+struct SweepRig {
+  Model m;
+  FreqState f;
+  FakeHost host;
+  RecordingSurface plot{7695, 4830};
+
+  explicit SweepRig(const test::StateSpace& ss = test::RcLowPass(1000, 1e-6), double ts = 1e6) {
+    test::SweepDefaults(m);
+    test::LoadStateSpace(m, ss, ts);
+    m.NewAnalysis = true;
+    f.Text1[5].Text = m.SweepSettings[15];
+    FindCoefficients(m, f, host);
+  }
+  void Sweep() { FrequencySweep(m, f, plot, host); }
+  // Texts printed at (x, y).
+  std::vector<std::string> TextsAt(double x, double y) const {
+    std::vector<std::string> out;
+    double cx = 0, cy = 0;
+    (void)cx;
+    (void)cy;
+    for (const auto* op : plot.OpsOf(Op::Print))
+      if (std::fabs(op->X1 - x) < 0.5 && std::fabs(op->Y1 - y) < 0.5) out.push_back(op->Text);
+    return out;
+  }
+  bool Printed(const std::string& text) const {
+    for (const auto* op : plot.OpsOf(Op::Print))
+      if (op->Text == text) return true;
+    return false;
+  }
+};
+
+struct RangeCase {
+  int sweepScale;
+  int yScale;
+  const char *from, *to, *intervals;
+  size_t points;
+  double firstHz, lastHz;
+};
+
+class SweepRangeTest : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(SweepRangeTest, RangeAndSteps) {
+  const RangeCase& c = GetParam();
+  SweepRig rig;
+  rig.f.SweepScale = c.sweepScale;
+  rig.f.YScale = c.yScale;
+  rig.m.SweepSettings[10] = c.from;
+  rig.m.SweepSettings[11] = c.to;
+  rig.m.SweepSettings[12] = c.intervals;
+  rig.Sweep();
+  ASSERT_EQ(rig.f.SweptPoints.size(), c.points);
+  EXPECT_NEAR(rig.f.SweptPoints.front().FreqHz, c.firstHz, 1e-6 * std::max(1.0, c.firstHz));
+  EXPECT_NEAR(rig.f.SweptPoints.back().FreqHz, c.lastHz, 1e-4 * c.lastHz);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, SweepRangeTest,
+                         ::testing::Values(
+                             // From 0 on a logarithmic axis starts at 0.01 Hz and ends at To.
+                             RangeCase{1, 0, "0", "1k", "220", 221, 0.01, 1000},
+                             // To <= From gives 2 From; both 0 gives 1000 Hz (linear: the last
+                             // point falls short of To by the 0.01 added to the step count).
+                             RangeCase{1, 0, "10", "5", "100", 101, 10, 20},
+                             RangeCase{0, 0, "0", "0", "100", 101, 0, 1000 * 100 / 100.01},
+                             // "intervals" 50 sweeps 100 steps, 5000 sweeps 1000; polar always 600.
+                             RangeCase{1, 0, "1", "1k", "50", 101, 1, 1000},
+                             RangeCase{1, 1, "1", "1k", "5000", 1001, 1, 1000},
+                             RangeCase{1, 2, "1", "1k", "120", 601, 1, 1000},
+                             RangeCase{0, 0, "100", "200", "120", 121, 100,
+                                       100 + 100 * 120 / 120.01}));
+
+TEST(FrequencySweepTest, RcLowPassCurveAgainstClosedForm) {
+  SweepRig rig;
+  rig.Sweep();
+  const double rc = 1e-3;
+  for (const auto& p : rig.f.SweptPoints) {
+    double wrc = 2 * kPi * p.FreqHz * rc;
+    EXPECT_NEAR(p.Gain[1], 1 / std::sqrt(1 + wrc * wrc), 1e-9);
+    EXPECT_NEAR(p.Phase[1], -std::atan(wrc), 1e-9);
+  }
+  // The last phase segment ends at 1 kHz: -80.96 deg on the -90 +- 180 window.
+  const auto lines = rig.plot.OpsOf(Op::Line);
+  ASSERT_FALSE(lines.empty());
+  const auto* last = lines.back();
+  double phase = -std::atan(2 * kPi * 1000 * rc);
+  double expectedY = std::nearbyint(3780 - (300.0 / 90 * 360 / 6.283185308) * phase);
+  EXPECT_DOUBLE_EQ(last->X2, 7500);
+  EXPECT_DOUBLE_EQ(last->Y2, expectedY);
+  // Gain at 1 kHz in dB mode: y = 200 - (2606/6) ln|T|.
+  const auto* gainSegment = lines[lines.size() - 2];
+  double gain = 1 / std::sqrt(1 + std::pow(2 * kPi * 1000 * rc, 2));
+  EXPECT_NEAR(gainSegment->Y2, 200 - 2606.0 / 6 * std::log(gain), 0.01);
+}
+
+TEST(FrequencySweepTest, LogarithmicGridLabels) {
+  SweepRig rig;
+  rig.m.SweepSettings[10] = "10";
+  rig.m.SweepSettings[11] = "10k";
+  rig.Sweep();
+  double scale = 7350 / std::log(1000.0);
+  EXPECT_DOUBLE_EQ(rig.f.LogXScale, scale);
+  auto decadeX = [&](double hz) { return std::nearbyint(std::log(hz / 10) * scale + 150); };
+  // The decades start above Int(0.4343 ln From) = 1 (0.4343 is a little above 1/ln 10), so
+  // the 10 Hz line at the left edge is not drawn.
+  EXPECT_TRUE(rig.TextsAt(decadeX(10) - 225, 3270).empty());
+  EXPECT_EQ(rig.TextsAt(decadeX(100) - 225, 3270), std::vector<std::string>{" 100 Hz"});
+  EXPECT_EQ(rig.TextsAt(decadeX(1000) - 225, 3270), std::vector<std::string>{" 1kHz"});
+  EXPECT_EQ(rig.TextsAt(decadeX(10000) - 225, 3270), std::vector<std::string>{" 10kHz"});
+  // 2..7 are labelled (LogXScale 1064 > 540), 8 and 9 are not.
+  EXPECT_EQ(rig.TextsAt(decadeX(200) - 120, 3270), std::vector<std::string>{" 2 "});
+  EXPECT_TRUE(rig.TextsAt(decadeX(800) - 120, 3270).empty());
+  EXPECT_FALSE(rig.Printed("No probes or no sources"));
+}
+
+TEST(FrequencySweepTest, SubHertzDecadesUseMilli) {
+  SweepRig rig;
+  rig.m.SweepSettings[10] = "0.01";
+  rig.m.SweepSettings[11] = "1";
+  rig.Sweep();
+  EXPECT_TRUE(rig.Printed(" 100mHz"));
+  EXPECT_TRUE(rig.Printed(" 1 Hz"));
+}
+
+TEST(FrequencySweepTest, LinearGridLabels) {
+  SweepRig rig;
+  rig.f.SweepScale = 0;
+  rig.m.SweepSettings[10] = "0";
+  rig.m.SweepSettings[11] = "1k";
+  rig.m.SweepSettings[13] = "220";
+  rig.Sweep();
+  for (double hz : {220.0, 440.0, 660.0, 880.0}) {
+    double x = std::nearbyint(float(hz) * 7.35 + 150);
+    auto texts = rig.TextsAt(x - 210, 3270);
+    ASSERT_EQ(texts.size(), 1u) << hz;
+    EXPECT_EQ(texts[0].substr(0, 4), NumberText(hz).substr(0, 4));
+  }
+}
+
+TEST(FrequencySweepTest, NarrowLogarithmicRangeDrawsNoGridAndNoEmptyText) {
+  SweepRig rig;
+  rig.m.ProbeCount = 0;
+  rig.m.SweepSettings[10] = "10";
+  rig.m.SweepSettings[11] = "15";
+  rig.Sweep();
+  EXPECT_FALSE(rig.Printed("No probes or no sources"));
+  for (const auto* op : rig.plot.OpsOf(Op::Print))
+    EXPECT_EQ(op->Text.find("Hz"), std::string::npos) << op->Text;
+
+  SweepRig wide;
+  wide.m.ProbeCount = 0;
+  wide.Sweep();
+  EXPECT_EQ(wide.TextsAt(3000, 2000), std::vector<std::string>{"No probes or no sources"});
+}
+
+TEST(FrequencySweepTest, AxisLabelsWithClampedDivisions) {
+  SweepRig rig;
+  rig.m.SweepSettings[16] = "0";    // dB/div 0 means 6
+  rig.m.SweepSettings[18] = "200";  // deg/div above 90 means 90
+  rig.Sweep();
+  for (int i = 0; i <= 9; ++i)
+    EXPECT_EQ(rig.TextsAt(225, 100 + 300 * i),
+              std::vector<std::string>{NumberText(-6.0 * i) + " "});
+  EXPECT_EQ(rig.TextsAt(195, 3680), std::vector<std::string>{" 0 "});
+  EXPECT_EQ(rig.TextsAt(195, 3980), std::vector<std::string>{"-90 "});
+  EXPECT_EQ(rig.TextsAt(195, 4280), std::vector<std::string>{"-180 "});
+  EXPECT_EQ(rig.TextsAt(300, 3000), std::vector<std::string>{"dB"});
+  EXPECT_EQ(rig.TextsAt(225, 4470), std::vector<std::string>{"deg"});
+
+  SweepRig fine;
+  fine.m.SweepSettings[18] = "0";  // deg/div below 1 means 1
+  fine.Sweep();
+  EXPECT_EQ(fine.TextsAt(195, 3680), std::vector<std::string>{"-89 "});
+  EXPECT_EQ(fine.TextsAt(195, 3980), std::vector<std::string>{"-90 "});
+  EXPECT_EQ(fine.TextsAt(195, 4280), std::vector<std::string>{"-91 "});
+}
+
+TEST(FrequencySweepTest, LinearModeLabelsAndBoxes) {
+  SweepRig rig;
+  rig.f.YScale = 1;
+  rig.f.Text1[5].Text = "2";
+  rig.Sweep();
+  EXPECT_EQ(rig.TextsAt(225, 100), std::vector<std::string>{" 100 "});
+  EXPECT_EQ(rig.TextsAt(225, 2800), std::vector<std::string>{" 10 "});
+  EXPECT_EQ(rig.TextsAt(550, 120), std::vector<std::string>{"%= 2x"});
+  EXPECT_FLOAT_EQ(rig.f.GainScale, 1500);
+  auto boxes = rig.plot.OpsOf(Op::Box);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0]->X1, 150);
+  EXPECT_EQ(boxes[0]->Y1, 80);
+  EXPECT_EQ(boxes[0]->X2, 7500);
+  EXPECT_EQ(boxes[0]->Y2, 3200);
+  EXPECT_EQ(boxes[1]->Y1, 3500);
+  EXPECT_EQ(boxes[1]->Y2, 4700);
+}
+
+TEST(FrequencySweepTest, PolarAxesAndCurve) {
+  SweepRig rig;
+  rig.f.YScale = 2;
+  rig.f.Text1[5].Text = "1";
+  rig.Sweep();
+  auto circles = rig.plot.OpsOf(Op::Circle);
+  ASSERT_EQ(circles.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(circles[i]->X2, 500.0 * (i + 1));
+    EXPECT_EQ(circles[i]->Colour, 0xC0C0C0u);
+  }
+  EXPECT_EQ(rig.TextsAt(6000, 3900), std::vector<std::string>{"1x"});
+  EXPECT_EQ(rig.TextsAt(6530, 2300), std::vector<std::string>{"Re"});
+  EXPECT_TRUE(rig.Printed(" .2 "));
+  EXPECT_TRUE(rig.Printed("/div"));
+  EXPECT_EQ(rig.TextsAt(4100, 250), std::vector<std::string>{"Im"});
+  EXPECT_FLOAT_EQ(rig.f.GainScale, 2500);
+  // Two axis lines, then one segment per point after the first; the RC curve is the circle
+  // through 0 and 1: |T - 1/2| = 1/2.
+  auto lines = rig.plot.OpsOf(Op::Line);
+  ASSERT_EQ(lines.size(), 2u + 600u);
+  for (size_t i = 2; i < lines.size(); ++i) {
+    double re = (lines[i]->X2 - 4000) / 2500, im = (2500 - lines[i]->Y2) / 2500;
+    EXPECT_NEAR(std::hypot(re - 0.5, im), 0.5, 1e-4);
+  }
+  EXPECT_TRUE(rig.f.Marker.Visible == false);  // no marker in polar mode
+  EXPECT_FALSE(rig.Printed("V 1"));
+}
+
+TEST(FrequencySweepTest, ReferenceProbeBecomesTheZeroDecibelLine) {
+  test::StateSpace ss = test::RandomStable(3, 1, 2, 11);
+  SweepRig rig(ss, 1);
+  rig.m.SweepSettings[14] = "2/";
+  FindCoefficients(rig.m, rig.f, rig.host);
+  rig.Sweep();
+  for (const auto& p : rig.f.SweptPoints) {
+    EXPECT_DOUBLE_EQ(p.Gain[2], 1);
+    EXPECT_DOUBLE_EQ(p.Phase[2], 0);
+    test::Complex t1 = test::DirectTransfer(ss, 0, 0, 2 * kPi * p.FreqHz);
+    test::Complex t2 = test::DirectTransfer(ss, 1, 0, 2 * kPi * p.FreqHz);
+    EXPECT_NEAR(p.Gain[1], std::abs(t1) / std::abs(t2), 1e-7 * std::abs(t1 / t2));
+  }
+}
+
+TEST(FrequencySweepTest, OverlayKeepsThePicture) {
+  SweepRig rig;
+  rig.m.NewAnalysis = false;
+  rig.Sweep();
+  EXPECT_EQ(rig.plot.Count(Op::Cls), 0);
+  EXPECT_TRUE(rig.m.NewAnalysis);
+  rig.Sweep();
+  EXPECT_EQ(rig.plot.Count(Op::Cls), 1);
+}
+
+TEST(FrequencySweepTest, EventsRunOnceAtTheStartAndEveryTwentyPointsWithSweepDisabled) {
+  SweepRig rig;
+  int disabledCalls = 0;
+  rig.host.OnDoEvents = [&](int) { disabledCalls += rig.f.CmdSweepEnabled ? 0 : 1; };
+  rig.Sweep();  // 221 points
+  EXPECT_EQ(rig.host.DoEventsCount, 1 + 221 / 20);
+  EXPECT_EQ(disabledCalls, rig.host.DoEventsCount - 1);  // the first runs before disabling
+  EXPECT_TRUE(rig.f.CmdSweepEnabled);
+  EXPECT_TRUE(rig.f.CmdSweepFocused);
+}
+
+TEST(FrequencySweepTest, MarkerLabelsTheCurvesOnce) {
+  SweepRig rig;
+  rig.f.Marker.X = 4000;
+  rig.Sweep();
+  EXPECT_FALSE(rig.f.Marker.Visible);
+  int labels = 0;
+  for (const auto* op : rig.plot.OpsOf(Op::Print)) labels += op->Text == "V 1";
+  EXPECT_EQ(labels, 2);
+
+  SweepRig off;
+  off.f.Marker.X = 7600;  // beyond the axis: never shown
+  off.Sweep();
+  EXPECT_FALSE(off.Printed("V 1"));
+}
+
+TEST(FrequencySweepTest, AtMostSixProbes) {
+  test::StateSpace ss = test::RandomStable(2, 1, 7, 2);
+  SweepRig rig(ss, 1);
+  rig.Sweep();
+  EXPECT_EQ(rig.m.ProbeCount, 6);
+}
+
+TEST(FrequencySweepTest, StepLostInPrecisionStillEnds) {
+  SweepRig rig;
+  rig.f.SweepScale = 0;
+  rig.m.SweepSettings[10] = "10M";
+  rig.m.SweepSettings[11] = "10.000001M";
+  rig.Sweep();
+  EXPECT_LE(rig.f.SweptPoints.size(), 102u);
+  EXPECT_GE(rig.f.SweptPoints.size(), 1u);
+}
+
+struct FoldCase {
+  int middle, perDiv;
+  double phaseDeg, drawnDeg;
+};
+
+class FoldPhaseTest : public ::testing::TestWithParam<FoldCase> {};
+
+TEST_P(FoldPhaseTest, FoldsOnceEachWay) {
+  const FoldCase& c = GetParam();
+  const double k = 6.283185308 / 360;
+  float top = float((c.middle + 2 * c.perDiv) * k), bottom = float((c.middle - 2 * c.perDiv) * k);
+  EXPECT_NEAR(FoldPhase(float(c.phaseDeg * k), bottom, top) / k, c.drawnDeg, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FoldPhaseTest,
+                         ::testing::Values(FoldCase{0, 90, -200, 160},     // -180..180
+                                           FoldCase{-90, 45, -200, -200},  // -180..0: back
+                                           FoldCase{-90, 90, -200, -200},  // -270..90: inside
+                                           FoldCase{-90, 90, 100, -260},   // above the top
+                                           FoldCase{0, 45, 30, 30}));
+
+struct LevelCase {
+  int yScale;
+  const char* text;
+  int topDb;
+  double topLin;
+  const char* fieldAfter;
+};
+
+class GetLevelTest : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(GetLevelTest, TopLine) {
+  const LevelCase& c = GetParam();
+  FreqState f;
+  f.YScale = c.yScale;
+  f.Text1[5].Text = c.text;
+  GetLevel(f);
+  EXPECT_EQ(f.TopDb, c.topDb);
+  EXPECT_NEAR(f.TopLin, c.topLin, 1e-12);
+  EXPECT_EQ(f.Text1[5].Text, c.fieldAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, GetLevelTest,
+    ::testing::Values(LevelCase{0, "0", 0, 1, "0"}, LevelCase{0, "20", 20, 10, "20"},
+                      LevelCase{0, "6", 6, 1.9, "6"}, LevelCase{0, "-6", -6, 0.5, "-6"},
+                      LevelCase{0, "-26", -26, 0.05, "-26"}, LevelCase{1, "0", 0, 1, "1"},
+                      LevelCase{1, "10", 20, 10, "10"}, LevelCase{2, "-0.5", -6, 0.5, "-0.5"}));
+
+}  // namespace
+}  // namespace cirvo
