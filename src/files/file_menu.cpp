@@ -1,0 +1,106 @@
+#include "files/file_menu.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "model/notation.h"
+#include "model/status.h"
+
+namespace cirvo {
+
+std::string FileMenu::Caption() const {
+  return kCaptionPrefix + CircuitTitle(m.CircuitPath);
+}
+
+MsgResult FileMenu::AskSave() {
+  return host.MessageBox(kSaveQuestion, kSaveQuestionTitle, MsgButtons::YesNoCancel,
+                         MsgIcon::Exclamation);
+}
+
+void FileMenu::MnuFileClick(int index) {
+  // No exception leaves the core: whatever the platform throws becomes an "Error" box.
+  try {
+    Run(index);
+  } catch (const std::exception& e) {
+    host.MessageBox(e.what(), "Error", MsgButtons::Ok, MsgIcon::Exclamation);
+  } catch (...) {
+    host.MessageBox("Unexpected error", "Error", MsgButtons::Ok, MsgIcon::Exclamation);
+  }
+}
+
+void FileMenu::Run(int index) {
+  if (index < kFileNew || index > kFileLoad) return;
+  if (m.CurrentSub != 0) view.ReturnToMainCircuit();
+  FileDialogRequest dialog;
+  dialog.StartFolder = CircuitFolder(m);
+  dialog.Filter = kCircuitFilter;
+  dialog.DefaultExt = "ckt";
+  dialog.Title = kFileDialogTitle;
+
+  if ((index == kFileNew || index == kFileOpen) && m.Unsaved) {
+    MsgResult answer = AskSave();
+    if (answer == MsgResult::Cancel) return;
+    // Yes saves; the user chooses New or Open again afterwards.
+    if (answer == MsgResult::Yes) index = kFileSave;
+  }
+  if (index == kFileSave && m.CircuitPath == CircuitFolder(m) + "/Untitled.ckt")
+    index = kFileSaveAs;
+
+  const bool needsAnalysis = m.NeedsAnalysis;
+  m.NeedsAnalysis = false;
+  ClearStatus(m);
+
+  // The circuit in memory still belongs to its old file when a load fails, so the old path
+  // stays; otherwise a later Save would write it over the file that could not be read.
+  const std::string keptPath = m.CircuitPath;
+  auto load = [&] {
+    LoadCircuit(m, Services());
+    if (m.StatusCode == kStatusNotCircuitFile || m.StatusCode == kStatusReadError)
+      m.CircuitPath = keptPath;
+  };
+
+  switch (index) {
+    case kFileNew:
+      NewCircuit(m, &view);
+      break;
+    case kFileOpen: {
+      dialog.Save = false;
+      auto chosen = host.FileDialog(dialog);
+      if (!chosen) {
+        m.NeedsAnalysis = needsAnalysis;
+        return;
+      }
+      m.CircuitPath = *chosen;
+      load();
+      view.RedrawCircuit();
+      break;
+    }
+    case kFileSaveAs: {
+      dialog.Save = true;
+      dialog.FileName = std::filesystem::path(m.CircuitPath).filename().string();
+      auto chosen = host.FileDialog(dialog);
+      if (!chosen) {
+        m.NeedsAnalysis = needsAnalysis;
+        return;
+      }
+      m.CircuitPath = *chosen;
+      SaveCircuit(m, Services());
+      // Nothing was written there: the circuit stays with the file it came from.
+      if (m.StatusCode == kStatusCouldNotSave) m.CircuitPath = keptPath;
+      break;
+    }
+    case kFileSave:
+      SaveCircuit(m, Services());
+      break;
+    case kFileLoad:
+      load();
+      break;
+  }
+  if (m.StatusCode == kStatusReadError) return;
+  view.SetCaption(Caption());
+  m.SelectedRow = 0;
+  view.SelectArrowTool();
+  m.NeedsAnalysis = true;
+}
+
+}  // namespace cirvo

@@ -1,0 +1,29 @@
+// Registers the circuit file type with the desktop, the freedesktop way: a shared-mime-info
+// package for "*.ckt" (application/x-cirvo-circuit) and a desktop entry that opens such files
+// with this program, both under the user's data folder. Runs at every start; every failure
+// is ignored.
+#pragma once
+
+#include <string>
+
+#include "platform/host.h"
+
+namespace cirvo {
+
+inline constexpr const char* kCircuitMimeType = "application/x-cirvo-circuit";
+
+// Writes <data>/mime/packages/cirvo.xml and <data>/applications/cirvo.desktop, where <data>
+// is host.UserDataFolder(), then runs update-mime-database and update-desktop-database on
+// those folders when they are installed.
+void RegisterFileType(Host& host);
+
+// The texts written (for tests). DesktopEntryText is "" when the program path cannot be
+// written into a desktop entry (a control character in it).
+std::string MimePackageText();
+std::string DesktopEntryText(const std::string& programPath, const std::string& iconPath);
+
+// An argument of a desktop entry's Exec key: in double quotes, with the characters the quoting
+// and the string escapes need escaped ("%" doubled).
+std::string DesktopExecQuote(const std::string& argument);
+
+}  // namespace cirvo
