@@ -12,6 +12,7 @@ Only the Python standard library is used.
 """
 
 import argparse
+import math
 import os
 import sys
 
@@ -115,18 +116,12 @@ class Picture:
                 x -= 1
                 d += 2 * (y - x) + 1
 
-    def arc_up(self, cx, cy, r):
-        """Upper half of a midpoint circle (y <= cy), used for the inductor's half-loops."""
-        x, y, d = r, 0, 1 - r
-        while x >= y:
-            for px, py in ((x, y), (y, x), (-y, x), (-x, y)):
-                self.set(cx + px, cy - py)
-            y += 1
-            if d < 0:
-                d += 2 * y + 1
-            else:
-                x -= 1
-                d += 2 * (y - x) + 1
+    def half_ellipse_up(self, cx, cy, rx, ry):
+        """Upper half of an ellipse (y <= cy), used for the inductor's half-loops."""
+        steps = 200
+        for i in range(steps + 1):
+            t = math.pi * i / steps
+            self.set(cx + round(rx * math.cos(t)), cy - round(ry * math.sin(t)))
 
     def glyph(self, x0, y0, rows, scale=1):
         """Draws an ASCII drawing ('X' = stroke) with its top-left corner at (x0, y0)."""
@@ -149,10 +144,6 @@ class Picture:
                     continue
                 self.set(tx, ty)
 
-    def bbox(self):
-        xs = [x for y in range(self.h) for x in range(self.w) if self.px[y][x]]
-        ys = [y for y in range(self.h) for x in range(self.w) if self.px[y][x]]
-        return min(xs), min(ys), max(xs), max(ys)
 
 
 def upright(p):
@@ -220,8 +211,8 @@ def capacitor():
 
 def inductor():
     p = Picture()
-    for i in range(4):                 # four half-loops of radius 3 over columns 8..32
-        p.arc_up(11 + 6 * i, MID, 3)
+    for i in range(4):                 # four half-loops, 6 wide and 5 high, over columns 8..32
+        p.half_ellipse_up(11 + 6 * i, MID, 3, 5)
     p.hline(0, 8, MID)
     p.hline(32, LAST, MID)
     return p
@@ -230,7 +221,9 @@ def inductor():
 def diode():
     p = Picture()
     p.hline(0, LAST, MID)
-    p.fill_polygon([(14, 12), (25, MID), (14, 28)])
+    for x in range(14, 26):            # the triangle, symmetric about the line
+        h = round((25 - x) * 8 / 11)
+        p.vline(x, MID - h, MID + h)
     p.vline(26, 12, 28)
     p.vline(27, 12, 28)
     return p
@@ -258,7 +251,7 @@ def diamond(p, r):
 def voltage_source():
     p = Picture()
     source_circle(p, through=True)
-    p.glyph(2, 27, LETTER_V)
+    p.glyph(2, 25, LETTER_V)
     return p
 
 
@@ -266,7 +259,7 @@ def current_source():
     p = Picture()
     source_circle(p, through=False)
     current_arrow(p, 14, 26)
-    p.glyph(3, 27, LETTER_I)
+    p.glyph(3, 25, LETTER_I)
     return p
 
 
@@ -280,16 +273,16 @@ def controlled_current_source():
     p = Picture()
     source_circle(p, through=False)
     diamond(p, 7)
-    current_arrow(p, 15, 25)
-    p.glyph(3, 27, LETTER_I)
+    current_arrow(p, 15, 23)
+    p.glyph(3, 25, LETTER_I)
     return p
 
 
 def ground():
     p = Picture()
     p.hline(0, MID, MID)
-    p.vline(MID, MID, 28)
-    p.fill_rect(12, 29, 28, 31)        # the thick bar
+    p.vline(MID, MID, 26)
+    p.fill_rect(12, 27, 28, 29)        # the thick bar
     return p
 
 
@@ -400,8 +393,9 @@ def probe_icon():
 def toolbar(pics):
     """The 13 buttons top to bottom in tool order: arrow, wire, resistor, capacitor, inductor,
     diode, voltage source, current source, controlled voltage source, controlled current source,
-    ground, eraser, probe. Each element picture is centred in its button; the resistor's picture
-    sits exactly at (4, 40), where the zigzag preference paints pictures 2 and 12 over it."""
+    ground, eraser, probe. Element picture k sits at (4, 24 k - 8), its leads through the middle of
+    its button; so the resistor's is at (4, 40), where the zigzag preference paints pictures 2 and
+    12 over it."""
     t = Picture(TOOL_W, TOOL_H)
     for k in range(BUTTONS + 1):
         t.hline(0, TOOL_W - 1, BUTTON_H * k)
@@ -415,13 +409,8 @@ def toolbar(pics):
             icon.glyph(18, 3, ARROW)
             t.blit(icon, 1, top + 1, clip)
         elif 1 <= k <= 10:
-            pic = pics[k]
-            x1, y1, x2, y2 = pic.bbox()
-            # centre the strokes in the button; the leads keep the picture at x = 4
-            y0 = top + (BUTTON_H - (y2 - y1 + 1)) // 2 - y1
-            if k == 2:
-                y0 = top + BUTTON_H // 2 - MID
-            t.blit(pic, 4, y0, clip)
+            # the leads run through the middle of the button, row top + 12
+            t.blit(pics[k], 4, top + BUTTON_H // 2 - MID, clip)
         elif k == 11:
             t.blit(eraser_icon(), 1, top + 1, clip)
         else:
@@ -452,15 +441,40 @@ def describe(i):
     return NAMES[i]
 
 
+def sample_circuit(pics, dots):
+    """A canvas at one pixel per 15 twips: a node every 40 pixels at x = 20 + 40 p, y = 40 q.
+    Horizontal pictures go to (40 col - 20, 40 row - 20), upright ones to (40 col, 40 row);
+    pictures are combined by XOR as on the screen."""
+    canvas = Picture(280, 150)  # as wide as write_preview's sample_w
+    if dots:
+        for y in range(40, canvas.h, 40):
+            for x in range(20, canvas.w, 40):
+                canvas.set(x, y)
+    parts = [(18, 'v', 0, 1), (2, 'h', 1, 1), (1, 'h', 2, 1), (4, 'h', 3, 1), (5, 'h', 4, 1),
+             (1, 'h', 5, 1), (15, 'v', 5, 1), (1, 'h', 1, 2), (3, 'h', 2, 2), (7, 'h', 3, 2),
+             (8, 'h', 4, 2), (1, 'h', 5, 2), (16, 'v', 2, 1), (13, 'v', 0, 2), (10, 'h', 1, 3),
+             (11, 'h', 6, 1), (12, 'h', 2, 3), (9, 'h', 3, 3), (23, 'v', 4, 2), (21, 'v', 6, 2)]
+    for index, orient, col, row in parts:
+        x0, y0 = (40 * col - 20, 40 * row - 20) if orient == 'h' else (40 * col, 40 * row)
+        pic = pics[index]
+        for y in range(SIZE):
+            for x in range(SIZE):
+                if pic.px[y][x] and 0 <= x0 + x < canvas.w and 0 <= y0 + y < canvas.h:
+                    canvas.px[y0 + y][x0 + x] ^= 1
+    return canvas
+
+
 def write_preview(path, pics, tool, scale=4):
-    """An enlarged sheet: the 34 pictures in rows of 12 on a white canvas (grey cell frames),
-    the toolbar at the right. PPM, colour."""
+    """An enlarged sheet: the 34 pictures in rows of 12 on a white canvas (grey cell frames), a
+    sample circuit with and without node dots below them, the toolbar at the right. PPM."""
     gap = 6
     cols = 12
     rows = 3
     cell = SIZE + gap
-    sheet_w = cols * cell + gap + TOOL_W + gap
-    sheet_h = max(rows * cell + gap, TOOL_H + 2 * gap)
+    sample_w = 280
+    tx = max(cols * cell + gap, 2 * sample_w + 3 * gap)
+    sheet_w = tx + TOOL_W + gap
+    sheet_h = max(rows * cell + 4 * gap + 150, TOOL_H + 2 * gap)
     white, black, grey = (255, 255, 255), (0, 0, 0), (200, 200, 255)
     img = [[white] * sheet_w for _ in range(sheet_h)]
     for i in range(1, 35):
@@ -472,7 +486,16 @@ def write_preview(path, pics, tool, scale=4):
                     img[y0 + y][x0 + x] = grey
                 elif pics[i].px[y][x]:
                     img[y0 + y][x0 + x] = black
-    tx = cols * cell + gap
+    # A small circuit drawn as the editor draws it, with and without the node dots.
+    cy = gap + rows * cell + 2 * gap
+    for n, dots in enumerate((True, False)):
+        canvas = sample_circuit(pics, dots)
+        cx = gap + n * (canvas.w + gap)
+        for y in range(canvas.h):
+            for x in range(canvas.w):
+                img[cy + y][cx + x] = black if canvas.px[y][x] else white
+                if x in (0, canvas.w - 1) or y in (0, canvas.h - 1):
+                    img[cy + y][cx + x] = grey
     for y in range(TOOL_H):
         for x in range(TOOL_W):
             if tool.px[y][x]:

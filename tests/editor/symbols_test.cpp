@@ -348,10 +348,15 @@ TEST(Symbols, ToolbarButtonsShowTheirElementPictures) {
         }
       if (same) found = dy;
     }
-    EXPECT_NE(found, -1000) << "button " << k << " does not show picture " << k;
-    if (k == 2) {
-      EXPECT_EQ(found, 40);  // where the zigzag preference paints over it
-    }
+    // Leads through the middle of the button; for the resistor (4, 40), where the zigzag
+    // preference paints over it.
+    EXPECT_EQ(found, 24 * k - 8) << "button " << k << " does not show picture " << k;
+    for (int y = 0; y <= kLast; ++y)
+      for (int x = 0; x <= kLast; ++x)
+        if (Stroke(pic, x, y)) {
+          EXPECT_GT(24 * k - 8 + y, top) << "picture " << k << " is cut off in its button";
+          EXPECT_LT(24 * k - 8 + y, top + 24) << "picture " << k << " is cut off in its button";
+        }
   }
 }
 
