@@ -1,0 +1,64 @@
+// cirvo-cli list FILE.ckt net|sorted|state|debug|switch: prints one of the circuit listings.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "analysis/analysis_chain.h"
+#include "analysis/listings.h"
+#include "command.h"
+#include "files/circuit_file.h"
+#include "files/startup.h"
+#include "model/status.h"
+
+namespace cirvo::cli {
+namespace {
+
+int ListModeOf(const std::string& name) {
+  static const char* kNames[] = {"net", "sorted", "state", "debug", "switch"};
+  for (int i = 0; i < 5; ++i)
+    if (name == kNames[i]) return i + 1;
+  return 0;
+}
+
+std::string ExecutableFolder() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : exe.parent_path().string();
+}
+
+int RunList(const std::vector<std::string>& args) {
+  int mode = args.size() == 2 ? ListModeOf(args[1]) : 0;
+  if (mode == 0) {
+    std::fprintf(stderr, "usage: cirvo-cli list FILE.ckt net|sorted|state|debug|switch\n");
+    return 2;
+  }
+  Model m;
+  m.ProgramFolder = ExecutableFolder();
+  ApplyStartDefaults(m);
+  m.CircuitPath = args[0];
+  LoadCircuit(m);
+  if (m.StatusCode != 0) {
+    std::fprintf(stderr, "%s: %s\n", args[0].c_str(), StatusLine(m).c_str());
+    return 1;
+  }
+  // The sorted list, the state and the switch table come from the analysis.
+  bool analysed = mode == 2 || mode == 3 || mode == 5;
+  if (analysed) RunAnalysisChain(m);
+  // Before any sweep the inputs are 0 and the states hold their initial values.
+  std::vector<double> sim(kMatCols, 0.0);
+  for (int n = 1; n <= m.StateCount && m.InputCount + n < kMatCols; ++n)
+    sim[m.InputCount + n] = m.StateInit[n];
+  for (const std::string& line : ListingLines(m, mode, sim)) std::printf("%s\n", line.c_str());
+  if (analysed && m.StatusCode != 0) {
+    std::fprintf(stderr, "%s: %s\n", args[0].c_str(), StatusLine(m).c_str());
+    return 1;
+  }
+  return 0;
+}
+
+const Command kList("list", "list FILE.ckt net|sorted|state|debug|switch", &RunList);
+
+}  // namespace
+}  // namespace cirvo::cli
