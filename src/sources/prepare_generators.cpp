@@ -6,6 +6,7 @@
 
 #include "model/notation.h"
 #include "model/status.h"
+#include "sources/gen_catalogue.h"
 
 namespace cirvo {
 namespace {
@@ -214,67 +215,67 @@ void PrepareGenerators(Model& m, ScopeEngine& s) {
     auto pv = [&](int i) { return ParseValue(set[size_t(i)]); };
     auto val = [&](int i) { return float(LeadingNumber(set[size_t(i)])); };
     switch (source.SourceGenKind) {
-      case 1:
+      case kGenSteps:
         PrepareSteps(m, s, set);
         break;
-      case 2:
+      case kGenVariableDC:
         m.VarSourceStep = pv(2);
         s.SimVector[j] = m.VarSourceValue;
         break;
-      case 3:
+      case kGenRectifier:
         PrepareRectifier(s, set);
         break;
-      case 4:
+      case kGenDelayedCopy:
         PrepareDelay(m, s, n, slot);
         break;
-      case 5:
-      case 6: {
-        const size_t t = source.SourceGenKind == 5 ? 1 : 2;
+      case kGenWaveFile:
+      case kGenPwmFile: {
+        const size_t t = source.SourceGenKind == kGenWaveFile ? 1 : 2;
         s.WaveScale[t] = pv(1) / 40;
         s.WavePeriod[t] = double(pv(2)) * 10;  // ten divisions of the drawn wave
         break;
       }
-      case 7:
+      case kGenSine:
         par[1][j] = float(pv(1) * kTwoPi);
         par[2][j] = float(val(2) * kTwoPi / 360);
         par[3][j] = pv(3);
         par[4][j] = pv(4);
         break;
-      case 8:
+      case kGenClip:
         par[1][j] = val(1);
         par[2][j] = val(2);
         par[3][j] = pv(3) / sd;
         par[4][j] = float(Position(set[4], "D"));
         break;
-      case 9:
+      case kGenNoise:
         par[1][j] = val(1);
         par[2][j] = val(2);
         par[3][j] = val(3);
         break;
-      case 10:
+      case kGenComparator:
         par[1][j] = pv(1);
         par[2][j] = pv(2);
         break;
-      case 11:
+      case kGenQuantiser:
         par[1][j] = val(1);
         if (par[1][j] == 0) par[1][j] = 0.0001f;
         par[2][j] = val(2) / (std::fabs(sd) * par[1][j]);
         par[3][j] = val(3) + par[1][j] / 2;
         break;
-      case 12:
+      case kGenConstant:
         par[1][j] = pv(1);
         break;
-      case 13:
+      case kGenMultiplier:
         s.MulSelf = Position(UpperCase(set[1]), "S") >= 2;
         par[2][j] = s.MulSelf ? pv(2) / Scale(s, 1) : pv(2) / (sd * Scale(s, 1));
         par[3][j] = pv(3);
         break;
-      case 14:
+      case kGenPolynomial:
         par[2][j] = pv(2) / (sd * sd);
         par[3][j] = pv(3) / sd;
         par[4][j] = pv(4);
         break;
-      case 15: {
+      case kGenDivider: {
         par[2][j] = pv(2) * sd;
         par[3][j] = pv(3);
         par[4][j] = pv(4);
@@ -290,14 +291,14 @@ void PrepareGenerators(Model& m, ScopeEngine& s) {
         }
         break;
       }
-      case 16:
+      case kGenSlidingMode:
         par[1][j] = val(1);
         s.SlideHyst = pv(3) * sd;
         break;
-      case 17:
+      case kGenAgc:
         PrepareAgc(m, s, set, driver);
         break;
-      case 18:
+      case kGenBattery:
         PrepareBattery(s, set);
         break;
       default:

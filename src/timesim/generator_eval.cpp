@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/notation.h"
+#include "sources/gen_catalogue.h"
 #include "timesim/discretisation.h"
 
 namespace cirvo {
@@ -87,16 +88,16 @@ void EvaluateGenerators(Model& m, ScopeEngine& s, Host& host) {
     const int driver = m.Generators[j].DriverOutput;
     double& out = s.SimVector[j];
     switch (m.Generators[j].SourceGenKind) {
-      case 1:
+      case kGenSteps:
         out = StepsValue(s, out);
         break;
-      case 2:
+      case kGenVariableDC:
         out = m.VarSourceValue;
         break;
-      case 3:
+      case kGenRectifier:
         out = RectifierValue(m, s);
         break;
-      case 4: {
+      case kGenDelayedCopy: {
         if (++s.DelayPos > s.DelaySteps) s.DelayPos = 0;
         const size_t pos = size_t(s.DelayPos);
         out = s.DelayLine[pos];
@@ -104,44 +105,44 @@ void EvaluateGenerators(Model& m, ScopeEngine& s, Host& host) {
                                               : float(par[3][j] * Mat(m, s, n0 + driver));
         break;
       }
-      case 5:
-      case 6: {
-        const size_t t = m.Generators[j].SourceGenKind == 5 ? 1 : 2;
+      case kGenWaveFile:
+      case kGenPwmFile: {
+        const size_t t = m.Generators[j].SourceGenKind == kGenWaveFile ? 1 : 2;
         double i = s.WavePeriod[t] != 0 ? 4 + Fraction(s.SimTime / s.WavePeriod[t]) * 480
                                         : s.BeamX / 15.0;  // the wave follows the beam
         size_t dot = size_t(std::clamp(RoundHalfEven(i), 0.0, double(kWaveDots - 1)));
         out = m.WaveData[t][dot] * double(s.WaveScale[t]);
         break;
       }
-      case 7: {
+      case kGenSine: {
         const double a = s.SimTime * par[1][j] + par[2][j];
         out = par[4][j] + par[3][j] * std::sin(a);
         if (n == m.TimedSwitches) Synchronise(m, s, n, a);
         break;
       }
-      case 8: {
+      case kGenClip: {
         const double v = par[3][j] * Mat(m, s, n0 + driver);
         double limited = std::min(v, double(par[1][j]));
         limited = std::max(limited, double(par[2][j]));  // the lower limit is applied last
         out = par[4][j] > 0.1 ? v - limited : limited;
         break;
       }
-      case 9: {
+      case kGenNoise: {
         double r = host.Random() - 0.5;
         if (par[3][j] == 1) r = 4 * r * r * r;
         out = par[2][j] + par[1][j] * r;
         break;
       }
-      case 10:
+      case kGenComparator:
         out = Mat(m, s, n0 + driver) > 0 ? par[1][j] : par[2][j];
         break;
-      case 11:
+      case kGenQuantiser:
         out = std::floor(par[2][j] * Mat(m, s, n0 + driver)) * par[1][j] + par[3][j];
         break;
-      case 12:
+      case kGenConstant:
         out = par[1][j];
         break;
-      case 13: {
+      case kGenMultiplier: {
         const double p = Mat(m, s, n0 + driver);
         double v = par[2][j] * Mat(m, s, n0 + 1);
         v = s.MulSelf ? Sign(p) * v : p * v;
@@ -149,12 +150,12 @@ void EvaluateGenerators(Model& m, ScopeEngine& s, Host& host) {
         out = v;
         break;
       }
-      case 14: {
+      case kGenPolynomial: {
         const double p = Mat(m, s, n0 + driver);
         out = par[2][j] * p * p + par[3][j] * p + par[4][j];
         break;
       }
-      case 15: {
+      case kGenDivider: {
         const double p = Mat(m, s, n0 + driver);
         const double limit = par[4][j];
         double v = p != 0 ? par[2][j] / p + par[3][j] : limit;
@@ -178,7 +179,7 @@ void EvaluateGenerators(Model& m, ScopeEngine& s, Host& host) {
         out = v;
         break;
       }
-      case 16: {
+      case kGenSlidingMode: {
         const double p = Mat(m, s, n0 + driver);
         const double p1 = Mat(m, s, n0 + 1);
         if (p > s.SlideHyst) s.SlideState = true;
@@ -192,10 +193,10 @@ void EvaluateGenerators(Model& m, ScopeEngine& s, Host& host) {
         out = v;
         break;
       }
-      case 17:
+      case kGenAgc:
         out = AgcValue(m, s, n, Mat(m, s, n0 + driver), Mat(m, s, n0 + 1));
         break;
-      case 18:
+      case kGenBattery:
         out = s.BattValue;
         break;
       default:

@@ -8,6 +8,7 @@
 #include "scope/measurements.h"
 #include "scope/scope_grid.h"
 #include "scope/spectrum.h"
+#include "sources/gen_catalogue.h"
 #include "sources/prepare_generators.h"
 #include "timesim/discretisation.h"
 #include "timesim/generator_eval.h"
@@ -26,7 +27,7 @@ constexpr double kStateLimit = 1e30;
 void Restart(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host) {
   for (int n = 1; n <= m.InputCount; ++n) {
     s.SimVector[size_t(n)] = 0;
-    if (m.Generators[size_t(n)].SourceGenKind == 1 && s.SlopeStep != 0)
+    if (m.Generators[size_t(n)].SourceGenKind == kGenSteps && s.SlopeStep != 0)
       s.SimVector[size_t(n)] = s.StepLevel;
   }
   for (int k = 1; k <= m.StateCount; ++k)
