@@ -1,10 +1,20 @@
+// CIRVO: the desktop program.
 #include <QApplication>
-#include <QMainWindow>
+#include <memory>
+
+#include "main_window_view.h"
+#include "model/model.h"
+#include "qt_host.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle("CIRVO:   ");
+  QCoreApplication::setOrganizationName("Cirvo");
+  QCoreApplication::setApplicationName("Cirvo");
+  // The tables are large; they live on the heap for the whole run.
+  auto model = std::make_unique<cirvo::Model>();
+  cirvo::QtHost host;
+  cirvo::MainWindowView window(*model, host);
+  window.Start();
   window.show();
   return app.exec();
 }

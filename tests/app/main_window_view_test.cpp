@@ -1,0 +1,114 @@
+// The main window starts like the program: start-up sequence, caption, design size, canvas.
+#include "main_window_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "files/file_menu.h"
+#include "model/model.h"
+#include "qt_host.h"
+
+namespace cirvo {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    // Settings and the file-type registration go to a scratch folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath("config"));
+    savedData_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
+    m_ = std::make_unique<Model>();
+  }
+  void TearDown() override {
+    if (savedData_.isEmpty()) {
+      qunsetenv("XDG_DATA_HOME");
+    } else {
+      qputenv("XDG_DATA_HOME", savedData_);
+    }
+  }
+  QTemporaryDir dir_;
+  QByteArray savedData_;
+  std::unique_ptr<Model> m_;
+  QtHost host_;
+};
+
+TEST_F(MainWindowTest, StartsWithTheCaptionAndTheDesignLayout) {
+  MainWindowView window(*m_, host_);
+  window.Start();
+  window.show();
+  EXPECT_EQ(window.windowTitle(), "CIRVO:   ");
+  // A first start: node dots and printer set-up on, a new circuit beside the program.
+  EXPECT_EQ(m_->Prefs[0], 1);
+  EXPECT_EQ(m_->Prefs[5], 1);
+  EXPECT_EQ(m_->Prefs[6], 0);
+  EXPECT_EQ(m_->CircuitPath, host_.ProgramFolder() + "/Untitled.ckt");
+  EXPECT_EQ(m_->SweepSettings[7], "10m");
+  EXPECT_EQ(m_->TwipsPerPixel, 15);
+  // 9360 x 5400 twips; the canvas at (840, 120), 9360 - 1080 wide and 5400 - 1500 high.
+  EXPECT_EQ(window.size(), QSize(624, 360));
+  EXPECT_EQ(window.Circuit()->geometry(), QRect(56, 8, 552, 260));
+  EXPECT_EQ(window.Circuit()->Surface().ScaleWidth(), 8280);
+  EXPECT_EQ(window.Circuit()->Surface().ScaleHeight(), 3900);
+  EXPECT_EQ(window.Circuit()->Surface().Point(4000, 2000), kWhite);
+  EXPECT_EQ(window.Text2()->y(), (5400 - 1215) / 15);
+  EXPECT_EQ(window.Label1()->y(), (5400 - 1200) / 15);
+  // The file type was registered in the user's data folder.
+  EXPECT_TRUE(QFile::exists(dir_.filePath("data/applications/cirvo.desktop")));
+}
+
+TEST_F(MainWindowTest, ResizeRules) {
+  struct Case {
+    QSize window;  // pixels
+    QSize canvas;
+  } cases[] = {
+      {{624, 360}, {552, 260}},
+      {{800, 500}, {(11000 - 1080) / 15, (7500 - 1500) / 15}},  // no wider than 9920 twips
+      {{700, 110}, {(11000 - 1080) / 15, (7500 - 1500) / 15}},  // 1650 twips high: unchanged
+  };
+  MainWindowView window(*m_, host_);
+  window.Start();
+  window.show();
+  for (const Case& c : cases) {
+    window.resize(c.window);
+    EXPECT_EQ(window.Circuit()->size(), c.canvas) << c.window.width() << "x" << c.window.height();
+  }
+}
+
+TEST_F(MainWindowTest, CaptionAndRecentEntryFollowTheLoadedCircuit) {
+  const QString path = dir_.filePath("RC filter.ckt");
+  MainWindowView window(*m_, host_);
+  window.Start();
+  // A one-resistor circuit saved, forgotten and loaded again as from the recent list.
+  InsertElement(*m_, 0, 34, 2, 0, "10k");
+  m_->CircuitPath = path.toStdString();
+  SaveCircuit(*m_, {});
+  ASSERT_EQ(m_->StatusCode, 0) << m_->StatusDetail;
+  ASSERT_TRUE(QFile::exists(path));
+  NewCircuit(*m_);
+  m_->CircuitPath = path.toStdString();
+  window.Files().MnuFileClick(kFileLoad);
+  ASSERT_EQ(m_->StatusCode, 0) << m_->StatusMessage;
+  EXPECT_EQ(m_->ElementText[m_->PartEnd[1]], "10k");
+  EXPECT_EQ(window.windowTitle(), "CIRVO:   RC filter");
+  ASSERT_EQ(window.Recent().RecentCount, 0);
+  QAction* recent = nullptr;
+  for (QAction* a : window.MnuFile()->actions())
+    if (a->text() == "RC filter") recent = a;
+  ASSERT_NE(recent, nullptr);
+  EXPECT_TRUE(recent->isVisible());
+  window.Files().MnuFileClick(kFileNew);
+  EXPECT_EQ(window.windowTitle(), "CIRVO:   ");
+}
+
+}  // namespace
+}  // namespace cirvo
