@@ -137,8 +137,8 @@ bool ParsePbm(std::string_view data, PbmPicture& picture, std::string& error) {
   if (!ReadSize(data, pos, pic.Width, "width", error) ||
       !ReadSize(data, pos, pic.Height, "height", error))
     return false;
-  pic.Bits.assign(size_t(pic.Width) * size_t(pic.Height), 0);
   if (plain) SkipHeaderSpace(data, pos);  // a comment may still stand before the pixels
+  pic.Bits.assign(size_t(pic.Width) * size_t(pic.Height), 0);
   if (!(plain ? ParsePlainRaster(data, pos, pic, error) : ParseRawRaster(data, pos, pic, error)))
     return false;
   picture = std::move(pic);
