@@ -2,13 +2,21 @@
 #include "analysis/abcd.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <queue>
+#include <sstream>
 #include <vector>
 
+#include "files/circuit_file.h"
 #include "model/model.h"
+#include "model/notation.h"
 #include "model/status.h"
+#include "support/circuit_builder.h"
 
 namespace cirvo {
 namespace {
@@ -286,6 +294,106 @@ TEST(SolveWorkMat, InductorAcrossSourceIsDcFloating) {
   m.WorkMat = m.ABCD;
   EXPECT_EQ(SolveWorkMat(m), 0.0);
   EXPECT_EQ(m.StatusCode, kStatusDcFloating);
+}
+
+// cirvo-cli abcd on a saved RC low-pass: the printed matrices are the closed form; a circuit
+// the assembly refuses gives the status line on stderr and exit code 1.
+class AbcdCommand : public ::testing::Test {
+ protected:
+  AbcdCommand() : b(m) {
+    m.ProgramFolder = CIRVO_SOURCE_DIR "/data";
+    for (auto& g : m.Generators) g.Setting[0] = "*";
+    dir = std::filesystem::temp_directory_path() / ("cirvo_abcd_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  ~AbcdCommand() override { std::filesystem::remove_all(dir); }
+
+  // Saves the circuit and runs the command; returns its exit status, stdout and stderr.
+  int Run(std::string& out, std::string& err) {
+    m.CircuitPath = (dir / "c.ckt").string();
+    SaveCircuit(m);
+    EXPECT_EQ(m.StatusCode, 0) << StatusLine(m);
+    const std::string outFile = (dir / "out.txt").string(), errFile = (dir / "err.txt").string();
+    const std::string cmd = std::string(CIRVO_BINARY_DIR "/cirvo-cli abcd ") + m.CircuitPath +
+                            " > " + outFile + " 2> " + errFile;
+    const int status = std::system(cmd.c_str());
+    out = ReadAll(outFile);
+    err = ReadAll(errFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  Model m;
+  test::CircuitBuilder b;
+  std::filesystem::path dir;
+};
+
+TEST_F(AbcdCommand, PrintsTheRcLowPass) {
+  b.V(b.Ve(1, 1), "Sine1");
+  b.R(b.H(1, 1), "2.2k");
+  b.C(b.Ve(2, 1), "4.7u", b.VoltageProbe(1));
+  b.Ground(1, 2);
+  b.Ground(2, 2);
+  b.Generator(1, "Sine1", "50", "0", "1", "0");
+  std::string out, err;
+  ASSERT_EQ(Run(out, err), 0) << err;
+  std::istringstream in(out);
+  std::string word, name;
+  double timeScale = 0;
+  int states = 0, inputs = 0, outputs = 0, rows = 0, cols = 0, index = 0;
+  in >> word >> timeScale;
+  EXPECT_EQ(word, "TimeScale");
+  in >> word >> states;
+  EXPECT_EQ(word, "StateCount");
+  in >> word >> inputs;
+  EXPECT_EQ(word, "InputCount");
+  in >> word >> outputs;
+  EXPECT_EQ(word, "OutputCount");
+  in >> word >> index;
+  std::getline(in, name);
+  EXPECT_EQ(word, "Output");
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(name, " Probe V  1");
+  in >> word >> rows >> cols;
+  EXPECT_EQ(word, "ABCD");
+  ASSERT_EQ(states, 1);
+  ASSERT_EQ(inputs, 1);
+  ASSERT_EQ(outputs, 1);
+  ASSERT_EQ(rows, 2);
+  ASSERT_EQ(cols, 2);
+  double abcd[2][2];
+  in >> abcd[0][0] >> abcd[0][1] >> abcd[1][0] >> abcd[1][1];
+  ASSERT_FALSE(in.fail()) << out;
+  const double r = ParseValue("2.2k"), c = ParseValue("4.7u");
+  EXPECT_NEAR(timeScale * c, 1.0, 1e-8);
+  const double a = -1.0 / (r * c * timeScale);
+  EXPECT_NEAR(abcd[0][0], a, 1e-8 * std::fabs(a));
+  EXPECT_NEAR(abcd[0][1], -a, 1e-8 * std::fabs(a));
+  EXPECT_EQ(abcd[1][0], 1.0);
+  EXPECT_EQ(abcd[1][1], 0.0);
+  EXPECT_EQ(out.find("-0 "), std::string::npos);
+  EXPECT_TRUE(err.empty()) << err;
+}
+
+TEST_F(AbcdCommand, RefusedCircuitGivesTheStatusLine) {
+  b.V(b.Ve(1, 1), "Sine1");
+  b.C(b.Ve(2, 1), "1u");
+  b.R(b.Ve(3, 1), "1k");
+  b.WireRun(1, 1, 3, 1);
+  b.Ground(1, 2);
+  b.Ground(2, 2);
+  b.Ground(3, 2);
+  b.Generator(1, "Sine1", "50", "0", "1", "0");
+  std::string out, err;
+  EXPECT_EQ(Run(out, err), 1);
+  EXPECT_NE(err.find("Source load conflict/ Floating ckt part"), std::string::npos) << err;
+  EXPECT_TRUE(out.empty()) << out;
 }
 
 }  // namespace

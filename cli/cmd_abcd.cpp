@@ -1,0 +1,86 @@
+// cirvo-cli abcd FILE.ckt: analyses the circuit and prints its state-space matrices.
+//
+//   TimeScale 1000000
+//   StateCount 1
+//   InputCount 1
+//   OutputCount 1
+//   Output 1 Probe V  1
+//   ABCD 2 2
+//   -0.001 0.001
+//   1 0
+//
+// A and B are per unit of scaled time TimeScale * t; numbers have 9 significant digits.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "analysis/analysis_chain.h"
+#include "command.h"
+#include "files/circuit_file.h"
+#include "files/startup.h"
+#include "model/model.h"
+#include "model/status.h"
+
+namespace cirvo::cli {
+namespace {
+
+std::string ExecutableFolder() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : exe.parent_path().string();
+}
+
+// 9 significant digits; a negative zero prints as 0.
+std::string Number(double x) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.9g", x + 0.0);
+  return buf;
+}
+
+int Fail(const std::string& file, const Model& m) {
+  std::fprintf(stderr, "%s: %s\n", file.c_str(), StatusLine(m).c_str());
+  return 1;
+}
+
+int RunAbcd(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: cirvo-cli abcd FILE.ckt\n");
+    return 2;
+  }
+  Model m;
+  m.ProgramFolder = ExecutableFolder();
+  ApplyStartDefaults(m);
+  m.CircuitPath = args[0];
+  LoadCircuit(m);
+  if (m.StatusCode != 0) return Fail(args[0], m);
+  RunAnalysisChain(m);
+  if (m.StatusCode != 0) return Fail(args[0], m);
+
+  std::printf("TimeScale %s\n", Number(m.TimeScale).c_str());
+  std::printf("StateCount %d\n", m.StateCount);
+  std::printf("InputCount %d\n", m.InputCount);
+  std::printf("OutputCount %d\n", m.OutputCount);
+  // The output rows follow the netlist rows.
+  for (int o = 1; o <= m.OutputCount; ++o) {
+    const int row = m.GroupEnd[10] + o;
+    const std::string name = row < static_cast<int>(m.NetList.size()) ? m.NetList[row].Value : "";
+    std::printf("Output %d %s\n", o, name.c_str());
+  }
+  std::printf("ABCD %d %d\n", m.MatRows, m.MatCols);
+  for (int i = 1; i <= m.MatRows; ++i) {
+    std::string line;
+    for (int j = 1; j <= m.MatCols; ++j) {
+      if (j > 1) line += ' ';
+      line += Number(m.ABCD[i][j]);
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  return 0;
+}
+
+const Command kAbcd("abcd", "abcd FILE.ckt", &RunAbcd);
+
+}  // namespace
+}  // namespace cirvo::cli
