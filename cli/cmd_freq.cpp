@@ -1,0 +1,99 @@
+// cirvo-cli freq FILE.ckt [--set SLOT=TEXT]... [--csv OUT]: the frequency sweep of the
+// frequency window (sweep settings 10..20), its points written as CSV.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "freq/coefficients.h"
+#include "freq/frequency_sweep.h"
+#include "freq_cli_common.h"
+#include "model/notation.h"
+#include "model/status.h"
+#include "platform/fake_host.h"
+#include "platform/recording_surface.h"
+
+namespace cirvo::cli {
+namespace {
+
+constexpr const char* kUsage = "freq FILE.ckt [--set SLOT=TEXT]... [--csv OUT]";
+
+int Usage() {
+  std::fprintf(stderr, "usage: cirvo-cli %s\n", kUsage);
+  return 2;
+}
+
+void WriteCsv(std::FILE* out, const Model& m, const FreqState& f) {
+  std::fprintf(out, "f");
+  for (int j = 1; j <= m.ProbeCount; ++j) {
+    std::string name = ProbeCurveName(m, j);
+    std::fprintf(out, ",%s_dB,%s_deg", name.c_str(), name.c_str());
+  }
+  std::fprintf(out, "\n");
+  for (const auto& p : f.SweptPoints) {
+    std::fprintf(out, "%.9g", p.FreqHz);
+    for (int j = 1; j <= m.ProbeCount; ++j)
+      std::fprintf(out, ",%.9g,%.9g", 20 * std::log10(p.Gain[j]),
+                   p.Phase[j] * 180 / 3.14159265358979323846);
+    std::fprintf(out, "\n");
+  }
+}
+
+int RunFreq(const std::vector<std::string>& args) {
+  std::string path, csv;
+  std::vector<std::string> sets;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--set" && i + 1 < args.size()) {
+      int slot;
+      std::string text;
+      if (!ParseSet(args[i + 1], slot, text)) return Usage();
+      sets.push_back(args[++i]);
+    } else if (args[i] == "--csv" && i + 1 < args.size()) {
+      csv = args[++i];
+    } else if (path.empty() && !args[i].empty() && args[i][0] != '-') {
+      path = args[i];
+    } else {
+      return Usage();
+    }
+  }
+  if (path.empty()) return Usage();
+
+  Model m;
+  if (int rc = LoadAndAnalyse(m, path, sets)) return rc;
+  FakeHost host;
+  RecordingSurface plot(7695, 4830);
+  FreqState f;
+  for (int i = 0; i < 9; ++i) f.Text1[i].Text = m.SweepSettings[10 + i];
+  f.SweepScale = LeadingNumber(m.SweepSettings[19]) != 0 ? 1 : 0;
+  int y = RoundToInt16(LeadingNumber(m.SweepSettings[20]));
+  f.YScale = y >= 0 && y <= 2 ? y : 0;
+  m.NewAnalysis = true;
+  FindCoefficients(m, f, host);
+  if (m.StatusCode == 0) FrequencySweep(m, f, plot, host);
+  if (m.StatusCode != 0) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), StatusLine(m).c_str());
+    return 1;
+  }
+  if (m.ProbeCount == 0 || m.InputCount == 0) {
+    std::fprintf(stderr, "%s: No probes or no sources\n", path.c_str());
+    return 1;
+  }
+  if (csv.empty()) return 0;
+  if (csv == "-") {
+    WriteCsv(stdout, m, f);
+    return 0;
+  }
+  std::FILE* out = std::fopen(csv.c_str(), "w");
+  if (!out) {
+    std::fprintf(stderr, "%s: cannot write\n", csv.c_str());
+    return 1;
+  }
+  WriteCsv(out, m, f);
+  return std::fclose(out) == 0 ? 0 : 1;
+}
+
+const Command kFreq("freq", kUsage, &RunFreq);
+
+}  // namespace
+}  // namespace cirvo::cli

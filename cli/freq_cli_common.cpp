@@ -1,0 +1,58 @@
+#include "freq_cli_common.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "analysis/analysis_chain.h"
+#include "files/circuit_file.h"
+#include "files/startup.h"
+#include "model/status.h"
+
+namespace cirvo::cli {
+namespace {
+
+std::string ExecutableFolder() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : exe.parent_path().string();
+}
+
+}  // namespace
+
+bool ParseSet(const std::string& arg, int& slot, std::string& text) {
+  size_t eq = arg.find('=');
+  if (eq == std::string::npos || eq == 0 || eq > 2) return false;
+  slot = 0;
+  for (size_t i = 0; i < eq; ++i) {
+    if (arg[i] < '0' || arg[i] > '9') return false;
+    slot = slot * 10 + (arg[i] - '0');
+  }
+  if (slot > 30) return false;
+  text = arg.substr(eq + 1);
+  return true;
+}
+
+int LoadAndAnalyse(Model& m, const std::string& path, const std::vector<std::string>& sets) {
+  m.ProgramFolder = ExecutableFolder();
+  ApplyStartDefaults(m);
+  m.CircuitPath = path;
+  LoadCircuit(m);
+  if (m.StatusCode != 0) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), StatusLine(m).c_str());
+    return 1;
+  }
+  for (const std::string& set : sets) {
+    int slot = 0;
+    std::string text;
+    if (ParseSet(set, slot, text)) m.SweepSettings[size_t(slot)] = text;
+  }
+  RunAnalysisChain(m);
+  if (m.StatusCode != 0) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), StatusLine(m).c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace cirvo::cli
