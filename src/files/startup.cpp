@@ -74,6 +74,7 @@ void ApplyStartDefaults(Model& m) {
 void MainLoad(FileMenu& files) {
   Model& m = files.m;
   Host& host = files.host;
+  m.ProgramFolder = host.ProgramFolder();
   ReadPrefs(m, host);
   m.CircuitPath = Setting(host, "PadNaam", "");
   m.WaveDir = Setting(host, "WavePad", "");
