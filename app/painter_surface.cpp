@@ -243,13 +243,15 @@ void PainterSurface::PaintPicture(const Bitmap& picture, double x, double y, Ras
   if (p == nullptr) return;
   const int px = PixelX(x), py = PixelY(y);
   const bool raster = HasRasterOps();
-  QImage image(picture.Width, picture.Height,
-               raster ? QImage::Format_RGB32 : QImage::Format_ARGB32);
-  for (int row = 0; row < picture.Height; ++row) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-    for (int col = 0; col < picture.Width; ++col) {
-      const uint32_t s = picture.At(col, row);
-      line[col] = raster ? ToQRgb(s) : OnWhitePaper(s, op);
+  QImage image;
+  if (raster) {
+    image = ToQImage(picture);
+  } else {
+    image = QImage(picture.Width, picture.Height, QImage::Format_ARGB32);
+    for (int row = 0; row < picture.Height; ++row) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+      for (int col = 0; col < picture.Width; ++col)
+        line[col] = OnWhitePaper(picture.At(col, row), op);
     }
   }
   p->setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -58,6 +58,10 @@ QTextBrowser* QtHost::HelpWindow() const {
   return help_.data();
 }
 
+void QtHost::SetParentWindow(QWidget* window) {
+  parent_ = window;
+}
+
 // --- settings: application -> QSettings application name, section -> group ---
 
 std::string QtHost::GetSetting(const std::string& app, const std::string& section,
@@ -156,13 +160,8 @@ std::string QtHost::ClipboardText() {
 }
 
 void QtHost::SetClipboardBitmap(const Bitmap& picture) {
-  if (picture.Width <= 0 || picture.Height <= 0) return;
-  QImage image(picture.Width, picture.Height, QImage::Format_RGB32);
-  for (int y = 0; y < picture.Height; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < picture.Width; ++x) line[x] = ToQRgb(picture.At(x, y));
-  }
-  QGuiApplication::clipboard()->setImage(image);
+  const QImage image = ToQImage(picture);
+  if (!image.isNull()) QGuiApplication::clipboard()->setImage(image);
 }
 
 // --- printer ---

@@ -27,7 +27,7 @@ class QtHost : public Host {
   ~QtHost() override;
 
   // The window that owns the dialogs and message boxes.
-  void SetParentWindow(QWidget* window) { parent_ = window; }
+  void SetParentWindow(QWidget* window);
   // Printing goes to this PDF file without any dialog (scripts and tests); "" = ask.
   void SetPrintToFile(const std::string& pdfPath) { printToFile_ = pdfPath; }
   // Where the help pages are; "" = the "help" folder beside the program.

@@ -1,10 +1,13 @@
-// Text and colour conversions between the core's types and Qt's.
+// Text, colour and picture conversions between the core's types and Qt's.
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <string>
+
+#include "platform/surface.h"
 
 namespace cirvo {
 
@@ -32,6 +35,20 @@ inline uint32_t FromQRgb(QRgb rgb) {
 }
 inline QRgb ToQRgb(uint32_t colour) {
   return qRgb(int(colour & 255), int((colour >> 8) & 255), int((colour >> 16) & 255));
+}
+
+// A picture as an RGB32 image, one pixel for one pixel.
+inline QImage ToQImage(const Bitmap& picture) {
+  if (picture.Width <= 0 || picture.Height <= 0 ||
+      picture.Pixels.size() < size_t(picture.Width) * size_t(picture.Height)) {
+    return QImage();
+  }
+  QImage image(picture.Width, picture.Height, QImage::Format_RGB32);
+  for (int y = 0; y < picture.Height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < picture.Width; ++x) line[x] = ToQRgb(picture.At(x, y));
+  }
+  return image;
 }
 
 }  // namespace cirvo

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 #include "files/file_menu.h"
@@ -108,6 +112,37 @@ TEST_F(MainWindowTest, CaptionAndRecentEntryFollowTheLoadedCircuit) {
   EXPECT_TRUE(recent->isVisible());
   window.Files().MnuFileClick(kFileNew);
   EXPECT_EQ(window.windowTitle(), "CIRVO:   ");
+}
+
+// Answers the next modal dialog (the save question) with the given button.
+void AnswerNextQuestion(QMessageBox::StandardButton button) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, button] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      box->button(button)->click();
+    }
+  });
+  timer->start();
+}
+
+TEST_F(MainWindowTest, ClosingAnUnsavedCircuitAsksAndCancelKeepsTheWindow) {
+  MainWindowView window(*m_, host_);
+  window.Start();
+  window.show();
+  host_.SaveSetting("Cirvo", "Prefs", "MRU0", "unchanged");
+  m_->Unsaved = true;
+  AnswerNextQuestion(QMessageBox::Cancel);
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(host_.GetSetting("Cirvo", "Prefs", "MRU0", "?"), "unchanged");
+  AnswerNextQuestion(QMessageBox::No);
+  EXPECT_TRUE(window.close());
+  EXPECT_FALSE(window.isVisible());
+  // Quitting stores the (empty) recent list.
+  EXPECT_EQ(host_.GetSetting("Cirvo", "Prefs", "MRU0", "?"), "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -204,6 +205,69 @@ TEST(QtHost, PrintsToAPdfFile) {
   const QStringList pages = out.split('\f');
   ASSERT_GE(pages.size(), 2);
   EXPECT_TRUE(pages[1].contains("Second page")) << out.toStdString();
+}
+
+// Draws like the screen does (inverting modes, a source-invert symbol) and checks the page
+// as pdftoppm renders it at the screen scale, 96 dots per inch = 15 twips per pixel.
+TEST(QtHost, PrintedPageShowsOnWhitePaperWhatTheScreenShowsOnAWhiteCanvas) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.filePath("page.pdf");
+  QtHost host;
+  host.SetPrintToFile(pdf.toStdString());
+  std::string error;
+  Surface* page = host.BeginPrint(false, error);
+  ASSERT_NE(page, nullptr) << error;
+  Bitmap symbol(41, 41, kBlack);  // white strokes on black, as the image list holds them
+  for (int x = 0; x < 41; ++x) symbol.At(x, 20) = kWhite;
+  page->PaintPicture(symbol, 1440, 1440, RasterOp::SourceInvert);
+  page->Mode = DrawMode::NotXorPen;
+  page->DrawWidth = 3;
+  page->Line(1440, 2880, 4320, 2880);
+  page->FilledBox(2880, 1440, 3600, 2160);
+  ASSERT_TRUE(host.EndPrint());
+
+  QProcess render;
+  render.start("pdftoppm", {"-r", "96", "-png", "-singlefile", pdf, dir.filePath("page")});
+  ASSERT_TRUE(render.waitForFinished(20000)) << "pdftoppm (poppler-utils) must be installed";
+  QImage image(dir.filePath("page.png"));
+  ASSERT_FALSE(image.isNull());
+  // Positions are relative to the printable area, which starts at the page margin: the
+  // leftmost ink is the left end of the symbol's stroke, 1440 twips = 96 pixels in and 20 down.
+  const QPoint origin = [&] {
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 0; y < image.height(); ++y)
+        if (qGray(image.pixel(x, y)) < 128) return QPoint(x - 96, y - 116);
+    return QPoint(-1000, -1000);
+  }();
+  ASSERT_GE(origin.x(), 0) << "nothing printed";
+  auto dark = [&](int x, int y) {
+    return qGray(image.pixel(origin.x() + x, origin.y() + y)) < 128;
+  };
+  EXPECT_TRUE(dark(96 + 20, 116));   // the symbol's stroke is black ink
+  EXPECT_TRUE(dark(96 + 40, 116));   // across the whole cell: one picture pixel per 15 twips
+  EXPECT_FALSE(dark(96 + 20, 106));  // its black background leaves the paper white
+  EXPECT_FALSE(dark(96 + 45, 116));
+  EXPECT_TRUE(dark(200, 192));  // the not-xor line is black ink
+  EXPECT_TRUE(dark(216, 120));  // and so is the not-xor box
+  EXPECT_FALSE(dark(260, 120));
+}
+
+TEST(QtHost, WithoutAPrinterPrintingOffersAPdfFile) {
+  if (!QPrinterInfo::availablePrinters().isEmpty())
+    GTEST_SKIP() << "a printer is installed here; the PDF offer only comes without one";
+  QtHost host;
+  QString title;
+  WhenModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    title = dialog->windowTitle();
+    dialog->reject();
+  });
+  std::string error = "stale";
+  EXPECT_EQ(host.BeginPrint(true, error), nullptr);
+  EXPECT_EQ(error, "") << "cancelling is not an error";
+  EXPECT_TRUE(title.contains("PDF")) << title.toStdString();
 }
 
 TEST(QtHost, HelpWindowOpensTheContentsOrASearchAndNeedsAHelpFile) {
