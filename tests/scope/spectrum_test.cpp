@@ -1,0 +1,92 @@
+// The spectrum table printed after a pass, for sines whose period fits the screen.
+#include "scope/spectrum.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "sources/gen_catalogue.h"
+#include "timesim/scope_rig.h"
+
+namespace cirvo::test {
+namespace {
+
+// Probe 1 shows input 1 (a sine of the given frequency) at 1 V/div, 10 ms/div, resolution 1.
+std::unique_ptr<ScopeRig> SineRig(const char* hertz, const char* amplitude = "1") {
+  auto rig = std::make_unique<ScopeRig>();
+  Model& m = rig->m;
+  m.StateCount = 0;
+  m.InputCount = 1;
+  m.ProbeCount = 1;
+  m.OutputCount = 1;
+  m.MatRows = 1;
+  m.MatCols = 1;
+  m.ABCD[1][1] = 1;
+  m.ProbeKind[1] = 2;
+  m.ProbeOutput[1] = 1;
+  m.OutputProbe[1] = 1;
+  m.Recompute = 1;
+  HandGenerator(m, 1, kGenSine, hertz, "0", amplitude, "0");
+  rig->Type(0, "1");
+  rig->Type(1, "1,0");
+  rig->Type(8, "1");
+  return rig;
+}
+
+TEST(Spectrum, OnePeriodPerScreenIsAPureFundamental) {
+  auto rig = SineRig("10");
+  rig->NewSweep();
+  const auto lines = rig->screen.PrintedLines();
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "Trace 1 Largest peak is 707.1 mV at 10 Hz");
+  EXPECT_EQ(lines[1], "Harmonics in % of fundam. , THD 0.00%");
+  EXPECT_EQ(lines[2], "02    -   08    -   14    -   20    -   ");
+  EXPECT_EQ(lines[7], "07    -   13    -   19    -   25    -   ");
+  // The table starts at (250, 3100) and every line starts again at x = 250.
+  double y = 3100;
+  for (const auto* op : rig->screen.OpsOf(RecordingSurface::OpKind::Print)) {
+    if (op->Text.empty()) continue;  // the steps frequency text at mid-screen
+    EXPECT_DOUBLE_EQ(op->X1, 250) << op->Text;
+    EXPECT_DOUBLE_EQ(op->Y1, y) << op->Text;
+    y += rig->screen.LineHeight;
+  }
+}
+
+TEST(Spectrum, FivePeriodsGiveTheWholeSpectrumInPercent) {
+  auto rig = SineRig("50");
+  rig->NewSweep();
+  const auto lines = rig->screen.PrintedLines();
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "Trace 1 Largest peak is 707.1 mV at 50 Hz");
+  EXPECT_EQ(lines[1], "Spectrum in % of largest peak in multiples of  10 Hz");
+  EXPECT_EQ(lines[6].substr(0, 10), "05 100.0  ");  // row 5, harmonic 5
+  EXPECT_EQ(lines[2].substr(0, 10), "01    -   ");
+}
+
+TEST(Spectrum, FlatTraceIsTooLow) {
+  auto rig = SineRig("10", "0");
+  rig->NewSweep();
+  const auto lines = rig->screen.PrintedLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "Trace 1 Largest peak is too low");
+}
+
+TEST(Spectrum, ChannelSevenOrAboveEmptiesTheField) {
+  auto rig = SineRig("10");
+  rig->Type(0, "8");
+  rig->NewSweep();
+  EXPECT_EQ(rig->s.FftOutput, 0);
+  EXPECT_EQ(rig->c.Text1[0], "");
+  EXPECT_EQ(rig->screen.PrintedText().find("Trace"), std::string::npos);
+}
+
+TEST(Spectrum, NoChannelPrintsNothing) {
+  auto rig = SineRig("10");
+  rig->Type(0, "0");
+  rig->NewSweep();
+  EXPECT_EQ(rig->screen.PrintedText().find("Trace"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace cirvo::test
