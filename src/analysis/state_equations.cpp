@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "model/notation.h"
@@ -26,6 +27,13 @@ std::string After(const std::string& text, const std::string& part) {
 
 int RoundToInt(double x) {
   return RoundToInt16(x);
+}
+
+// A double stored into a single-precision field: beyond its range it becomes infinite.
+float ToSingle(double x) {
+  if (x > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (x < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(x);
 }
 
 // Label lookup: the highest row of instance inst with label |s|. Sets RowRef(asking).
@@ -232,7 +240,7 @@ void AddDiode(Model& m, int k, std::string option) {
   if (sw.T == 2) {
     m.CacheKey[0] |= bit;  // starts on, keeps its on value
   } else {
-    m.ElemValue[k] = static_cast<float>(sw.Zoff);
+    m.ElemValue[k] = ToSingle(sw.Zoff);
   }
 }
 
@@ -350,14 +358,16 @@ void TieGenerators(Model& m) {
       return;
     }
     if (kind == 7 && m.TimedSwitches != 0) {
+      double phase = m.PhaseSetting;
       size_t p = input.SourceName.find('*');
       if (p == std::string::npos) p = input.SourceName.find('#');
       if (p != std::string::npos) {
         m.TimedSwitches = static_cast<int16_t>(i);
-        m.PhaseSetting = static_cast<float>(LeadingNumber(input.SourceName.substr(p + 1)));
+        phase = LeadingNumber(input.SourceName.substr(p + 1));
       }
-      if (m.PhaseSetting == 0) m.PhaseSetting = 1;
-      if (m.PhaseSetting > 10) m.PhaseSetting = 11;
+      if (phase == 0) phase = 1;
+      if (phase > 10) phase = 11;
+      m.PhaseSetting = ToSingle(phase);
     }
     if (kind == 2) {
       int slot = input.GenOfSource >= 0 && input.GenOfSource <= 4 ? input.GenOfSource : 0;
@@ -522,7 +532,7 @@ bool SetVarComponents(Model& m, double waarde) {
     if (!gain && !passive) continue;
     double value = m.VariableElement != 0 ? waarde : ParseValue(row.Value) + w;
     if (passive && value <= 0) value = 0.00001;
-    m.ElemValue[k] = static_cast<float>(value);
+    m.ElemValue[k] = ToSingle(value);
     changed = true;
   }
   return changed;

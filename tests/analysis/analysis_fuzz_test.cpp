@@ -17,11 +17,18 @@ namespace {
 
 using test::CircuitBuilder;
 
-const char* const kValues[] = {"1k",       "10u",   "2m",      "0",         "",       "abc",
-                               "@",        "1u,5",  "1u,0L10", "1m,0S2,10", "10,1ST", "10,2N",
-                               "10,1P,2m", "10,3G", "10,M",    "10,2B",     "10,T",   "10,D",
-                               "10,1Q",    "10,2F", "2,1",     "3,-2",      "1,12",   "-1,0",
-                               "4k7 'c",   "1e40",  "-5",      "10,99999P", "1u,0S",  "10,0N,1k"};
+const char* const kValues[] = {"1k",        "10u",        "2m",
+                               "0",         "",           "abc",
+                               "@",         "1u,5",       "1u,0L10",
+                               "1m,0S2,10", "10,1ST",     "10,2N",
+                               "10,1P,2m",  "10,3G",      "10,M",
+                               "10,2B",     "10,T",       "10,D",
+                               "10,1Q",     "10,2F",      "2,1",
+                               "3,-2",      "1,12",       "-1,0",
+                               "4k7 'c",    "1e40",       "-5",
+                               "10,99999P", "1u,0S",      "10,0N,1k",
+                               "10,1e300M", "1e30,1e30B", "1u,1e300L1e300",
+                               "2,1e9"};
 const char* const kSourceNames[] = {"Sine1", "Var1",  "Comp1", "Step", "Foo",  "Sin*3", "Del1",
                                     "Clip1", "Noise", "Mul1",  "Pol",  "Div1", "Sl1",   "Agc1",
                                     "Batt",  "Const", "Qua",   "Rect", "x"};

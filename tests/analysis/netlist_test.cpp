@@ -267,8 +267,8 @@ TEST(CtoC2, TwelveInnerNodesAreFreshPerInstance) {
   b.DefineSubcircuit(1, 3);
   b.InPart(1);
   // A chain from terminal 1 (1,1) over 12 inner points to terminal 6 (5,5).
-  int chain[][2] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {3, 2}, {2, 2}, {2, 3},
-                    {3, 3}, {4, 3}, {4, 4}, {4, 5}, {5, 5}};
+  int chain[][2] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {3, 2}, {2, 2},
+                    {2, 3}, {3, 3}, {4, 3}, {4, 4}, {4, 5}, {5, 5}};
   const int n = sizeof(chain) / sizeof(chain[0]);
   for (int i = 0; i + 1 < n; ++i) {
     int c = chain[i][0], r = chain[i][1], c2 = chain[i + 1][0], r2 = chain[i + 1][1];
@@ -342,6 +342,28 @@ TEST(CtoC2, InnerNodesNeverReuseANodeOfAContinuationRow) {
   }
   EXPECT_TRUE(t2);
   EXPECT_TRUE(t4);
+}
+
+TEST(CtoC2, ReturnsToTheMainCircuitFirst) {
+  Model m;
+  CircuitBuilder b(m);
+  VoltageDivider(b);
+  b.DefineSubcircuit(1, 1);
+  b.InPart(1).R(b.H(1, 1), "5k");
+  b.InPart(1).WireRun(2, 1, 5, 1);
+  m.CurrentSub = 1;
+  m.SubEditMode = 1;  // a new subcircuit: an instance is placed on return
+  ReNumber(m, 0);
+  CtoC2(m);
+  EXPECT_EQ(m.CurrentSub, 0);
+  EXPECT_EQ(m.SubEditMode, 0);
+  ASSERT_EQ(m.PartEnd[1], 6);
+  EXPECT_EQ(m.Elements[6].Kind, 26);
+  EXPECT_EQ(m.ElementText[6], "NewSub");
+  EXPECT_EQ(m.Elements[6].Loc, 33);
+  EXPECT_EQ(m.NetCount, 4);  // the divider and the new instance's resistor
+  EXPECT_EQ(m.NetList[4].Inst, 1);
+  EXPECT_EQ(m.SelectedRow, 0);
 }
 
 TEST(CtoC2, NinetyFirstRowIsRefusedWithStatus2) {

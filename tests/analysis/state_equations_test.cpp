@@ -588,6 +588,42 @@ TEST_F(StateEq, MoreThanHundredNodesAreRejectedBeforeTheTree) {
   EXPECT_EQ(m.StatusCode, 1);
 }
 
+TEST_F(StateEq, OutputRowsAfterAFullNetlistStayInTheTables) {
+  // 90 rows: 18 diodes, then resistors, 9 of them probed: 9 + 18 outputs are asked for.
+  int placed = 0;
+  for (int r = 1; r <= 7; ++r) {
+    for (int c = 1; c <= 13 && placed < 90; ++c, ++placed) {
+      int loc = b.H(c, r);
+      if (placed < 18) {
+        b.D(loc, "10");
+      } else {
+        b.R(loc, "1k", placed < 27 ? b.VoltageProbe(placed - 17) : 0);
+      }
+    }
+  }
+  Derive();
+  ASSERT_EQ(m.NetCount, 90);
+  EXPECT_EQ(m.ProbeCount, 9);
+  EXPECT_EQ(m.SwitchCount, 18);
+  EXPECT_EQ(m.OutputCount, 27);
+  EXPECT_EQ(m.StatusCode, 1);  // 25 for the outputs, then too many links
+  EXPECT_EQ(m.RowRef[kNetRowsTotal], -m.SwitchTable[15].N);  // output 24, the last one held
+}
+
+TEST_F(StateEq, TooManyOutputsGive25) {
+  SineSource();
+  for (int c = 1; c <= 8; ++c) b.D(b.H(c, 1), "10");
+  for (int c = 1; c <= 8; ++c) b.D(b.H(c, 1), "10");
+  for (int c = 1; c <= 8; ++c) b.R(b.Ve(c + 1, 1), "1k", c <= 9 ? b.VoltageProbe(c) : 0);
+  for (int c = 2; c <= 9; ++c) b.Ground(c, 2);
+  b.R(b.H(9, 1), "1k", b.VoltageProbe(9));
+  b.Ground(10, 1);
+  Derive();
+  EXPECT_EQ(m.SwitchCount, 16);
+  EXPECT_EQ(m.OutputCount, 25);
+  EXPECT_EQ(m.StatusCode, 25);
+}
+
 TEST_F(StateEq, LoopMatrixSatisfiesKirchhoffsVoltageLaw) {
   // A ladder with sources, a capacitor, an inductor and a current source.
   SineSource();
