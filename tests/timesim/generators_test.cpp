@@ -209,6 +209,57 @@ TEST(GeneratorValue, RectifierWithNegativePulsesCutsNegativeOutput) {
   EXPECT_FLOAT_EQ(rig->s.Alpha, 3.0f);
 }
 
+struct SyncCase {
+  const char* name;
+  const char* sourceName;
+  bool hasQ;
+  double varValue;
+  int32_t traceY1;
+  double time;
+  float phasePos, phaseSetting;
+};
+
+class SineSynchroniser : public ::testing::TestWithParam<SyncCase> {};
+
+// A 50 Hz sine named with "*" or "#" moves the phase of the switches in twelfths of its period.
+TEST_P(SineSynchroniser, SetsThePhasePosition) {
+  const SyncCase& k = GetParam();
+  auto rig = Prepared(kGenSine, "50", "0", "1", "0");
+  rig->m.TimedSwitches = 1;
+  rig->m.PhaseSetting = 7;
+  rig->m.HasQ = k.hasQ;
+  rig->m.VarSourceValue = k.varValue;
+  rig->m.Generators[1].SourceName = k.sourceName;
+  rig->s.TraceY[1] = k.traceY1;
+  Evaluate(*rig, 0, k.time);
+  EXPECT_NEAR(rig->s.PhasePos, k.phasePos, 1e-4);
+  EXPECT_FLOAT_EQ(rig->m.PhaseSetting, k.phaseSetting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SineSynchroniser,
+    ::testing::Values(
+        // Without Q switches the setting shifts the phase by w twelfths (w limited to -6..6).
+        SyncCase{"ShiftAtZero", "SIN*3", false, 2, 0, 0, 2, 7},
+        SyncCase{"ShiftQuarterPeriod", "SIN*3", false, 2, 0, 0.005, 5, 7},
+        SyncCase{"ShiftLimited", "SIN*3", false, 9, 0, 0, 6, 7},
+        SyncCase{"ShiftNegative", "SIN*3", false, -3, 0, 0, 9, 7},
+        // With Q switches it becomes the phase setting (0..12) and the phase is the sine's own.
+        SyncCase{"QSetting", "SIN*3", true, 4, 0, 0.005, 3, 4},
+        SyncCase{"QSettingLimited", "SIN*3", true, 20, 0, 0, 0, 12},
+        // "#": the height of the first trace in divisions steers it.
+        SyncCase{"TraceSteered", "SIN#", false, 0, 1290, 0, 2, 7}),
+    [](const ::testing::TestParamInfo<SyncCase>& info) { return std::string(info.param.name); });
+
+TEST(SineSynchroniser, OnlyTheNamedInputMovesThePhase) {
+  auto rig = Prepared(kGenSine, "50", "0", "1", "0");
+  rig->m.TimedSwitches = 2;  // another input synchronises
+  rig->m.VarSourceValue = 2;
+  rig->s.PhasePos = 11;
+  Evaluate(*rig, 0, 0.001);
+  EXPECT_EQ(rig->s.PhasePos, 11);
+}
+
 TEST(PrepareGenerators, StepsTableAndPointToPoint) {
   auto plain = Prepared(kGenSteps, "10m", "0", "1", "1,2\r\n0");
   EXPECT_EQ(plain->s.StepCount, 3);
