@@ -150,5 +150,35 @@ TEST(FreqChainTest, ControlledSourceGain) {
   }
 }
 
+// A resistive divider has no states: the window shows its direct gain, a flat line, instead of
+// whatever coefficients an earlier circuit left.
+TEST(FreqChainTest, CircuitWithoutStatesIsAFlatLineAtItsDirectGain) {
+  ChainRig rig;
+  rig.RcLowPass();
+  RunAnalysisChain(rig.m);
+  rig.frm.Show();
+  ASSERT_EQ(rig.m.StatusCode, 0);
+
+  ChainRig divider;
+  divider.b.V(divider.b.Ve(1, 1), "Sine1");
+  divider.b.R(divider.b.H(1, 1), "3k");
+  divider.b.R(divider.b.Ve(2, 1), "1k", divider.b.VoltageProbe(1));
+  divider.b.Ground(1, 2);
+  divider.b.Ground(2, 2);
+  divider.b.Generator(1, "Sine1", "50", "0", "1", "0");
+  RunAnalysisChain(divider.m);
+  ASSERT_EQ(divider.m.StatusCode, 0);
+  ASSERT_EQ(divider.m.StateCount, 0);
+  // The same window object, so the RC's coefficients are still held.
+  static_cast<FreqState&>(divider.frm) = static_cast<const FreqState&>(rig.frm);
+  divider.frm.Show();
+  ASSERT_EQ(divider.m.StatusCode, 0);
+  EXPECT_EQ(divider.host.Beeps, 0);
+  for (const auto& p : divider.frm.SweptPoints) {
+    EXPECT_NEAR(p.Gain[1], 0.25, 1e-7);
+    EXPECT_EQ(p.Phase[1], 0);
+  }
+}
+
 }  // namespace
 }  // namespace cirvo
