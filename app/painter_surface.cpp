@@ -65,11 +65,13 @@ PainterSurface::PainterSurface() {
   SetFont("MS Sans Serif", 8.25, false);
 }
 
+// The pixel that contains the point (the same rule as the test surface, so both agree on
+// which pixels a drawing touches).
 int PainterSurface::PixelX(double twipsX) const {
-  return static_cast<int>(std::floor(twipsX / TwipsPerPixelX() + 0.5));
+  return static_cast<int>(std::floor(twipsX / TwipsPerPixelX() + 1e-9));
 }
 int PainterSurface::PixelY(double twipsY) const {
-  return static_cast<int>(std::floor(twipsY / TwipsPerPixelY() + 0.5));
+  return static_cast<int>(std::floor(twipsY / TwipsPerPixelY() + 1e-9));
 }
 
 QPainter* PainterSurface::PenPainter(uint32_t colour, bool withPen, bool withBrush,
@@ -113,9 +115,9 @@ QPainter* PainterSurface::PenPainter(uint32_t colour, bool withPen, bool withBru
     pen.setJoinStyle(Qt::MiterJoin);
     // Wide pens are always solid, as on the classic screen drivers.
     if (DrawWidth <= 1 && Style == LineStyle::Dash) {
-      pen.setDashPattern({18, 6});
+      pen.setDashPattern({6, 3});
     } else if (DrawWidth <= 1 && Style == LineStyle::Dot) {
-      pen.setDashPattern({3, 3});
+      pen.setDashPattern({1, 2});
     }
     p->setPen(pen);
   } else {
@@ -176,20 +178,15 @@ void PainterSurface::Circle(double x, double y, double radius, uint32_t colour) 
 
 void PainterSurface::PSet(double x, double y, uint32_t colour) {
   const uint32_t c = Resolve(colour);
-  const int px = PixelX(x), py = PixelY(y);
-  if (DrawWidth <= 1) {
-    QPainter* p = PenPainter(c, false, true, c);
-    if (p == nullptr) return;
-    p->drawRect(QRect(px, py, 1, 1));
-  } else {
-    QPainter* p = PenPainter(c, false, true, c);
-    if (p == nullptr) return;
-    const double r = DrawWidth / 2.0;
-    p->drawEllipse(QPointF(px + 0.5, py + 0.5), r, r);
-  }
+  QPainter* p = PenPainter(c, false, true, c);
+  if (p == nullptr) return;
+  // A point is a square of DrawWidth pixels around the pixel.
+  const int w = std::max(1, DrawWidth);
+  const int px = PixelX(x) - (w - 1) / 2, py = PixelY(y) - (w - 1) / 2;
+  p->drawRect(QRect(px, py, w, w));
   CurrentX = x;
   CurrentY = y;
-  Drawn(Span(px, py, px, py, DrawWidth + 1));
+  Drawn(QRect(px - 1, py - 1, w + 2, w + 2));
 }
 
 void PainterSurface::Print(const std::string& text, bool newline) {
@@ -216,8 +213,12 @@ void PainterSurface::Print(const std::string& text, bool newline) {
 }
 
 double PainterSurface::TextWidth(const std::string& text) const {
+  // The widest line of a text of several lines.
   const QFontMetricsF fm(font_, MetricsDevice());
-  return fm.horizontalAdvance(ToQString(text)) * TwipsPerPixelX();
+  double widest = 0;
+  for (const QString& line : ToQString(text).split('\n'))
+    widest = std::max(widest, fm.horizontalAdvance(QString(line).remove('\r')));
+  return widest * TwipsPerPixelX();
 }
 
 double PainterSurface::TextHeight(const std::string& text) const {

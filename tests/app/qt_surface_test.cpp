@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/recording_surface.h"
+
 namespace cirvo {
 namespace {
 
@@ -135,20 +137,23 @@ TEST(QtSurface, LinesAndBoxesCoverTheirPixels) {
   EXPECT_EQ(s.Point(615, 900), kWhite);
 }
 
-TEST(QtSurface, DottedAndDashedLinesLeaveGaps) {
+TEST(QtSurface, DottedAndDashedLinesFollowTheirPattern) {
+  // Dot: one pixel drawn, two skipped; dash: six drawn, three skipped (as the test surface).
   struct Case {
     LineStyle style;
-    int minInk, maxInk;  // of 200 pixels
-  } cases[] = {
-      {LineStyle::Solid, 199, 201}, {LineStyle::Dot, 90, 110}, {LineStyle::Dash, 140, 160}};
+    bool (*draws)(int);
+  } cases[] = {{LineStyle::Solid, [](int) { return true; }},
+               {LineStyle::Dot, [](int i) { return i % 3 == 0; }},
+               {LineStyle::Dash, [](int i) { return i % 9 < 6; }}};
   for (const Case& c : cases) {
     QtSurface s(3300, 300);
     s.Style = c.style;
     s.Line(150, 150, 150 + 200 * kTpp, 150);
-    int ink = 0;
-    for (int i = 0; i < 200; ++i) ink += s.Point(150 + i * kTpp, 150) == kBlack;
-    EXPECT_GE(ink, c.minInk) << int(c.style);
-    EXPECT_LE(ink, c.maxInk) << int(c.style);
+    for (int i = 0; i < 200; ++i) {
+      EXPECT_EQ(s.Point(150 + i * kTpp, 150), c.draws(i) ? kBlack : kWhite)
+          << "style " << int(c.style) << " pixel " << i;
+    }
+    EXPECT_EQ(s.Point(150 + 200 * kTpp, 150), kWhite) << "the last point is not drawn";
   }
 }
 
@@ -287,6 +292,49 @@ TEST(QtSurface, OtherScreenScales) {
   EXPECT_EQ(s.Snapshot().Width, 100);
   s.PSet(120, 240, kBlack);
   EXPECT_EQ(s.Snapshot().At(10, 20), kBlack);
+}
+
+// The test surface that the core's tests draw on shows the same pixels as the screen for
+// everything but slanted lines (whose steps may fall differently).
+TEST(QtSurface, AgreesPixelForPixelWithTheTestSurface) {
+  auto draw = [](Surface& s) {
+    s.Cls();
+    s.FilledBox(0, 0, 2000, 1000, Rgb(10, 200, 30));
+    for (DrawMode mode : {DrawMode::Copy, DrawMode::NotXorPen, DrawMode::XorPen}) {
+      s.Mode = mode;
+      s.Style = LineStyle::Solid;
+      s.Line(60, 90, 4000, 90);
+      s.Line(75, 300, 75, 2900, Rgb(0, 0, 255));
+      s.Line(1000, 1000, 1000, 1000);
+      s.Style = LineStyle::Dot;
+      s.Line(60, 1500, 4400, 1500);
+      s.Style = LineStyle::Dash;
+      s.Line(2200, 90, 2200, 2800);
+      s.Style = LineStyle::Solid;
+      s.Box(300, 300, 1800, 1200);
+      s.FilledBox(910, 620, 2700, 2100);
+      s.PSet(3600, 2400);
+      s.DrawWidth = 3;
+      s.PSet(3900, 600);
+      s.Line(600, 2700, 4200, 2700);
+      s.DrawWidth = 1;
+      s.PaintPicture(Symbol(), 3000 + 15 * int(mode), 1200, RasterOp::SourceInvert);
+    }
+  };
+  QtSurface screen(4500, 3000);
+  RecordingSurface test(4500, 3000);
+  draw(screen);
+  draw(test);
+  const Bitmap a = screen.Snapshot();
+  ASSERT_EQ(a.Width, test.Raster.Width);
+  ASSERT_EQ(a.Height, test.Raster.Height);
+  int differing = 0;
+  for (int y = 0; y < a.Height; ++y)
+    for (int x = 0; x < a.Width; ++x)
+      if (a.At(x, y) != test.Raster.At(x, y) && differing++ < 10)
+        ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " screen " << a.At(x, y)
+                      << " test " << test.Raster.At(x, y);
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
