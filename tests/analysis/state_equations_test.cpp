@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <random>
 
@@ -15,6 +16,13 @@ namespace cirvo {
 namespace {
 
 using test::CircuitBuilder;
+
+// A test-name suffix from a value text: letters and digits kept, everything else "_".
+std::string NameOf(const std::string& text) {
+  std::string name = "v";
+  for (char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
 
 class StateEq : public ::testing::Test {
  protected:
@@ -280,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"10,2F", 5, 2, 0, 1e5, 0, 0, false, false, true},
         SwitchCase{"10,1ST", 10, 2, 1, 1e5, 0, 0, false, false, false},
         SwitchCase{"10,1PT", 7, 2, 1, 1e5, 0, 0, true, false, false},  // T overrides P
-        SwitchCase{"10,-3M,1k", 4, 2, 0, 3, 0, 1000, false, false, false}));
+        SwitchCase{"10,-3M,1k", 4, 2, 0, 3, 0, 1000, false, false, false}),
+    [](const auto& info) { return NameOf(info.param.option); });
 
 TEST_F(StateEq, SwitchFlags) {
   SineSource();
@@ -361,7 +370,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, StateOptions,
                                            StateOptionCase{"1u,2mL-3", 0.002, 3, false, 0, 0},
                                            StateOptionCase{"1u,0S2,10", 0, 0, true, 2, 10},
                                            StateOptionCase{"1u,0S3", 0, 0, true, 3, 5},
-                                           StateOptionCase{"1u,0S2,0.5", 0, 0, true, 2, 1}));
+                                           StateOptionCase{"1u,0S2,0.5", 0, 0, true, 2, 1}),
+                         [](const auto& info) { return NameOf(info.param.text); });
 
 TEST_F(StateEq, InductorStateWithInitialCurrent) {
   SineSource();
@@ -474,7 +484,8 @@ INSTANTIATE_TEST_SUITE_P(Labels, ComparatorDriver,
                          ::testing::Values(DriverCase{"3", 0, true},
                                            DriverCase{"4", 15, false},  // not a probe
                                            DriverCase{"12", 0, false},  // above 9: no label
-                                           DriverCase{"0", 0, false}));
+                                           DriverCase{"0", 0, false}),
+                         [](const auto& info) { return NameOf(info.param.s3); });
 
 TEST_F(StateEq, DrivenSourceInsideSubcircuitGetsItsOwnOutput) {
   b.DefineSubcircuit(1, 1);
