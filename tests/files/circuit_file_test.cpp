@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "analysis/analysis_chain.h"
 #include "files/files_test_util.h"
 #include "model/notation.h"
 #include "model/status.h"
@@ -580,6 +581,21 @@ TEST(CircuitFileGenData, AMissingDataFileFailsTheFirstLoadOnlyAndNamesTheFile) {
   LoadCircuit(m);
   EXPECT_EQ(m.StatusCode, 0) << StatusLine(m);
   EXPECT_EQ(m.PartEnd[7], 5);
+}
+
+TEST(CircuitFileExamples, TheRcExampleIsAConnectedLowPass) {
+  Model m = StartModel();
+  m.CircuitPath = std::string(CIRVO_SOURCE_DIR) + "/data/examples/rc_lowpass.ckt";
+  LoadCircuit(m);
+  ASSERT_EQ(m.StatusCode, 0) << StatusLine(m);
+  RunAnalysisChain(m);
+  ASSERT_EQ(m.StatusCode, 0) << StatusLine(m);
+  ASSERT_EQ(m.StateCount, 1);
+  ASSERT_EQ(m.InputCount, 1);
+  // dv/dt = (u - v) / RC with RC = 1k x 10u = 10 ms, per unit of scaled time.
+  EXPECT_NEAR(m.ABCD[1][1] * m.TimeScale, -100.0, 1e-3);
+  EXPECT_NEAR(m.ABCD[1][2] * m.TimeScale, 100.0, 1e-3);
+  EXPECT_EQ(m.Generators[1].Setting[0], "SINE1");
 }
 
 TEST(CircuitFileNew, EmptiesTheCircuitButKeepsSlotsAndSettings) {

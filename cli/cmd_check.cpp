@@ -1,0 +1,128 @@
+// cirvo-cli check FILE.ckt: loads a circuit file of any layout and prints what it holds: the
+// layout, the rows of every part, the probes, the subcircuits and the generator lines of the
+// printed report.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "command.h"
+#include "files/circuit_file.h"
+#include "files/startup.h"
+#include "model/notation.h"
+#include "model/record.h"
+#include "model/status.h"
+#include "platform/recording_surface.h"
+#include "sources/gen_catalogue.h"
+
+namespace cirvo::cli {
+namespace {
+
+std::string ExecutableFolder() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : exe.parent_path().string();
+}
+
+// The layout number in the file's header ("" when it has none).
+std::string LayoutOf(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return "";
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "";
+  char head[64] = {};
+  size_t n = std::fread(head, 1, sizeof head - 1, f);
+  std::fclose(f);
+  RecordReader r(std::string(head, n));
+  auto magic = r.Field();
+  auto version = r.Field();
+  return magic && version ? *version : "";
+}
+
+// The printed texts laid out as lines: a text printed at x starts at column x / character width.
+std::vector<std::string> PrintedLines(const RecordingSurface& page) {
+  std::vector<std::string> lines(1);
+  for (const auto& op : page.Ops) {
+    if (op.Kind != RecordingSurface::OpKind::Print) continue;
+    size_t column = static_cast<size_t>(op.X1 / page.CharWidth + 0.5);
+    if (lines.back().size() < column) lines.back().resize(column, ' ');
+    lines.back() += op.Text;
+    if (op.Newline) lines.emplace_back();
+  }
+  if (lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+std::string Plural(int n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+int RunCheck(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: cirvo-cli check FILE.ckt\n");
+    return 2;
+  }
+  Model m;
+  m.ProgramFolder = ExecutableFolder();
+  ApplyStartDefaults(m);
+  m.CircuitPath = args[0];
+  LoadCircuit(m);
+  if (m.StatusCode == kStatusNotCircuitFile || m.StatusCode == kStatusReadError) {
+    // A read error's message names the file already.
+    if (m.StatusCode == kStatusReadError)
+      std::fprintf(stderr, "%s\n", m.StatusMessage.c_str());
+    else
+      std::fprintf(stderr, "%s: %s\n", args[0].c_str(), StatusText(m.StatusCode).c_str());
+    return 1;
+  }
+
+  std::string layout = LayoutOf(args[0]);
+  int version = static_cast<int>(LeadingNumber(layout));
+  std::printf("circuit: %s\n", CircuitTitle(args[0]).c_str());
+  std::printf("layout: %s%s\n", layout.c_str(), version >= 20 ? " (older layout)" : "");
+  if (!m.CircuitInfo.empty()) {
+    std::string info = m.CircuitInfo;
+    for (char& c : info)
+      if (c == '\r') c = ' ';
+    std::printf("description: %s\n", info.c_str());
+  }
+  std::printf("main circuit: %s\n", Plural(m.PartEnd[1] - m.PartEnd[0], "row").c_str());
+  int subcircuits = 0;
+  for (int k = 1; k <= 6; ++k) {
+    if (m.SubSize[k] == 0) continue;
+    ++subcircuits;
+    std::printf("subcircuit %d: %d pins, %s\n", k, 2 * m.SubSize[k],
+                Plural(m.PartEnd[k + 1] - m.PartEnd[k], "row").c_str());
+  }
+  if (subcircuits == 0) std::printf("subcircuits: none\n");
+
+  std::string probes;
+  for (int p = 1; p <= 9; ++p) {
+    if (m.ProbeKind[p] != 2 && m.ProbeKind[p] != 3) continue;
+    bool used = false;
+    for (int r = 1; r <= m.PartEnd[1]; ++r)
+      if (m.Elements[r].Label == p) used = true;
+    if (!used) continue;
+    probes += (probes.empty() ? "" : ", ") + std::to_string(p) +
+              (m.ProbeKind[p] == 2 ? " voltage" : " current");
+  }
+  std::printf("probes: %s\n", probes.empty() ? "none" : probes.c_str());
+
+  RecordingSurface page;
+  PrintGenerators(m, page);
+  std::vector<std::string> lines = PrintedLines(page);
+  std::printf("generators:%s\n", lines.empty() ? " none" : "");
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+
+  if (m.StatusCode != 0) {
+    std::fprintf(stderr, "%s: %s\n", args[0].c_str(), StatusLine(m).c_str());
+    return 1;
+  }
+  return 0;
+}
+
+const Command kCheck("check", "check FILE.ckt", &RunCheck);
+
+}  // namespace
+}  // namespace cirvo::cli

@@ -1,0 +1,109 @@
+// The circuit file type on the desktop: the mime package, the desktop entry and its quoting,
+// the icon, and that failures are ignored.
+#include "files/file_type.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "files/files_test_util.h"
+#include "platform/fake_host.h"
+
+namespace cirvo {
+namespace {
+
+using testing::ReadAll;
+using testing::ScratchFolder;
+using testing::WriteAll;
+
+TEST(FileType, ExecArgumentsAreQuotedForTheDesktopEntry) {
+  struct Case {
+    const char* path;
+    const char* quoted;
+  } cases[] = {
+      {"/usr/bin/cirvo", R"("/usr/bin/cirvo")"},
+      {"/home/me/my programs/cirvo", R"("/home/me/my programs/cirvo")"},
+      {"/a\"b", R"("/a\\"b")"},
+      {"/cost$HOME", R"("/cost\\$HOME")"},
+      {"/back`tick", R"("/back\\`tick")"},
+      {"/back\\slash", R"("/back\\\\slash")"},
+      {"/100%/cirvo", R"("/100%%/cirvo")"},
+      {"/semi;colon&amp'", R"("/semi;colon&amp'")"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DesktopExecQuote(c.path), c.quoted) << c.path;
+}
+
+TEST(FileType, DesktopEntryOpensCircuitFilesWithTheProgram) {
+  std::string entry = DesktopEntryText("/opt/my cirvo/cirvo", "/opt/my cirvo/icons/cirvo.png");
+  EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
+  EXPECT_NE(entry.find("\nType=Application\n"), std::string::npos);
+  EXPECT_NE(entry.find("\nExec=\"/opt/my cirvo/cirvo\" %f\n"), std::string::npos);
+  EXPECT_NE(entry.find("\nIcon=/opt/my cirvo/icons/cirvo.png\n"), std::string::npos);
+  EXPECT_NE(entry.find("\nMimeType=application/x-cirvo-circuit;\n"), std::string::npos);
+  // A line break in the path cannot be written safely: no entry at all.
+  EXPECT_EQ(DesktopEntryText("/opt/a\nExec=evil", "/i.png"), "");
+  EXPECT_EQ(DesktopEntryText("", "/i.png"), "");
+
+  std::string mime = MimePackageText();
+  EXPECT_NE(mime.find("<mime-type type=\"application/x-cirvo-circuit\">"), std::string::npos);
+  EXPECT_NE(mime.find("<glob pattern=\"*.ckt\"/>"), std::string::npos);
+}
+
+TEST(FileType, RegisterWritesBothFilesUnderTheUserDataFolder) {
+  ScratchFolder dir;
+  FakeHost host;
+  host.UserDataFolderText = dir.File("share");
+  host.ProgramFolderText = "/opt/cirvo";
+  host.ProgramPathText = "/opt/cirvo/cirvo";
+  RegisterFileType(host);
+  std::string entry = ReadAll(dir.File("share/applications/cirvo.desktop"));
+  EXPECT_EQ(entry, DesktopEntryText("/opt/cirvo/cirvo", "/opt/cirvo/icons/cirvo.png"));
+  EXPECT_EQ(ReadAll(dir.File("share/mime/packages/cirvo.xml")), MimePackageText());
+  // Written again at every start, whatever was there.
+  WriteAll(dir.File("share/mime/packages/cirvo.xml"), "old");
+  RegisterFileType(host);
+  EXPECT_EQ(ReadAll(dir.File("share/mime/packages/cirvo.xml")), MimePackageText());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("share/mime/packages/cirvo.xml.new")));
+}
+
+TEST(FileType, TheMimeDatabaseLearnsTheGlobWhenTheToolIsInstalled) {
+  const char* tool = "/usr/bin/update-mime-database";
+  if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+  ScratchFolder dir;
+  FakeHost host;
+  host.UserDataFolderText = dir.File("share");
+  RegisterFileType(host);
+  std::string globs = ReadAll(dir.File("share/mime/globs2"));
+  EXPECT_NE(globs.find("application/x-cirvo-circuit:*.ckt"), std::string::npos) << globs;
+}
+
+TEST(FileType, FailuresAreIgnored) {
+  ScratchFolder dir;
+  FakeHost host;
+  // The data folder is a file: nothing can be written below it.
+  WriteAll(dir.File("blocked"), "x");
+  host.UserDataFolderText = dir.File("blocked");
+  RegisterFileType(host);
+  EXPECT_FALSE(std::filesystem::is_directory(dir.File("blocked")));
+  host.UserDataFolderText = "";
+  RegisterFileType(host);
+}
+
+TEST(FileType, TheIconIsAPngBesideTheProgram) {
+  std::string png = ReadAll(std::string(CIRVO_SOURCE_DIR) + "/data/icons/cirvo.png");
+  ASSERT_GT(png.size(), 33u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  auto be32 = [&](size_t at) {
+    return (unsigned(uint8_t(png[at])) << 24) | (unsigned(uint8_t(png[at + 1])) << 16) |
+           (unsigned(uint8_t(png[at + 2])) << 8) | unsigned(uint8_t(png[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 64u);
+  EXPECT_EQ(be32(20), 64u);
+  // The build copies it beside the program, where the desktop entry points.
+  EXPECT_TRUE(std::filesystem::exists(std::string(CIRVO_BINARY_DIR) + "/icons/cirvo.png"));
+}
+
+}  // namespace
+}  // namespace cirvo
