@@ -60,10 +60,14 @@ void FrmFreq::Unload() {
 void FrmFreq::Activate() {
   if (M.ProbeCount > 6) M.ProbeCount = 6;
   if (ScrVar != 0) ScrVarChange(0);
-  CmdSweepClick();
+  Sweep();
 }
 
 void FrmFreq::CmdSweepClick() {
+  if (CmdSweepEnabled) Sweep();  // disabled while a sweep runs
+}
+
+void FrmFreq::Sweep() {
   for (int i = 0; i < 9; ++i) M.SweepSettings[10 + i] = Text1[i].Text;
   if (M.StatusCode == 0) {
     FindCoefficients(M, *this, HostRef);

@@ -106,6 +106,7 @@ class FrmFreq : public FreqState {
   void PlotKeyDown(int keyCode);
 
  private:
+  void Sweep();  // "Sweep" and the activation
   void PointAt(double x, double y);
   void Unload();
 };

@@ -134,6 +134,20 @@ TEST(FrmFreqTest, DbPerDivisionRedrawsAtOnceOtherFieldsWaitForSweep) {
   EXPECT_NEAR(rig.frm.SweptPoints.back().FreqHz, 2000, 0.2);
 }
 
+TEST(FrmFreqTest, SweepButtonIsIgnoredWhileASweepRuns) {
+  WindowRig rig;
+  rig.frm.Show();
+  int clears = rig.plot.Count(Op::Cls);
+  int nested = 0;
+  rig.host.OnDoEvents = [&](int) {
+    if (nested++ == 3) rig.frm.CmdSweepClick();  // a click in the middle of the sweep
+  };
+  rig.frm.CmdSweepClick();
+  EXPECT_EQ(rig.plot.Count(Op::Cls), clears + 1);
+  EXPECT_EQ(rig.frm.SweptPoints.size(), 221u);
+  EXPECT_TRUE(rig.frm.CmdSweepEnabled);
+}
+
 TEST(FrmFreqTest, FrequencyScaleOptionDoesNotSweep) {
   WindowRig rig;
   rig.frm.Show();
