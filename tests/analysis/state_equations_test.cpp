@@ -524,6 +524,16 @@ TEST_F(StateEq, UnknownGeneratorGives24) {
   EXPECT_EQ(m.StatusDetail, "FOO");
 }
 
+TEST_F(StateEq, MissingGeneratorDataFileIsShownByTheChain) {
+  SineSource();
+  b.R(b.H(1, 1), "1k");
+  b.Ground(2, 1);
+  m.ProgramFolder = CIRVO_BINARY_DIR "/no-such-folder";
+  RunAnalysisChain(m);
+  EXPECT_EQ(m.StatusCode, 34);
+  EXPECT_NE(m.StatusMessage.find("Gendata.txt"), std::string::npos) << m.StatusMessage;
+}
+
 TEST_F(StateEq, TwoGeneratorsOfOneLowKindGive18) {
   b.V(b.Ve(1, 1), "Var1");
   b.Ground(1, 2);
