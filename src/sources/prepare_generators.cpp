@@ -202,6 +202,9 @@ void PrepareBattery(ScopeEngine& s, const std::array<std::string, 5>& set) {
 void PrepareGenerators(Model& m, ScopeEngine& s) {
   s.StepFreqText.clear();
   s.BattOn = false;
+  const int sync = m.TimedSwitches;
+  s.SyncByTrace = sync >= 1 && sync <= m.InputCount &&
+                  m.Generators[size_t(sync)].SourceName.find('#') != std::string::npos;
   for (int n = 1; n <= m.InputCount; ++n) {
     GeneratorSlot& source = m.Generators[size_t(n)];
     const int slotNumber = source.GenOfSource;

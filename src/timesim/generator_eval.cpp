@@ -44,10 +44,8 @@ double RectifierValue(const Model& m, ScopeEngine& s) {
 
 // The sine that synchronises the phase-controlled switches moves PhasePos (and, with Q
 // switches, PhaseSetting).
-void Synchronise(Model& m, ScopeEngine& s, int n, double a) {
-  double w = m.Generators[size_t(n)].SourceName.find('#') != std::string::npos
-                 ? (2490.0 - s.TraceY[1]) / 600
-                 : m.VarSourceValue;
+void Synchronise(Model& m, ScopeEngine& s, double a) {
+  double w = s.SyncByTrace ? (2490.0 - s.TraceY[1]) / 600 : m.VarSourceValue;
   double f;
   if (m.HasQ) {
     w = std::clamp(w, 0.0, 12.0);
@@ -117,7 +115,7 @@ void EvaluateGenerators(Model& m, ScopeEngine& s, Host& host) {
       case kGenSine: {
         const double a = s.SimTime * par[1][j] + par[2][j];
         out = par[4][j] + par[3][j] * std::sin(a);
-        if (n == m.TimedSwitches) Synchronise(m, s, n, a);
+        if (n == m.TimedSwitches) Synchronise(m, s, a);
         break;
       }
       case kGenClip: {

@@ -120,7 +120,8 @@ struct ScopeEngine {
   int16_t DelayPos = 0;
   std::array<float, kDelayLineSize> DelayLine{};
   bool SlideState = false;
-  float PhasePos = 0;  // position of the synchronising sine in twelfths of its period
+  float PhasePos = 0;        // position of the synchronising sine in twelfths of its period
+  bool SyncByTrace = false;  // the synchronising sine's name has "#": the first trace steers it
 
   // --- switch timers ---
   double TimerCycle = 0;

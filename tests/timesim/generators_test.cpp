@@ -230,6 +230,7 @@ TEST_P(SineSynchroniser, SetsThePhasePosition) {
   rig->m.HasQ = k.hasQ;
   rig->m.VarSourceValue = k.varValue;
   rig->m.Generators[1].SourceName = k.sourceName;
+  PrepareGenerators(rig->m, rig->s);  // again, now that the analysis named the input
   rig->s.TraceY[1] = k.traceY1;
   Evaluate(*rig, 0, k.time);
   EXPECT_NEAR(rig->s.PhasePos, k.phasePos, 1e-4);
