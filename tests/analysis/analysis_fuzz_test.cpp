@@ -220,6 +220,18 @@ TEST(AnalysisFuzz, RandomDrawingsEndWithAStatusOrAConsistentResult) {
       for (int t = 1; t <= m.TreeCount; ++t) sum += m.LoopMatrix[f - m.TreeCount][t] * v(t);
       ASSERT_NEAR(sum, v(f), 1e-9) << "seed " << seed << " link " << f;
     }
+    // Cut sets: tree currents from the link currents satisfy Kirchhoff's current law.
+    std::vector<double> current(m.NetCount + 1, 0.0), netFlow(128, 0.0);
+    for (int f = m.TreeCount + 1; f <= m.NetCount; ++f)
+      current[f] = std::uniform_real_distribution<double>(-1, 1)(rng);
+    for (int t = 1; t <= m.TreeCount; ++t)
+      for (int f = m.TreeCount + 1; f <= m.NetCount; ++f)
+        current[t] -= m.LoopMatrix[f - m.TreeCount][t] * current[f];
+    for (int k = 1; k <= m.NetCount; ++k) {
+      netFlow[m.NetList[k].Node1] -= current[k];
+      netFlow[m.NetList[k].Node2] += current[k];
+    }
+    for (int node = 1; node < 128; ++node) ASSERT_NEAR(netFlow[node], 0, 1e-9) << seed;
     for (int r = m.NetCount + 1; r <= m.NetCount + m.OutputCount; ++r)
       ASSERT_LE(std::abs(m.RowRef[r]), m.NetCount) << seed;
   }
