@@ -425,6 +425,11 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string& erro
     error = path + ": is a folder, not a file";
     return false;
   }
+  // A device or a pipe could be read for ever.
+  if (!fs::is_regular_file(status)) {
+    error = path + ": is not a plain file";
+    return false;
+  }
   errno = 0;
   std::ifstream file(path, std::ios::binary);
   if (!file) {
@@ -518,6 +523,11 @@ void SaveCircuit(Model& m, const FileServices& services) {
     if (!ec) target = resolved;
   }
   if (fs::is_directory(target, ec)) return fail(target.string() + " is a folder");
+  // Renaming would replace even a write-protected file; saving must not.
+  if (fs::exists(target, ec)) {
+    std::ofstream probe(target, std::ios::binary | std::ios::app);
+    if (!probe) return fail(target.string() + ": " + std::strerror(errno));
+  }
   fs::path temp = target;
   temp.replace_filename("." + target.filename().string() + ".cirvo-save");
   {
@@ -574,7 +584,7 @@ void LoadCircuit(Model& m, const FileServices& services) {
   m.Unsaved = false;
   m.VariableElement = 0;
   ReNumber(m, 0);
-  if (m.CircuitInfo.size() >= 3 && view && view->HasBeenPainted()) view->ShowCircuitInfo();
+  if (m.CircuitInfo.size() >= 3 && view && services.WindowPainted) view->ShowCircuitInfo();
 }
 
 }  // namespace cirvo

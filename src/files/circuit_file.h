@@ -37,6 +37,8 @@ struct FileServices {
   Host* Settings = nullptr;
   RecentFiles* Recent = nullptr;
   FileMenuView* View = nullptr;
+  // The main window has been painted: a loaded description is shown at once.
+  bool WindowPainted = false;
 };
 
 // The settings store's application and section for every key of the program.

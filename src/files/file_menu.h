@@ -37,6 +37,7 @@ class FileMenu {
 
   RecentFiles Recent;
   bool FirstPaint = false;     // from start-up until the main window is first painted
+  bool WindowPainted = false;  // the main window has been painted at least once
   bool QuitCancelled = false;  // the user cancelled the quit question
 
   // File menu entry 0..4. A load that fails leaves the circuit and its path as they were.
@@ -49,7 +50,7 @@ class FileMenu {
   MsgResult AskSave();
 
   // The services a save or load reports to: this settings store, recent list and window.
-  FileServices Services() { return FileServices{&host, &Recent, &view}; }
+  FileServices Services() { return FileServices{&host, &Recent, &view, WindowPainted}; }
 
  private:
   void Run(int index);

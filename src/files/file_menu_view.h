@@ -18,8 +18,6 @@ struct FileMenuView {
   virtual void HideSmall() {}
   // Show the circuit information window without modality.
   virtual void ShowCircuitInfo() {}
-  // True once the main window has been painted (the information window waits for it).
-  virtual bool HasBeenPainted() const { return false; }
   virtual void RedrawCircuit() {}
   // The editor's selection state was reset (new circuit).
   virtual void ResetSelection() {}

@@ -109,6 +109,7 @@ void MainLoad(FileMenu& files) {
 }
 
 void MainPaint(FileMenu& files) {
+  files.WindowPainted = true;
   if (!files.FirstPaint) return;
   if (files.m.CircuitInfo.size() > 5) files.view.ShowCircuitInfo();
   files.FirstPaint = false;

@@ -218,12 +218,10 @@ TEST(CircuitFileLoad, RenumbersAndLeavesTheCircuitSavedAndUnselected) {
 // Loading through the window interface: what the window is told, in order.
 struct RecordingView : FileMenuView {
   std::vector<std::string> Calls;
-  bool Painted = false;
   void CloseSweepWindows() override { Calls.push_back("close sweeps"); }
   void RefreshInstancePicture(int k) override { Calls.push_back("picture " + std::to_string(k)); }
   void HideSmall() override { Calls.push_back("hide small"); }
   void ShowCircuitInfo() override { Calls.push_back("info"); }
-  bool HasBeenPainted() const override { return Painted; }
   void RecentFilesChanged() override { Calls.push_back("recent"); }
 };
 
@@ -233,8 +231,7 @@ TEST(CircuitFileLoad, TellsTheWindowAndRecordsThePath) {
   RecentFiles recent;
   Model m = StartModel();
   m.CircuitPath = FixturePath("circuit_v5.ckt");
-  view.Painted = true;
-  LoadCircuit(m, FileServices{&host, &recent, &view});
+  LoadCircuit(m, FileServices{&host, &recent, &view, true});
   ASSERT_EQ(m.StatusCode, 0) << StatusLine(m);
   std::vector<std::string> expected = {"close sweeps", "picture 2", "hide small", "recent", "info"};
   EXPECT_EQ(view.Calls, expected);
@@ -257,10 +254,9 @@ TEST(CircuitFileLoad, DescriptionWindowOnlyForThreeCharactersAndAPaintedWindow) 
     a.CircuitPath = dir.File("info.ckt");
     SaveCircuit(a);
     RecordingView view;
-    view.Painted = c.painted;
     Model b = StartModel();
     b.CircuitPath = a.CircuitPath;
-    LoadCircuit(b, FileServices{nullptr, nullptr, &view});
+    LoadCircuit(b, FileServices{nullptr, nullptr, &view, c.painted});
     ASSERT_EQ(b.StatusCode, 0);
     bool shown = std::find(view.Calls.begin(), view.Calls.end(), "info") != view.Calls.end();
     EXPECT_EQ(shown, c.shown) << c.info << " painted " << c.painted;
@@ -517,6 +513,12 @@ TEST(CircuitFileRefused, LoadReportsCode34WithFileAndLineAndKeepsTheCircuit) {
   EXPECT_EQ(m.StatusCode, 34);
   EXPECT_NE(m.StatusMessage.find("is a folder"), std::string::npos);
 
+  // A device is no file to read (it might never end).
+  m.CircuitPath = "/dev/zero";
+  LoadCircuit(m);
+  EXPECT_EQ(m.StatusCode, 34);
+  EXPECT_EQ(m.StatusMessage, "/dev/zero: is not a plain file");
+
   m.CircuitPath = dir.File("nine.ckt");
   WriteAll(m.CircuitPath, "\"CRV\",6,0");
   LoadCircuit(m);
@@ -550,6 +552,19 @@ TEST(CircuitFileSave, AFailedSaveKeepsTheOldFileAndTheUnsavedMark) {
   EXPECT_EQ(m.StatusCode, 32);
   EXPECT_TRUE(m.Unsaved);
   EXPECT_FALSE(std::filesystem::exists(m.CircuitPath));
+}
+
+TEST(CircuitFileSave, AWriteProtectedFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "write protection does not hold for root";
+  ScratchFolder dir;
+  Model m = StartModel();
+  BuildRc(m);
+  m.CircuitPath = dir.File("locked.ckt");
+  WriteAll(m.CircuitPath, "locked");
+  std::filesystem::permissions(m.CircuitPath, std::filesystem::perms::owner_read);
+  SaveCircuit(m);
+  EXPECT_EQ(m.StatusCode, 32);
+  EXPECT_EQ(ReadAll(m.CircuitPath), "locked");
 }
 
 TEST(CircuitFileSave, ReplacesTheFileThroughASymbolicLink) {

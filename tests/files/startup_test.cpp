@@ -172,6 +172,21 @@ TEST(StartUp, FirstPaintShowsALongDescriptionOnce) {
   }
 }
 
+TEST(StartUp, AfterTheFirstPaintALoadShowsAShortDescriptionAtOnce) {
+  StartFixture f;
+  MainLoad(f.files);
+  MainPaint(f.files);
+  ASSERT_EQ(f.view.Count("info"), 0);
+  Model a = StartModel();
+  a.CircuitInfo = "abc";
+  a.CircuitPath = f.dir.File("short.ckt");
+  SaveCircuit(a);
+  f.files.Recent.AddRecent(a.CircuitPath);
+  RecentClick(f.files, 0);
+  ASSERT_EQ(f.m.StatusCode, 0) << StatusLine(f.m);
+  EXPECT_EQ(f.view.Count("info"), 1);
+}
+
 TEST(RecentFiles, AddMovesUpWithoutRepeatingAndASeventhPushesTheOldestOut) {
   ScratchFolder dir;
   RecentFiles r;

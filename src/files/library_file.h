@@ -1,0 +1,111 @@
+// The subcircuit library file "Cirvo-Lib": binary, little-endian, byte positions counted from 1.
+//
+//   P          long  back link: position of the previous entry (0 for the first entry)
+//   P + 4      int   n: element rows of the entry
+//   P + 6      44    name: characters 1..42 the name, 43..44 the size code (" 2")
+//   P + 50     246   the symbol, 123 words
+//   P + 296    50 n  rows: Loc, Kind, Label (ints), text (44 characters, blank-padded)
+//   P+296+50n  long  back link of the next entry (= P); after the last entry it ends the file
+//
+// An empty library is the 4-byte long alone. LibraryFile does positioned reads and writes on
+// the open file and never reads beyond its end; WalkLibrary follows the chain forwards, which
+// always moves to a later position, so a damaged file cannot make it run for ever.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+
+namespace cirvo {
+
+inline constexpr const char* kLibraryFileName = "Cirvo-Lib";
+inline constexpr const char* kLibraryTempName = "CIRVO-TEMP";
+
+constexpr int kLibNameBytes = 44;
+constexpr int kLibHeaderBytes = 296;  // back link, n, name, symbol
+constexpr int kLibRowBytes = 50;
+constexpr int kLibMaxRows = 25;  // entries with 26 or more rows are refused
+
+struct LibraryRow {
+  int16_t Loc = 0;
+  int16_t Kind = 0;
+  int16_t Label = 0;
+  std::string Text;  // 44 characters as stored
+};
+
+struct LibraryEntry {
+  int32_t BackLink = 0;
+  int16_t Rows = 0;
+  std::string Name;  // 44 characters as stored
+  std::array<int16_t, kSymbolWords> Symbol{};
+  std::vector<LibraryRow> RowData;
+};
+
+// Blank-padded or cut to exactly n characters.
+std::string FixedText(const std::string& text, size_t n);
+
+class LibraryFile {
+ public:
+  LibraryFile() = default;
+  ~LibraryFile() { Close(); }
+  LibraryFile(const LibraryFile&) = delete;
+  LibraryFile& operator=(const LibraryFile&) = delete;
+
+  // Opens path for reading and writing, creating an empty file when it is missing.
+  bool Open(const std::string& path);
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+  const std::string& Path() const { return path_; }
+  int64_t Length() const { return length_; }
+
+  // Positioned reads fail (and leave the value alone) when any byte lies outside the file.
+  bool ReadLong(int64_t pos, int32_t& value) const;
+  bool ReadInt(int64_t pos, int16_t& value) const;
+  bool ReadBytes(int64_t pos, size_t count, std::string& bytes) const;
+  // Positioned writes; writing past the end extends the file.
+  bool WriteLong(int64_t pos, int32_t value);
+  bool WriteInt(int64_t pos, int16_t value);
+  bool WriteBytes(int64_t pos, const std::string& bytes);
+  bool Flush();
+
+  // The entry header at pos (back link, n, name, symbol); false when it does not fit.
+  bool ReadHeader(int64_t pos, LibraryEntry& entry) const;
+  // The header and all n rows; false when n is outside 0..25 or the rows and the following
+  // back link do not fit in the file.
+  bool ReadEntry(int64_t pos, LibraryEntry& entry) const;
+
+ private:
+  bool Seek(int64_t pos) const;
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  int64_t length_ = 0;
+};
+
+// The bytes of one entry without its back link (n, name, symbol, rows), as appended.
+std::string EncodeLibraryEntry(const LibraryEntry& entry);
+std::string EncodeLong(int32_t value);
+
+// The chain as it can be followed forwards from position 1: Starts are the entries that are
+// whole and readable, Stop is where the walk ended. The library is sound when Stop is the
+// position of the final long (file length - 3); otherwise Stop is a damaged entry or stray
+// bytes that cannot hold an entry.
+struct LibraryChain {
+  std::vector<int64_t> Starts;
+  int64_t Stop = 1;
+  bool Sound = false;
+  // The entry before pos on the chain (0 when there is none).
+  int64_t Before(int64_t pos) const;
+  bool Holds(int64_t pos) const;
+};
+LibraryChain WalkLibrary(const LibraryFile& file);
+
+// Where the library lives: the program's folder when it can be written, otherwise
+// userDataFolder + "/cirvo" (created when missing; a library shipped read-only beside the
+// program is copied there the first time). Returns the full path of the library file.
+std::string ChooseLibraryPath(const std::string& programFolder, const std::string& userDataFolder);
+
+}  // namespace cirvo
