@@ -78,8 +78,11 @@ void GridLine(Surface& plot, int x, uint32_t colour, int gainBottom) {
 bool DrawLogGrid(FreqState& f, Surface& plot, float to) {
   f.LogXScale = 7350 / std::log(double(to) / f.FreqFrom);
   if (f.LogXScale > 12000) return false;
-  int first = int(std::floor(0.4343 * std::log(double(f.FreqFrom)))) + 1;
-  int last = int(std::floor(0.4343 * std::log(double(to)))) + 1;
+  double firstDecade = std::floor(0.4343 * std::log(double(f.FreqFrom))) + 1;
+  double lastDecade = std::floor(0.4343 * std::log(double(to))) + 1;
+  // A range that is not a number draws no grid (the frequencies reach about 1e38 at most).
+  if (!(firstDecade > -400 && lastDecade < 400)) return true;
+  int first = int(firstDecade), last = int(lastDecade);
   for (int d = first; d <= last; ++d) {
     double base = std::pow(10.0, d - 1);
     for (int mult = 2; mult <= 9; ++mult) {

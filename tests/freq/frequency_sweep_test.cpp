@@ -307,6 +307,16 @@ TEST(FrequencySweepTest, StepLostInPrecisionStillEnds) {
   EXPECT_GE(rig.f.SweptPoints.size(), 1u);
 }
 
+TEST(FrequencySweepTest, RangesThatAreNotNumbersEndAtOnce) {
+  for (const char* to : {"1e39", "-1e39"}) {
+    SweepRig rig;
+    rig.m.SweepSettings[11] = to;  // infinite in single precision
+    rig.Sweep();
+    EXPECT_LE(rig.f.SweptPoints.size(), 2u) << to;
+    EXPECT_TRUE(rig.f.CmdSweepEnabled);
+  }
+}
+
 struct FoldCase {
   int middle, perDiv;
   double phaseDeg, drawnDeg;
