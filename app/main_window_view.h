@@ -52,7 +52,7 @@ class MainWindowView : public QMainWindow, public FileMenuView {
 
   // FileMenuView
   void SetCaption(const std::string& caption) override;
-  bool HasBeenPainted() const override { return painted_; }
+  bool HasBeenPainted() const { return painted_; }
   void LayoutMainWindow() override;
   double ToolbarScaleHeight() const override;
   void RecentFilesChanged() override;

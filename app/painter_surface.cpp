@@ -3,13 +3,62 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPen>
+#include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "qt_text.h"
 
 namespace cirvo {
 namespace {
+
+// Device coordinates are held within this many pixels of the origin: a plot may hand over a
+// point far off the picture (a gain of 1e30 on a linear scale, or not a number at all), which
+// must neither overflow the integer pixel nor the painter's fixed-point arithmetic (16.16).
+constexpr double kFar = 30000;
+// Lines are cut this far outside the device, where nothing of them shows.
+constexpr double kLineMargin = 1024;
+
+int ToPixel(double v) {
+  v = std::floor(v + 1e-9);
+  if (!(v > -kFar)) return static_cast<int>(-kFar);  // also not-a-number
+  if (v > kFar) return static_cast<int>(kFar);
+  return static_cast<int>(v);
+}
+
+// Cuts the segment to the rectangle lo..hi in both coordinates (Liang-Barsky); false when
+// nothing of it is left.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double loX, double loY, double hiX,
+                 double hiY) {
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+    return false;
+  const double dx = x2 - x1, dy = y2 - y1;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - loX, hiX - x1, y1 - loY, hiY - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  const double ax = x1 + t0 * dx, ay = y1 + t0 * dy;
+  x2 = x1 + t1 * dx;
+  y2 = y1 + t1 * dy;
+  x1 = ax;
+  y1 = ay;
+  return true;
+}
 
 QRect Span(int x1, int y1, int x2, int y2, int margin) {
   return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
@@ -68,10 +117,10 @@ PainterSurface::PainterSurface() {
 // The pixel that contains the point (the same rule as the test surface, so both agree on
 // which pixels a drawing touches).
 int PainterSurface::PixelX(double twipsX) const {
-  return static_cast<int>(std::floor(twipsX / TwipsPerPixelX() + 1e-9));
+  return ToPixel(twipsX / TwipsPerPixelX());
 }
 int PainterSurface::PixelY(double twipsY) const {
-  return static_cast<int>(std::floor(twipsY / TwipsPerPixelY() + 1e-9));
+  return ToPixel(twipsY / TwipsPerPixelY());
 }
 
 QPainter* PainterSurface::PenPainter(uint32_t colour, bool withPen, bool withBrush,
@@ -132,13 +181,75 @@ QPainter* PainterSurface::PenPainter(uint32_t colour, bool withPen, bool withBru
 }
 
 void PainterSurface::Line(double x1, double y1, double x2, double y2, uint32_t colour) {
-  QPainter* p = PenPainter(Resolve(colour), true, false, 0);
-  if (p == nullptr) return;
-  const int a = PixelX(x1), b = PixelY(y1), c = PixelX(x2), d = PixelY(y2);
-  p->drawLine(QPoint(a, b), QPoint(c, d));
   CurrentX = x2;
   CurrentY = y2;
+  double u1 = x1 / TwipsPerPixelX(), v1 = y1 / TwipsPerPixelY();
+  double u2 = x2 / TwipsPerPixelX(), v2 = y2 / TwipsPerPixelY();
+  const double margin = kLineMargin + DrawWidth;
+  if (!ClipSegment(u1, v1, u2, v2, -margin, -margin, DeviceWidth() + margin,
+                   DeviceHeight() + margin)) {
+    return;
+  }
+  QPainter* p = PenPainter(Resolve(colour), true, false, 0);
+  if (p == nullptr) return;
+  const int a = ToPixel(u1), b = ToPixel(v1), c = ToPixel(u2), d = ToPixel(v2);
+  if (HasRasterOps()) {
+    LinePixels(p, a, b, c, d);
+  } else {
+    p->drawLine(QPoint(a, b), QPoint(c, d));
+  }
   Drawn(Span(a, b, c, d, DrawWidth + 1));
+}
+
+// On a picture a line covers the pixels from its first point up to, not including, its last
+// point, whichever way it runs, so that the segments of a trace neither cancel nor leave a
+// gap where they meet; a line of no length sets its one pixel. Each pixel is changed once,
+// however wide the pen, so that drawing the line twice in an inverting mode removes it.
+void PainterSurface::LinePixels(QPainter* p, int x1, int y1, int x2, int y2) {
+  const int w = std::max(1, DrawWidth);
+  const bool patterned = w == 1 && Style != LineStyle::Solid;
+  const int width = DeviceWidth(), height = DeviceHeight();
+  std::vector<int64_t> pixels;
+  auto plot = [&](int x, int y) {
+    const int x0 = x - (w - 1) / 2, y0 = y - (w - 1) / 2;
+    for (int yy = std::max(0, y0); yy < std::min(height, y0 + w); ++yy)
+      for (int xx = std::max(0, x0); xx < std::min(width, x0 + w); ++xx)
+        pixels.push_back(int64_t(yy) * width + xx);
+  };
+  if (x1 == x2 && y1 == y2) {
+    plot(x1, y1);
+  } else {
+    const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy, x = x1, y = y1;
+    for (int index = 0; !(x == x2 && y == y2); ++index) {
+      // Dot: one pixel drawn, two skipped; dash: six drawn, three skipped.
+      const bool draws = !patterned || (Style == LineStyle::Dot ? index % 3 == 0 : index % 9 < 6);
+      if (draws) plot(x, y);
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y += sy;
+      }
+    }
+  }
+  if (pixels.empty()) return;
+  std::sort(pixels.begin(), pixels.end());
+  pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+  QPolygon points;
+  points.reserve(static_cast<int>(pixels.size()));
+  for (int64_t i : pixels)
+    points << QPoint(static_cast<int>(i % width), static_cast<int>(i / width));
+  QPen pen = p->pen();
+  pen.setWidth(1);
+  pen.setStyle(Qt::SolidLine);
+  pen.setCapStyle(Qt::SquareCap);
+  p->setPen(pen);
+  p->drawPoints(points);
 }
 
 void PainterSurface::Box(double x1, double y1, double x2, double y2, uint32_t colour) {
@@ -165,11 +276,14 @@ void PainterSurface::FilledBox(double x1, double y1, double x2, double y2, uint3
 }
 
 void PainterSurface::Circle(double x, double y, double radius, uint32_t colour) {
+  CurrentX = x;
+  CurrentY = y;
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius)) return;
   const bool filled = Fill == FillStyle::Solid;
   QPainter* p = PenPainter(Resolve(colour), true, filled, FillColour);
   if (p == nullptr) return;
   const int cx = PixelX(x), cy = PixelY(y);
-  const int r = static_cast<int>(std::floor(radius / TwipsPerPixelX() + 0.5));
+  const int r = std::abs(ToPixel(radius / TwipsPerPixelX() + 0.5));
   p->drawEllipse(QPoint(cx, cy), r, r);
   CurrentX = x;
   CurrentY = y;

@@ -57,6 +57,7 @@ class PainterSurface : public Surface {
  private:
   // Sets up the painter for a pen/brush operation in the present draw mode.
   QPainter* PenPainter(uint32_t colour, bool withPen, bool withBrush, uint32_t brushColour);
+  void LinePixels(QPainter* p, int x1, int y1, int x2, int y2);
   uint32_t Resolve(uint32_t colour) const { return colour == kUseForeColour ? ForeColour : colour; }
 
   QFont font_;

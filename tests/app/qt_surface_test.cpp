@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/recording_surface.h"
@@ -135,6 +137,27 @@ TEST(QtSurface, LinesAndBoxesCoverTheirPixels) {
   EXPECT_EQ(s.Point(300, 600), Rgb(9, 9, 9));
   EXPECT_EQ(s.Point(600, 900), Rgb(9, 9, 9));
   EXPECT_EQ(s.Point(615, 900), kWhite);
+}
+
+TEST(QtSurface, LinesCoverTheirFirstPointButNotTheirLastWhicheverWayTheyRun) {
+  struct Case {
+    double x1, y1, x2, y2;
+  } cases[] = {{150, 150, 1500, 150}, {1500, 150, 150, 150},  {600, 1200, 600, 150},
+               {600, 150, 600, 1200}, {1500, 1200, 300, 300}, {300, 1200, 1500, 300}};
+  for (const Case& c : cases) {
+    QtSurface s(3000, 1500);
+    s.Line(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(s.Point(c.x1, c.y1), kBlack) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    EXPECT_EQ(s.Point(c.x2, c.y2), kWhite) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+  }
+  // A trace down to a peak and up again: the peak pixel is drawn once, in an inverting mode too.
+  QtSurface s(3000, 1500);
+  s.Mode = DrawMode::NotXorPen;
+  s.Line(150, 150, 600, 1200);
+  s.Line(600, 1200, 1050, 150);
+  EXPECT_EQ(s.Point(600, 1200), kBlack);
+  EXPECT_EQ(s.Point(150, 150), kBlack);
+  EXPECT_EQ(s.Point(1050, 150), kWhite);
 }
 
 TEST(QtSurface, DottedAndDashedLinesFollowTheirPattern) {
@@ -294,8 +317,40 @@ TEST(QtSurface, OtherScreenScales) {
   EXPECT_EQ(s.Snapshot().At(10, 20), kBlack);
 }
 
-// The test surface that the core's tests draw on shows the same pixels as the screen for
-// everything but slanted lines (whose steps may fall differently).
+// A plot may hand over points far off the picture, or not numbers at all.
+TEST(QtSurface, FarOffAndNonNumericCoordinatesDrawWhatIsVisible) {
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  QtSurface s(3000, 1500);
+  // From a visible point straight up to y = -1e30: the visible part is a vertical line.
+  s.Line(1500, 1200, 1500, -1e30);
+  EXPECT_EQ(s.Point(1500, 1200), kBlack);
+  EXPECT_EQ(s.Point(1500, 15), kBlack);
+  EXPECT_EQ(s.Point(1500, 0), kBlack);
+  EXPECT_EQ(s.Point(1515, 600), kWhite);
+  EXPECT_EQ(s.CurrentY, -1e30);
+  // A slanted line whose far end lies 1e30 twips away keeps its direction on the picture.
+  s.Line(0, 750, 1e30, 750 + 1e30);  // 45 degrees down
+  EXPECT_EQ(s.Point(300, 1050), kBlack);
+  EXPECT_EQ(s.Point(600, 1350), kBlack);
+  s.FilledBox(-1e300, 1400, 1e300, 1e300, Rgb(1, 2, 3));
+  EXPECT_EQ(s.Point(0, 1485), Rgb(1, 2, 3));
+  EXPECT_EQ(s.Point(2985, 1400), Rgb(1, 2, 3));
+  const Bitmap before = s.Snapshot();
+  s.Line(nan, 100, 200, 300);
+  s.Line(100, 100, inf, 300);
+  s.Box(nan, nan, nan, nan);
+  s.Circle(nan, 750, 300);
+  s.Circle(1500, 750, inf);
+  s.PSet(nan, inf);
+  s.CurrentX = nan;
+  s.CurrentY = -inf;
+  s.Print("lost");
+  s.PaintPicture(Symbol(), nan, 1e300, RasterOp::SourceInvert);
+  EXPECT_EQ(s.Snapshot().Pixels, before.Pixels);
+}
+
+// The test surface that the core's tests draw on shows the same pixels as the screen.
 TEST(QtSurface, AgreesPixelForPixelWithTheTestSurface) {
   auto draw = [](Surface& s) {
     s.Cls();
@@ -305,6 +360,9 @@ TEST(QtSurface, AgreesPixelForPixelWithTheTestSurface) {
       s.Style = LineStyle::Solid;
       s.Line(60, 90, 4000, 90);
       s.Line(75, 300, 75, 2900, Rgb(0, 0, 255));
+      s.Line(200, 200, 3000, 2000);
+      s.Line(3000, 200, 200, 2500, Rgb(255, 0, 0));
+      s.Line(4000, 2900, 100, 2800);
       s.Line(1000, 1000, 1000, 1000);
       s.Style = LineStyle::Dot;
       s.Line(60, 1500, 4400, 1500);
@@ -317,6 +375,8 @@ TEST(QtSurface, AgreesPixelForPixelWithTheTestSurface) {
       s.DrawWidth = 3;
       s.PSet(3900, 600);
       s.Line(600, 2700, 4200, 2700);
+      s.Line(4200, 300, 600, 2000);
+      s.Box(3300, 2100, 4200, 2850);
       s.DrawWidth = 1;
       s.PaintPicture(Symbol(), 3000 + 15 * int(mode), 1200, RasterOp::SourceInvert);
     }
