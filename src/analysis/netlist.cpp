@@ -146,6 +146,8 @@ void ReNumber(Model& m, int renumSub) {
       e.Node2 = static_cast<int16_t>(node[rep[e.Node2]]);
     } else if (m.ElementText[r].size() < 2 && r != m.SelectedRow) {
       RemoveRows(m, r, 1);
+      m.Unsaved = true;  // the drawing changed, as with any delete
+      m.NeedsAnalysis = true;
       // Rows after the deleted one moved up: keep pointing at the same elements.
       if (m.SelectedRow > r) --m.SelectedRow;
       if (m.VariableElement > r)

@@ -24,8 +24,10 @@ TEST(ReNumber, NumbersNodesInOrderOfFirstMeetingAndGroundIsZero) {
   Model m;
   CircuitBuilder b(m);
   VoltageDivider(b);
+  m.Unsaved = false;
   ReNumber(m, 0);
   ASSERT_EQ(m.StatusCode, 0);
+  EXPECT_FALSE(m.Unsaved);            // numbering alone changes nothing the file holds
   EXPECT_EQ(m.Elements[1].Node1, 1);  // (1,1)
   EXPECT_EQ(m.Elements[1].Node2, 0);  // (1,2) is grounded
   EXPECT_EQ(m.Elements[2].Node1, 1);
@@ -137,7 +139,9 @@ TEST(ReNumber, ShortTextIsDeletedAndTheNextElementStillNumbered) {
   b.DefineSubcircuit(1, 1);
   b.InPart(1).R(b.H(1, 1), "sub");
   m.Elements[2].Node1 = m.Elements[2].Node2 = 77;  // stale numbers
+  m.Unsaved = false;
   ReNumber(m, 0);
+  EXPECT_TRUE(m.Unsaved);
   ASSERT_EQ(m.PartEnd[1], 2);
   ASSERT_EQ(m.PartEnd[2], 3);
   EXPECT_EQ(m.Elements[1].Kind, kResistor);
