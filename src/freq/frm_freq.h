@@ -53,12 +53,30 @@ class FrmFreq : public FreqState {
   CheckBox ChkAdd;
   std::array<Label, 6> LblCh{};  // colour legend of outputs 1..6
 
+  // Fixed captions of the window, for the view.
+  Label Label7{"Top Line"}, Label4{"Y  AXIS"}, Label10{"Source"}, Label6{"Phase"};
+  Label Label13{"deg"}, Label14{"deg/div"}, Label1{"Sweep From"}, Label16{"Hz"};
+  Label Label2{"To"}, Label9{"Hz"}, Label3{"intervals"}, Label12{"Hz"};
+  Label FrmVarCaption{"Var = "};
+  Label ChkAddCaption{"Add"};
+  std::array<Label, 3> OptYscaleCaption{{{"dB"}, {"lin"}, {"polar"}}};
+  std::array<Label, 2> OptSweepCaption{{{"lin"}, {"log"}}};
+  Label CmdSweepCaption{"Sweep"};
+  Label CmdCircuitCaption{"Back to Circuit"};
+
   // Coefficient table.
   Frame TsFrame{false};
+  Label TsFrameCaption{"Coefficients of Transfer Function T(s)"};
+  Label TsRangeText{"T(s) as function of s times"};
+  Label TsHeading{
+      "S ^n   -- Denominator --            Numerator of probe 1             idem next probe .."};
   Label lBlRange{""};
 
   // Single- and some-frequency tables.
   Frame FrameSingF{false};
+  Label FrameSingFCaption{"Frequency"};
+  Label SomeFFrameCaption{"Frequencies to be printed"};
+  Label LblSomeFreq{"Hz    Enter frequencies, separated by commas"};
   TextBox SingFreq{"1k"};
   Frame SomeFFrame{false};
   TextBox SomeFreq{"1k"};
