@@ -90,7 +90,7 @@ TEST(NgspiceCompare, RcLadderFollowsTheTransientAnalysis) {
     peak = std::max(peak, std::fabs(At(spice, t)));
   }
   EXPECT_GT(peak, 0.05);   // the comparison is not between two flat lines
-  EXPECT_LT(worst, 5e-4);  // holding the input for h = 1 us delays it by about h/2
+  EXPECT_LT(worst, 2e-4);  // measured 8e-5 V; holding the input for h = 1 us delays it by about h/2
 }
 
 }  // namespace
