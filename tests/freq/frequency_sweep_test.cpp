@@ -317,6 +317,48 @@ TEST(FrequencySweepTest, RangesThatAreNotNumbersEndAtOnce) {
   }
 }
 
+// T = 1/(p+1)^3 reaches -270 deg; phases beyond -180 deg are folded or held at the box edge.
+TEST(FrequencySweepTest, PhaseBeyondTheWindowIsFoldedOrHeldAtTheEdge) {
+  test::StateSpace ss;
+  ss.n = 3;
+  ss.A = {{-1, 0, 0}, {1, -1, 0}, {0, 1, -1}};
+  ss.B = {{1}, {0}, {0}};
+  ss.C = {{0, 0, 1}};
+  ss.D = {{0}};
+  struct Window {
+    const char *middle, *perDiv;
+  };
+  for (Window win : {Window{"0", "90"}, Window{"-90", "45"}}) {
+    SweepRig rig(ss, 1);
+    rig.f.SweepScale = 0;
+    rig.m.SweepSettings[10] = "0";
+    rig.m.SweepSettings[11] = "2";
+    rig.m.SweepSettings[12] = "100";
+    rig.m.SweepSettings[17] = win.middle;
+    rig.m.SweepSettings[18] = win.perDiv;
+    rig.Sweep();
+    const auto& points = rig.f.SweptPoints;
+    auto lines = rig.plot.OpsOf(Op::Line);
+    ASSERT_GT(lines.size(), 2 * points.size());
+    size_t first = lines.size() - 2 * (points.size() - 1);
+    int checked = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+      double deg = -3 * std::atan(2 * kPi * points[i].FreqHz) * 180 / kPi;
+      if (deg > -185 || deg < -265) continue;
+      double y = lines[first + 2 * (i - 1) + 1]->Y2;
+      if (std::string(win.middle) == "0") {
+        // Window -180..180: drawn one turn up, at 4080 - 190.99 per radian.
+        double expected = 4080 - (300.0 / 90 * 360 / 6.283185308) * (deg + 360) * kPi / 180;
+        EXPECT_NEAR(y, expected, 1.01) << deg;
+      } else {
+        EXPECT_EQ(y, 4700) << deg;  // window -180..0: folded back, held at the bottom edge
+      }
+      ++checked;
+    }
+    EXPECT_GT(checked, 10);
+  }
+}
+
 struct FoldCase {
   int middle, perDiv;
   double phaseDeg, drawnDeg;
