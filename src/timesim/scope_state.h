@@ -2,6 +2,17 @@
 // simulation vector, the screen scaling, the sweep position and the generators' prepared and
 // running values. The scope window owns one ScopeEngine and one ScopeControls; the shared
 // switch configuration (CacheKey, CacheSlot, SwitchState, ...) and ABCD stay in Model.
+//
+// How the window drives the engine:
+//   load        InitSineTable(engine); Text1/AcMark/DmIndex from SweepSettings (strip the "@")
+//   New Sweep   ClearFirst = Restart = true; ExpDeltaT; if SettingsError == 0: TimeSweep
+//   Resume      ignored while SweepPhase == 2; Restart when right button or BeamX == 0;
+//               ExpDeltaT; if SettingsError == 0: TimeSweep
+//   Back        StatusCode = 100 while SweepPhase == 2 (seen before the next calculation step)
+//   Text1(k)    ResetCache; for k = 7, 8 during a pass also ExpDeltaT, PrepareGenerators
+//   Clear       DrawGrid;  DM scrolled: DmIndex, DMMresult
+// TimeSweep serves window events through Host::DoEvents every third point and reads the
+// controls again afterwards; the view mirrors ScopeControls back into its widgets.
 #pragma once
 
 #include <array>
