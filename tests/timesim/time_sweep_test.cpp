@@ -266,6 +266,23 @@ TEST(TimeSweep, FirstTraceIsRecordedForTheWaveEditor) {
   EXPECT_EQ(rig->m.WaveData[0][482], 40);
 }
 
+TEST(TimeSweep, ProbeSevenIsComputedButNotDrawn) {
+  auto rig = std::make_unique<ScopeRig>();
+  HandRc(rig->m, 1000, 10e-6);
+  rig->m.ProbeKind[1] = 0;
+  rig->m.ProbeKind[7] = 2;
+  rig->m.ProbeOutput[1] = 0;
+  rig->m.ProbeOutput[7] = 1;
+  rig->m.OutputProbe[1] = 7;
+  // A comparator on probe 7 drives the RC: +1 V while the capacitor voltage is positive, else
+  // -1 V. It starts at exactly 0, so it charges towards -1 V and stays there.
+  HandGenerator(rig->m, 1, kGenComparator, "1", "-1", "1");
+  rig->m.Generators[1].DriverOutput = 1;
+  rig->NewSweep();
+  EXPECT_EQ(Trace(*rig, 7).size(), 0u);  // no black segment at all (channel 1 is black too)
+  EXPECT_NEAR(rig->State(1), -(1 - std::exp(-0.1 / 0.01)), 1e-3);
+}
+
 TEST(TimeSweep, UnstableCircuitStopsWithItsOwnMessage) {
   auto rig = std::make_unique<ScopeRig>();
   HandRc(rig->m, 1000, 1e-6);
