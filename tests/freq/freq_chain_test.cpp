@@ -126,6 +126,31 @@ TEST(FreqChainTest, VarScrollBarChangesTheElementAndAddOverlays) {
   EXPECT_EQ(rig.frm.LblVar.Caption, " 1 k");
 }
 
+// A variable DC source adds its value to the components marked VAR; the scroll bar steps it.
+TEST(FreqChainTest, VarScrollBarStepsTheVariableSource) {
+  ChainRig rig;
+  rig.RcLowPass("1k var");
+  rig.b.V(rig.b.Ve(4, 1), "Var1");
+  rig.b.R(rig.b.H(4, 1), "10k");
+  rig.b.Ground(4, 2);
+  rig.b.Ground(5, 1);
+  rig.b.Generator(2, "Var1", "2", "0.5");
+  rig.m.SweepSettings[14] = "SINE";
+  RunAnalysisChain(rig.m);
+  ASSERT_EQ(rig.m.StatusCode, 0) << rig.m.StatusDetail;
+  ASSERT_EQ(rig.m.VarGen, 2);
+  rig.frm.Show();
+  ASSERT_EQ(rig.m.StatusCode, 0);
+  EXPECT_TRUE(rig.frm.FrmVar.Visible);
+  EXPECT_EQ(rig.frm.LblVar.Caption, "2");  // the source's own setting text
+  auto denominatorFor = [&](double r) { return 1 / (r * double(1e-6f) * rig.m.TimeScale); };
+  EXPECT_NEAR(rig.frm.DenCoef[1], denominatorFor(1002), 1e-12);
+  rig.frm.ScrVarChange(-4);  // 2 - (-4 x 0.5) = 4
+  EXPECT_EQ(rig.frm.LblVar.Caption, " 4 ");
+  EXPECT_DOUBLE_EQ(rig.m.VarSourceValue, 4);
+  EXPECT_NEAR(rig.frm.DenCoef[1], denominatorFor(1004), 1e-12);
+}
+
 // An active low-pass: a voltage-controlled voltage source of gain 10 buffers an RC section.
 TEST(FreqChainTest, ControlledSourceGain) {
   ChainRig rig;
