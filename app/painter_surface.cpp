@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPen>
 #include <QPolygon>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -304,25 +305,33 @@ void PainterSurface::PSet(double x, double y, uint32_t colour) {
 }
 
 void PainterSurface::Print(const std::string& text, bool newline) {
-  QPainter* p = ActivePainter();
-  if (p != nullptr && !text.empty()) {
-    // Text is never combined with the picture: it is laid on top in the fore colour.
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p->setRenderHint(QPainter::TextAntialiasing, false);
-    p->setFont(font_);
-    p->setPen(ToQColor(ForeColour & 0xFFFFFF));
-    const QFontMetricsF fm(font_, MetricsDevice());
-    const int px = PixelX(CurrentX), py = PixelY(CurrentY);
-    const QString s = ToQString(text);
-    p->drawText(QPoint(px, py + static_cast<int>(std::lround(fm.ascent()))), s);
-    Drawn(QRect(px - 2, py - 2, static_cast<int>(fm.horizontalAdvance(s)) + 6,
-                static_cast<int>(fm.height()) + 4));
+  const QFontMetricsF fm(font_, MetricsDevice());
+  const double lineHeight = fm.height() * TwipsPerPixelY();
+  // A text of several lines continues each line at the left edge, one line further down.
+  const QStringList lines = ToQString(text).remove('\r').split('\n');
+  for (int i = 0; i < lines.size(); ++i) {
+    if (i > 0) {
+      CurrentX = 0;
+      CurrentY += lineHeight;
+    }
+    const QString& line = lines[i];
+    QPainter* p = line.isEmpty() ? nullptr : ActivePainter();
+    if (p != nullptr) {
+      // Text is never combined with the picture: it is laid on top in the fore colour.
+      p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+      p->setRenderHint(QPainter::TextAntialiasing, false);
+      p->setFont(font_);
+      p->setPen(ToQColor(ForeColour & 0xFFFFFF));
+      const int px = PixelX(CurrentX), py = PixelY(CurrentY);
+      p->drawText(QPoint(px, py + static_cast<int>(std::lround(fm.ascent()))), line);
+      Drawn(QRect(px - 2, py - 2, static_cast<int>(fm.horizontalAdvance(line)) + 6,
+                  static_cast<int>(fm.height()) + 4));
+    }
+    CurrentX += fm.horizontalAdvance(line) * TwipsPerPixelX();
   }
   if (newline) {
     CurrentX = 0;
-    CurrentY += TextHeight(text);
-  } else {
-    CurrentX += TextWidth(text);
+    CurrentY += lineHeight;
   }
 }
 

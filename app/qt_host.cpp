@@ -119,7 +119,10 @@ MsgResult QtHost::MessageBox(const std::string& text, const std::string& title, 
       qtIcon = QMessageBox::Information;
       break;
   }
-  QMessageBox box(qtIcon, ToQString(title), ToQString(text), qtButtons, parent_.data());
+  // Texts break their lines with CR, CR LF or LF.
+  QString body = ToQString(text);
+  body.replace("\r\n", "\n").replace('\r', '\n');
+  QMessageBox box(qtIcon, ToQString(title), body, qtButtons, parent_.data());
   switch (box.exec()) {
     case QMessageBox::Ok:
       return MsgResult::Ok;

@@ -104,8 +104,14 @@ TEST(QtHost, MessageBoxShowsTheTextsButtonsAndIconAndReturnsTheAnswer) {
   EXPECT_EQ(seenIcon, QMessageBox::Warning);
   EXPECT_TRUE(hasCancel);
 
-  WhenModal([](QWidget* w) { static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click(); });
-  EXPECT_EQ(host.MessageBox("Done", "", MsgButtons::OkCancel, MsgIcon::Information), MsgResult::Ok);
+  WhenModal([&](QWidget* w) {
+    seenText = static_cast<QMessageBox*>(w)->text();
+    static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(host.MessageBox("Unable to display help Contents.\rThere is no Help", "Sorry ...",
+                            MsgButtons::OkCancel, MsgIcon::Information),
+            MsgResult::Ok);
+  EXPECT_EQ(seenText, "Unable to display help Contents.\nThere is no Help");
 }
 
 TEST(QtHost, FileDialogTakesTheRequestAndCancelIsNoFile) {

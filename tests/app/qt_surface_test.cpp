@@ -285,6 +285,21 @@ TEST(QtSurface, PrintDrawsTextAtTheTextPositionAndWhiteTextErasesIt) {
   EXPECT_EQ(s.Snapshot().Pixels, blank.Pixels);
 }
 
+TEST(QtSurface, TextOfSeveralLinesStartsEachLineAtTheLeftEdge) {
+  QtSurface s(6000, 1500);
+  const double line = s.TextHeight("x");
+  EXPECT_DOUBLE_EQ(s.TextHeight("a\nb\nc"), 3 * line);
+  EXPECT_DOUBLE_EQ(s.TextWidth("Probe 1\nV"), s.TextWidth("Probe 1"));
+  s.CurrentX = 3000;
+  s.CurrentY = 150;
+  s.Print("first\r\nsecond");
+  EXPECT_DOUBLE_EQ(s.CurrentY, 150 + line);
+  EXPECT_DOUBLE_EQ(s.CurrentX, s.TextWidth("second"));
+  EXPECT_GT(InkIn(s, 3000, 150, 6000, 150 + line), 10);  // "first" where the position was
+  EXPECT_GT(InkIn(s, 0, 150 + line, s.TextWidth("second"), 150 + 2 * line), 10);
+  EXPECT_EQ(InkIn(s, 0, 150, 2900, 150 + line), 0);
+}
+
 TEST(QtSurface, BoldAndLargerFontsAreWider) {
   QtSurface s(6000, 1500);
   s.SetFont("Courier New", 9, false);
