@@ -29,13 +29,6 @@ int RoundToInt(double x) {
   return RoundToInt16(x);
 }
 
-// A double stored into a single-precision field: beyond its range it becomes infinite.
-float ToSingle(double x) {
-  if (x > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
-  if (x < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
-  return static_cast<float>(x);
-}
-
 // Label lookup: the highest row of instance inst with label |s|. Sets RowRef(asking).
 void FindLabel(Model& m, int s, int inst, int asking) {
   int found = 0;

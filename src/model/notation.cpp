@@ -156,9 +156,17 @@ float ParseValue(const std::string& text) {
     ++i;
   }
   // The scanned characters, the stopping character among them, and one more.
-  float value = static_cast<float>(LeadingNumber(copy.substr(0, i + 1)));
-  if (q != 0 && q != 5) value = static_cast<float>(double(value) * std::pow(10.0, 3 * q - 15));
+  float value = ToSingle(LeadingNumber(copy.substr(0, i + 1)));
+  if (q != 0 && q != 5) value = ToSingle(double(value) * std::pow(10.0, 3 * q - 15));
   return value;
+}
+
+// Double to single precision; values beyond the single range become infinities (a plain cast
+// of such a value is undefined).
+float ToSingle(double x) {
+  if (x > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (x < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(x);
 }
 
 double RoundHalfEven(double x) { return std::nearbyint(x); }

@@ -48,6 +48,9 @@ void SetTraceColours(Model& m);
 std::string UpperFirst(const std::string& text, size_t n);
 std::string UpperCase(const std::string& text);
 
+// Double to single precision; beyond the single range gives an infinity.
+float ToSingle(double x);
+
 // A real number rounded to the nearest integer, an exact half to the even neighbour.
 double RoundHalfEven(double x);
 // RoundHalfEven clamped into the 16-bit range (used where a number lands in a 16-bit field).

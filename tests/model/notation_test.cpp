@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace cirvo {
 namespace {
@@ -28,6 +29,12 @@ TEST(ParseValue, EngineeringNotation) {
     // Exact equality: the result must be the single-precision value, not merely close to it.
     EXPECT_EQ(ParseValue(c.text), c.value) << '"' << c.text << '"';
   }
+}
+
+TEST(ParseValue, BeyondSingleRangeIsInfinite) {
+  EXPECT_EQ(ParseValue("1e40"), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(ParseValue("-1e36k"), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(ParseValue("1e-50"), 0.0f);
 }
 
 TEST(ParseValue, RoundsThroughSinglePrecision) {
