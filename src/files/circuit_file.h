@@ -18,6 +18,10 @@
 // - A save writes a temporary file beside the circuit and renames it over the old file, so a
 //   failed save (code 32, `Unsaved` stays true) leaves the old file as it was.
 // - An older-layout file of version 20 has no description; the description becomes empty.
+// - The older layout's probe channel settings go to the scope channels 1..6 only; a piece for
+//   probe 7..9 is skipped, as those slots hold the timebase and other settings.
+// - A missing or damaged generator data file fails the first load (34) or save (32) of the run
+//   with its message; later ones go on without generator kinds.
 #pragma once
 
 #include <array>

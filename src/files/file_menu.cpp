@@ -93,7 +93,9 @@ void FileMenu::Run(int index) {
       SaveCircuit(m, Services());
       break;
     case kFileLoad:
+      // Recent entries and the command line load this way; the canvas must follow too.
       load();
+      view.RedrawCircuit();
       break;
   }
   if (m.StatusCode == kStatusReadError) return;

@@ -613,6 +613,28 @@ TEST(CircuitFileExamples, TheRcExampleIsAConnectedLowPass) {
   EXPECT_EQ(m.Generators[1].Setting[0], "SINE1");
 }
 
+TEST(CircuitFileGenData, AMissingDataFileFailsTheFirstSaveWithCode32) {
+  ScratchFolder dir;
+  Model m = StartModel();
+  BuildRc(m);
+  m.Unsaved = true;
+  m.ProgramFolder = dir.Path();
+  m.GenKindName.fill("");
+  m.GenDataRead = false;
+  m.CircuitPath = dir.File("rc.ckt");
+  SaveCircuit(m);
+  EXPECT_EQ(m.StatusCode, 32);
+  EXPECT_NE(m.StatusDetail.find("Gendata.txt"), std::string::npos) << m.StatusDetail;
+  EXPECT_TRUE(m.Unsaved);
+  EXPECT_FALSE(std::filesystem::exists(m.CircuitPath));
+  // Later saves of the run go on without the kinds.
+  ClearStatus(m);
+  SaveCircuit(m);
+  EXPECT_EQ(m.StatusCode, 0) << StatusLine(m);
+  EXPECT_FALSE(m.Unsaved);
+  EXPECT_TRUE(std::filesystem::exists(m.CircuitPath));
+}
+
 TEST(CircuitFileNew, EmptiesTheCircuitButKeepsSlotsAndSettings) {
   Model m = StartModel();
   BuildRc(m);
