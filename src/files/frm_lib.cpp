@@ -134,7 +134,8 @@ void FrmLib::CmdAddClick() {
     return;
   }
   LibraryChain chain = WalkLibrary(file_);
-  if (!chain.Sound) {
+  // Positions are longs: a library that a new entry would take past them is not added to.
+  if (!chain.Sound || file_.Length() > INT32_MAX - (kLibHeaderBytes + kLibRowBytes * n + 4)) {
     LblFout.Caption = "File corrupt";
     return;
   }

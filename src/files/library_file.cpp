@@ -204,6 +204,7 @@ std::string ChooseLibraryPath(const std::string& programFolder, const std::strin
       return beside;
     }
   }
+  if (userDataFolder.empty()) return beside;
   std::string folder = userDataFolder + "/cirvo";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
