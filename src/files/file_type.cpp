@@ -190,7 +190,11 @@ void RegisterFileType(Host& host) {
     fs::path applications = data / "applications";
     WriteFile(mime / "packages" / "cirvo.xml", MimePackageText());
     std::string icon = (fs::path(host.ProgramFolder()) / "icons" / "cirvo.png").string();
-    std::string entry = DesktopEntryText(host.ProgramPath(), icon);
+    // The program's real path, so that the entry survives a moved or removed symbolic link.
+    std::error_code ec;
+    fs::path program = fs::weakly_canonical(host.ProgramPath(), ec);
+    if (ec || host.ProgramPath().empty()) program = host.ProgramPath();
+    std::string entry = DesktopEntryText(program.string(), icon);
     if (!entry.empty()) WriteFile(applications / "cirvo.desktop", entry);
     RunTool("update-mime-database", mime.string());
     if (!entry.empty()) RunTool("update-desktop-database", applications.string());

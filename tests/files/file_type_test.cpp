@@ -65,6 +65,15 @@ TEST(FileType, RegisterWritesBothFilesUnderTheUserDataFolder) {
   RegisterFileType(host);
   EXPECT_EQ(ReadAll(dir.File("share/mime/packages/cirvo.xml")), MimePackageText());
   EXPECT_FALSE(std::filesystem::exists(dir.File("share/mime/packages/cirvo.xml.new")));
+
+  // A program started through a symbolic link is entered with its real path.
+  WriteAll(dir.File("cirvo-real"), "");
+  std::filesystem::create_symlink(dir.File("cirvo-real"), dir.File("cirvo-link"));
+  host.ProgramPathText = dir.File("cirvo-link");
+  RegisterFileType(host);
+  EXPECT_NE(ReadAll(dir.File("share/applications/cirvo.desktop"))
+                .find("\nExec=\"" + dir.File("cirvo-real") + "\" %f\n"),
+            std::string::npos);
 }
 
 TEST(FileType, TheMimeDatabaseLearnsTheGlobWhenTheToolIsInstalled) {
