@@ -213,8 +213,12 @@ TEST(BuildAbcd, ControlledSourceLoopWithUnitGainIsSingular) {
   // E 2-0 = 1 * v(R2) where R2 lies across E itself: v = v has no unique solution.
   FillTables(m, {{0, 2, 0, 1}, {1, 1, 0, 0}, {7, 1, 2, 1000}, {7, 2, 0, 1000}}, {}, 1.0);
   m.RowRef[1] = 4;
+  m.ABCD[1][1] = 5;
+  m.MatCols = 3;
   BuildABCD(m);
   EXPECT_EQ(m.StatusCode, kStatusTimeConstants);
+  EXPECT_EQ(m.ABCD[1][1], 5);  // previous contents kept
+  EXPECT_EQ(m.MatCols, 3);
 }
 
 TEST(BuildAbcd, TooManyTableauRowsIsRefused) {
