@@ -7,8 +7,9 @@ Each case is a small circuit given once as a list of two-terminal parts. The scr
 a circuit file (every part on a vertical edge, its pins tied to their nodes by labels or ground),
 reads A, B, C, D from `cirvo-cli abcd`, evaluates C (sI - A)^-1 B + D with A and B rescaled by
 TimeScale, and compares every output and input with ngspice's AC analysis of the same netlist
-(one AC run per source, the other sources at zero). Exits with 1 when the largest relative
-difference exceeds 1e-7 (the matrices are printed with 9 digits), or when ngspice or cirvo-cli is missing.
+(one AC run per source, the other sources at zero). ngspice gets the element values rounded to
+single precision as the program holds them. Exits with 1 when the largest relative difference
+exceeds 1e-7 (the matrices are printed with 9 digits), or when ngspice or cirvo-cli is missing.
 """
 import cmath
 import os
