@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "analysis/analysis_chain.h"
+#include "cli_common.h"
 #include "command.h"
 #include "files/circuit_file.h"
 #include "files/startup.h"
@@ -26,22 +27,11 @@
 namespace cirvo::cli {
 namespace {
 
-std::string ExecutableFolder() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string(".") : exe.parent_path().string();
-}
-
 // 9 significant digits; a negative zero prints as 0.
 std::string Number(double x) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.9g", x + 0.0);
   return buf;
-}
-
-int Fail(const std::string& file, const Model& m) {
-  std::fprintf(stderr, "%s: %s\n", file.c_str(), StatusLine(m).c_str());
-  return 1;
 }
 
 int RunAbcd(const std::vector<std::string>& args) {
@@ -50,13 +40,9 @@ int RunAbcd(const std::vector<std::string>& args) {
     return 2;
   }
   Model m;
-  m.ProgramFolder = ExecutableFolder();
-  ApplyStartDefaults(m);
-  m.CircuitPath = args[0];
-  LoadCircuit(m);
-  if (m.StatusCode != 0) return Fail(args[0], m);
+  if (LoadForCli(m, args[0]) != 0) return 1;
   RunAnalysisChain(m);
-  if (m.StatusCode != 0) return Fail(args[0], m);
+  if (m.StatusCode != 0) return ReportStatus(m, args[0]);
 
   std::printf("TimeScale %s\n", Number(m.TimeScale).c_str());
   std::printf("StateCount %d\n", m.StateCount);

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli_common.h"
 #include "command.h"
 #include "files/circuit_file.h"
 #include "files/startup.h"
@@ -18,12 +19,6 @@
 
 namespace cirvo::cli {
 namespace {
-
-std::string ExecutableFolder() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string(".") : exe.parent_path().string();
-}
 
 // The layout number in the file's header ("" when it has none).
 std::string LayoutOf(const std::string& path) {
@@ -64,18 +59,7 @@ int RunCheck(const std::vector<std::string>& args) {
     return 2;
   }
   Model m;
-  m.ProgramFolder = ExecutableFolder();
-  ApplyStartDefaults(m);
-  m.CircuitPath = args[0];
-  LoadCircuit(m);
-  if (m.StatusCode == kStatusNotCircuitFile || m.StatusCode == kStatusReadError) {
-    // A read error's message names the file already.
-    if (m.StatusCode == kStatusReadError)
-      std::fprintf(stderr, "%s\n", m.StatusMessage.c_str());
-    else
-      std::fprintf(stderr, "%s: %s\n", args[0].c_str(), StatusText(m.StatusCode).c_str());
-    return 1;
-  }
+  if (LoadForCli(m, args[0]) != 0) return 1;
 
   std::string layout = LayoutOf(args[0]);
   int version = static_cast<int>(LeadingNumber(layout));

@@ -8,7 +8,7 @@
 #include "command.h"
 #include "freq/coefficients.h"
 #include "freq/frequency_sweep.h"
-#include "freq_cli_common.h"
+#include "cli_common.h"
 #include "model/notation.h"
 #include "model/status.h"
 #include "platform/fake_host.h"

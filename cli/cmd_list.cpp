@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_chain.h"
 #include "analysis/listings.h"
+#include "cli_common.h"
 #include "command.h"
 #include "files/circuit_file.h"
 #include "files/startup.h"
@@ -22,12 +23,6 @@ int ListModeOf(const std::string& name) {
   return 0;
 }
 
-std::string ExecutableFolder() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string(".") : exe.parent_path().string();
-}
-
 int RunList(const std::vector<std::string>& args) {
   int mode = args.size() == 2 ? ListModeOf(args[1]) : 0;
   if (mode == 0) {
@@ -35,14 +30,7 @@ int RunList(const std::vector<std::string>& args) {
     return 2;
   }
   Model m;
-  m.ProgramFolder = ExecutableFolder();
-  ApplyStartDefaults(m);
-  m.CircuitPath = args[0];
-  LoadCircuit(m);
-  if (m.StatusCode != 0) {
-    std::fprintf(stderr, "%s: %s\n", args[0].c_str(), StatusLine(m).c_str());
-    return 1;
-  }
+  if (LoadForCli(m, args[0]) != 0) return 1;
   // The sorted list, the state and the switch table come from the analysis.
   bool analysed = mode == 2 || mode == 3 || mode == 5;
   if (analysed) RunAnalysisChain(m);
@@ -51,10 +39,7 @@ int RunList(const std::vector<std::string>& args) {
   for (int n = 1; n <= m.StateCount && m.InputCount + n < kMatCols; ++n)
     sim[m.InputCount + n] = m.StateInit[n];
   for (const std::string& line : ListingLines(m, mode, sim)) std::printf("%s\n", line.c_str());
-  if (analysed && m.StatusCode != 0) {
-    std::fprintf(stderr, "%s: %s\n", args[0].c_str(), StatusLine(m).c_str());
-    return 1;
-  }
+  if (analysed && m.StatusCode != 0) return ReportStatus(m, args[0]);
   return 0;
 }
 

@@ -1,4 +1,4 @@
-#include "freq_cli_common.h"
+#include "cli_common.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -10,7 +10,6 @@
 #include "model/status.h"
 
 namespace cirvo::cli {
-namespace {
 
 std::string ExecutableFolder() {
   std::error_code ec;
@@ -18,7 +17,24 @@ std::string ExecutableFolder() {
   return ec ? std::string(".") : exe.parent_path().string();
 }
 
-}  // namespace
+int ReportStatus(const Model& m, const std::string& path) {
+  if (m.StatusCode == kStatusReadError)
+    std::fprintf(stderr, "%s\n", m.StatusMessage.c_str());
+  else {
+    std::string line = StatusLine(m);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), line.c_str());
+  }
+  return 1;
+}
+
+int LoadForCli(Model& m, const std::string& path) {
+  m.ProgramFolder = ExecutableFolder();
+  ApplyStartDefaults(m);
+  m.CircuitPath = path;
+  LoadCircuit(m);
+  return m.StatusCode != 0 ? ReportStatus(m, path) : 0;
+}
 
 bool ParseSet(const std::string& arg, int& slot, std::string& text) {
   size_t eq = arg.find('=');
@@ -34,25 +50,14 @@ bool ParseSet(const std::string& arg, int& slot, std::string& text) {
 }
 
 int LoadAndAnalyse(Model& m, const std::string& path, const std::vector<std::string>& sets) {
-  m.ProgramFolder = ExecutableFolder();
-  ApplyStartDefaults(m);
-  m.CircuitPath = path;
-  LoadCircuit(m);
-  if (m.StatusCode != 0) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), StatusLine(m).c_str());
-    return 1;
-  }
+  if (LoadForCli(m, path) != 0) return 1;
   for (const std::string& set : sets) {
     int slot = 0;
     std::string text;
     if (ParseSet(set, slot, text)) m.SweepSettings[size_t(slot)] = text;
   }
   RunAnalysisChain(m);
-  if (m.StatusCode != 0) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), StatusLine(m).c_str());
-    return 1;
-  }
-  return 0;
+  return m.StatusCode != 0 ? ReportStatus(m, path) : 0;
 }
 
 }  // namespace cirvo::cli

@@ -1,0 +1,29 @@
+// What the commands of cirvo-cli share: starting like the program, loading, reporting.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+
+namespace cirvo::cli {
+
+// The folder of the cirvo-cli binary (where the program data was copied).
+std::string ExecutableFolder();
+
+// Prints the status of m for the file at path on stderr and returns 1. A read error's message
+// names the file and line already; other codes are prefixed with the path.
+int ReportStatus(const Model& m, const std::string& path);
+
+// Gives m the start-up state of the program (defaults only: no settings store, no file-type
+// registration) and loads the circuit file. Returns 0, or 1 with the message on stderr.
+int LoadForCli(Model& m, const std::string& path);
+
+// Parses "SLOT=TEXT" (slot 0..30). False when it is not of that form.
+bool ParseSet(const std::string& arg, int& slot, std::string& text);
+
+// LoadForCli, then the "SLOT=TEXT" sweep settings, then the analysis chain.
+// Returns 0, or 1 with the message on stderr.
+int LoadAndAnalyse(Model& m, const std::string& path, const std::vector<std::string>& sets);
+
+}  // namespace cirvo::cli
