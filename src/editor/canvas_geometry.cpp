@@ -1,0 +1,108 @@
+// Where the grid lies on the canvas: locators from points, cell corners and text positions
+// from locators, the element at a locator, and the layout of the main window.
+#include <algorithm>
+#include <cstdlib>
+
+#include "editor/frm_main.h"
+#include "model/notation.h"
+
+namespace cirvo {
+
+int FrmMain::Locate(float x, float y) const {
+  // Rounding in the rotated coordinates gives each edge midpoint a diamond catchment.
+  int a = static_cast<int>(RoundHalfEven(static_cast<float>((x + y) / 600.0f)));
+  int b = static_cast<int>(RoundHalfEven(static_cast<float>((x - y) / 600.0f)));
+  int c = a + b;
+  if (c <= 0) c = 1;
+  int d = a - b;
+  if (d < 2) d = 2;
+  int dmax;
+  const int k = m.CurrentSub;
+  if (k > 0 && k <= 6) {
+    c = std::min(c, 9);
+    dmax = 2 * m.SubSize[k] + 5;
+  } else {
+    c = std::min(c, 31);
+    dmax = static_cast<int>(RoundHalfEven(UsableHeight)) / 300;
+  }
+  d = std::min(d, dmax);
+  int g = (d / 2) * 16 + (c / 2);
+  return (c % 2 == 0) ? g : -g;
+}
+
+void FrmMain::FindXY(int loc, int ding, float& x, float& y) {
+  const int mag = std::abs(loc);
+  x = 600.0f * static_cast<float>(mag % 16);
+  y = 600.0f * static_cast<float>(mag / 16);
+  if (loc > 0) {
+    x -= 300;
+    y -= 300;
+  }
+  if (DirectPrint) x += 600;
+  const int sub = ding - 25;
+  const bool instance = ding > 25 && sub <= 6;
+  if (instance && m.SubSize[sub] == 2) x += 300;
+  const bool v = loc < 0;
+  Surface& s = *CircuitSurface;
+  if (ding >= 6 && ding <= 9) {
+    s.CurrentX = x + 195 + (v ? 270 : 0);
+    s.CurrentY = y + (v ? 180 : 0);
+  } else if (ding == kLabelLink) {
+    s.CurrentX = x + 160;
+    s.CurrentY = y + 30 + (v ? 180 : 0);
+  } else if (ding == kText) {
+    s.CurrentX = x + 90;
+    s.CurrentY = y + 180;
+  } else if (ding <= 25) {
+    s.CurrentX = x + 175 + (v ? 240 : 0);
+    s.CurrentY = y + 30 + (v ? 180 : 0);
+  } else if (instance) {
+    s.CurrentX = x + 45;
+    s.CurrentY = y + (m.SubSize[sub] != 1 ? 555 : 0);
+  }
+}
+
+int FrmMain::What(int locator) const {
+  const int sub = m.CurrentSub;
+  const int lo = m.PartEnd[sub];
+  int i = m.PartEnd[sub + 1];
+  while (i > lo && m.Elements[i].Loc != locator) --i;
+  return i == lo ? 0 : i;
+}
+
+void FrmMain::ElementCentre(int loc, float& x, float& y) {
+  const int mag = std::abs(loc);
+  const float h = loc < 1 ? 300.0f : 0.0f;
+  x = 600.0f * static_cast<float>(mag % 16) + h;
+  y = 600.0f * static_cast<float>(mag / 16) + h;
+}
+
+void FrmMain::FormResize(double width, double height) {
+  WindowWidth = width;
+  WindowHeight = height;
+  const double h = height, w = width;
+  if (h <= 1800) return;
+  if (m.CurrentSub == 0) CircuitHeight = h - 1500;
+  Text2.Top = h - 1215;
+  Label1.Top = h - 1200;
+  HoekjeTop = h - 885;
+  LstBox.Height = h - 1600;
+  if (w <= 1100) return;
+  HoekjeLeft = w - 390;
+  const double w2 = std::min(w, 11000.0);
+  if (m.CurrentSub == 0) CircuitWidth = w2 - 1080;
+  Line1X2 = w2 - 300;
+  Text2.Width = std::max(w2 / 2, 2000.0) - 1500;
+  RefreshCircuit();
+}
+
+void FrmMain::SizeSymbolEditor(int twipsPerPixel) {
+  if (twipsPerPixel < 1) twipsPerPixel = 15;
+  CellPixels = static_cast<int>(RoundHalfEven(75.0 / twipsPerPixel));
+  if (CellPixels < 1) CellPixels = 1;
+  CellTwips = CellPixels * twipsPerPixel;
+  EditorTwips = 41 * CellTwips;
+  BigSize = (41.0 * CellPixels + 4) * twipsPerPixel;
+}
+
+}  // namespace cirvo

@@ -1,0 +1,298 @@
+// The main window ("CIRVO:   <title>") as a plain class: the schematic editor on the canvas
+// `Circuit`, the toolbar, the status line and text box, the symbol editor `small`/`big`, and the
+// File, Edit, Circuit, Sweep and Help menus with the pop-up menu. Its controls are data, its
+// events are methods; the Qt view builds the widgets, forwards every event here and afterwards
+// copies the controls back into the widgets.
+//
+// Writing Text2.Text from a handler runs Text2Change, as the platform would; the view forwards
+// only the user's own edits (it sets Text2.Text, then calls Text2Change) and not its mirroring.
+//
+// Coordinates of mouse events are twips of the picture they happen on. The windows that other
+// parts of the program own (sweep windows, dialogs) are reached through FrmMainView.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "editor/symbols.h"
+#include "files/file_menu.h"
+#include "files/file_menu_view.h"
+#include "model/model.h"
+#include "platform/host.h"
+#include "platform/surface.h"
+
+namespace cirvo {
+
+enum MouseButtonBits : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+enum ShiftBits : int { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };
+enum KeyCodes : int { kKeyBack = 8, kKeyDelete = 46 };
+
+enum class MousePointerShape { Default, Crosshair };
+
+// How showing another window went.
+struct WindowShowResult {
+  enum class Outcome { Shown, AlreadyShown, Failed };
+  Outcome Result = Outcome::Shown;
+  std::string Error;  // for Failed
+};
+
+// The windows and services of other parts of the program that the main window opens. Every
+// method does nothing by default, so tests override only what they look at.
+struct FrmMainView {
+  virtual ~FrmMainView() = default;
+  // Sweep windows (modeless).
+  virtual void ShowScope() {}
+  virtual void ShowFreq() {}
+  virtual void CloseSweepWindows() {}
+  // Modal dialogs over the main window.
+  virtual void ShowGeneratorDialog() {}
+  virtual void ShowWaveEditor() {}  // the track is m.WaveTrack
+  virtual void ShowSwitchTimers() {}
+  virtual void ShowLibrary() {}
+  virtual void ShowPreferences() {}
+  virtual WindowShowResult ShowCalculator() { return {}; }
+  virtual WindowShowResult ShowAbout(bool /*modal*/) { return {}; }
+  // The circuit description window, without modality.
+  virtual void ShowCircuitInfo() {}
+  // Shows mnuPopup at (x, y) of the canvas; the chosen item comes back as MnuPopClick.
+  virtual void ShowPopupMenu(double /*x*/, double /*y*/) {}
+  virtual void RecentFilesChanged() {}
+  // The state vector of the scope window, for the "State" listing.
+  virtual std::vector<double> SimVector() { return {}; }
+  // Inner (scale) height of the toolbar picture, twips.
+  virtual double ToolbarScaleHeight() const { return 313.0 * 15.0; }
+};
+
+class FrmMain : public FileMenuView {
+ public:
+  struct TextBox {
+    std::string Text;
+    bool Enabled = false;
+    bool Visible = true;
+    bool HasFocus = false;
+    int MaxLength = 26;
+    double Top = 4185, Width = 2000;
+  };
+  struct Label {
+    std::string Caption;
+    bool Visible = true;
+    double Top = 0;
+  };
+  struct MenuItem {
+    std::string Caption;
+    bool Enabled = true;
+    bool Visible = true;
+  };
+  struct ListBox {
+    bool Visible = false;
+    double Height = 3800;
+    std::vector<std::string> Lines;
+  };
+
+  // circuit, small, big, toolbar: the pictures `Circuit`, `small`, `big` and `Toolbar`.
+  FrmMain(Model& m, Host& host, FrmMainView& view, SymbolSet& symbols, Surface& circuit,
+          Surface& small, Surface& big, Surface& toolbar);
+
+  Model& m;
+  Host& host;
+  FrmMainView& hooks;
+  SymbolSet& Symbols;
+  Surface& Circuit;
+  Surface& Small;
+  Surface& Big;
+  Surface& Toolbar;
+  FileMenu Files;
+
+  // --- window and controls ---
+  std::string Caption = "CIRVO:   ";
+  double WindowWidth = 9360, WindowHeight = 5400;  // inner size, twips
+  double CircuitLeft = 840, CircuitTop = 120;
+  double CircuitWidth = 8280, CircuitHeight = 3900;  // the size the view gives `Circuit`
+  bool PersistentBitmap = false;                     // the canvas keeps its drawing (Copy Circuit)
+  MousePointerShape MousePointer = MousePointerShape::Default;
+  TextBox Text2;
+  Label Label1;            // status line
+  Label Label2, LblAlpha;  // subcircuit number and what "@" stands for
+  Label Label3{"Click icon to return to main circuit", false};
+  double HoekjeLeft = 8970, HoekjeTop = 4515;
+  double Line1X2 = 9060;
+  ListBox LstBox;
+  bool SmallVisible = false, BigVisible = false;
+  double BigSize = (41 * 5 + 4) * 15;  // width and height of `big`, twips
+
+  // Menus. mnuEdit: 0 "Undo", 1 "-", 2 "Cu&t", 3 "Copy Selection", 4 "Copy Circuit", 5 "Paste".
+  std::array<MenuItem, 6> mnuEdit;
+  // mnuCircuit: 0 "New Subcircuit", 1 "Library...", 2 "Duplicate", 3 "Preferences", 4 "Timer",
+  // 5 "-", 6 "Net list", 7 "Sorted list", 8 "State", 9 "Debug", 10 "Switch".
+  std::array<MenuItem, 11> mnuCircuit;
+  std::array<MenuItem, 3> NewSubSize;  // "2-nodes", "4-nodes", "6-nodes"
+  MenuItem MnuSweepTitle{"Sweep"};
+  MenuItem ItemFrequency{"Frequency"}, ItemScoopje{"Time"}, ItemResume{"Resume Analysis"};
+  std::array<MenuItem, 5> mnuhelp;  // "Index", "Search", "-", "About ...", "Calculator"
+  std::array<MenuItem, 8> mnuPop;   // 1..7: "Cut", "Copy", "Paste", "Duplicate",
+                                    // "Make Variable", "-", "Properties"
+  std::string HelpFile = "cirvohelp.hlp";
+
+  // --- editor state ---
+  int16_t CurrentTool = 0;  // 0 arrow .. 12 probe
+  int16_t SelectState = 0;  // 0 none, 1 band, 2 box, 3 block in the symbol editor
+  bool CanvasMouseDown = false;
+  bool SuppressNext = false;
+  float BoxX1 = 0, BoxY1 = 0, BoxX2 = 0, BoxY2 = 0;
+  float OrigX1 = 0, OrigY1 = 0, OrigX2 = 0, OrigY2 = 0;
+  float LastX = 0, LastY = 0;
+  float PasteX = 0, PasteY = 0;
+  float UsableWidth = 0, UsableHeight = 0;
+  float CircuitBottom = 0;
+  bool DirectPrint = false;
+  int16_t ListMode = 1;
+  bool StatusShown = false;
+  Surface* CircuitSurface;  // `Circuit`, or the printer while the report draws directly
+
+  // --- undo buffer ---
+  static constexpr int kUndoRows = 150;
+  std::array<std::array<int16_t, 4>, kUndoRows + 1> UndoRows{};
+  std::array<std::string, kUndoRows + 1> UndoText{};
+  int16_t UndoCount = 1;
+  std::array<int16_t, 11> UndoProbeKind{};
+  int16_t UndoKind = 0;  // 0 nothing, 1 the buffer, 2 the subcircuit symbol
+
+  // --- symbol editor ---
+  int CellPixels = 5;
+  int CellTwips = 75;
+  int EditorTwips = 41 * 75;
+  bool SymbolMouseDown = false;
+  uint32_t PenColour = kBlack;
+  float BlockSrcX = 0, BlockSrcY = 0, BlockW = 0, BlockH = 0;
+
+  // ---------------- canvas geometry ----------------
+  int Locate(float x, float y) const;
+  // Cell corner of an element picture; moves the text position of CircuitSurface.
+  void FindXY(int loc, int ding, float& x, float& y);
+  int What(int locator) const;
+  static void ElementCentre(int loc, float& x, float& y);
+  // The window's size changed (inner size, twips).
+  void FormResize(double width, double height);
+
+  // ---------------- drawing ----------------
+  void RefreshCircuit();
+  void ShowComponent(int i);
+  void PrintName(int i);
+  void PrintNameAndLabel(int mk);
+  void PrintWhiteValue(int i);
+  void EraseSymbol(int i);
+  void MakeNextLabel(int mk, int vi);
+  void EraseLabel(int mk);
+  void CircuitPaint();  // the canvas's paint event
+  void DrawTerminalMarks();
+
+  // ---------------- mouse editing ----------------
+  void CircuitMouseDown(int button, int shift, float x, float y);
+  void CircuitMouseMove(int button, int shift, float x, float y);
+  void CircuitMouseUp(int button, int shift, float x, float y);
+  void CircuitKeyDown(int keyCode);
+  void CircuitDblClick();
+  void BandStart();
+  bool InBox(float x, float y);
+  void CancelBox();
+  void MoveComponents();
+  void DrawBox();  // the band or box once, in the canvas's present mode
+  // The box delete: every element inside the box as one undo batch.
+  void DeleteBoxContents();
+
+  // ---------------- clipboard and undo ----------------
+  void DeleteMe(int mark);
+  void Undo();
+  void MnuEditClick(int index);
+  void EditUndo();
+  void EditCut();
+  void EditCopySelection();
+  void EditCopyCircuit();
+  void EditPaste();
+  void Duplicate();
+
+  // ---------------- subcircuits and symbol editor ----------------
+  void NewSubSizeClick(int j);
+  void EnterSubcircuit(int size);
+  void SmallClick();  // back to the main circuit
+  void BackToMainCircuit();
+  void BigMouseDown(int button, int shift, float x, float y);
+  void BigMouseMove(int button, int shift, float x, float y);
+  void BigMouseUp(int button, int shift, float x, float y);
+  void BigKeyDown(int keyCode);
+  void ResetSymbolEditor(bool erase);
+  void UndoSymbolEdit();
+  void LibraryClick();
+  // big from small, enlarged; small from big, one pixel per cell.
+  void RedrawBigFromSmall();
+  void CopyBigToSmall();
+
+  // ---------------- properties ----------------
+  void SetInfo(const std::string& tekst);
+  void Footline(const std::string& tekst);
+  void ShowInfo();
+  void Text2Change();
+  void Properties();
+  static bool CanBeVariable(const Model& m, int row);
+  void PopupMenu(float x, float y);
+  void MnuPopClick(int index);
+  void MakeOrRemoveVariable();
+
+  // ---------------- toolbar, status line, help, menus ----------------
+  void Invert(int keuze);
+  void SetArrow();
+  void RefreshToolbar();
+  void ToolbarMouseDown(int button, int shift, float x, float y);
+  void ToolbarMouseMove(int button, int shift, float x, float y);
+  void ToolbarDblClick();
+  void ToolbarPaint();
+  void ToolbarGotFocus();
+  void Timer1Timer();
+  void MnuHelpClick(int index);
+  void FormActivate();
+  void FormDeactivate();
+  void ItemFrequencyClick();
+  void ItemScoopjeClick();
+  void ItemResumeClick();
+  void MnuCircuitClick(int index);
+  void MnuFileClick(int index) { Files.MnuFileClick(index); }
+  // Start-up, first paint, closing.
+  void FormLoad();
+  void FormPaint();
+  bool FormQueryUnload();
+  bool QuitClick();
+  void RecentEntryClick(int i);
+
+  // ---------------- FileMenuView ----------------
+  void CloseSweepWindows() override { hooks.CloseSweepWindows(); }
+  void RefreshInstancePicture(int k) override;
+  void HideSmall() override { SmallVisible = false; }
+  void ShowCircuitInfo() override { hooks.ShowCircuitInfo(); }
+  void RedrawCircuit() override { RefreshCircuit(); }
+  void ResetSelection() override;
+  void SetCaption(const std::string& caption) override { Caption = caption; }
+  void SelectArrowTool() override;
+  void ReturnToMainCircuit() override { BackToMainCircuit(); }
+  void LayoutMainWindow() override { FormResize(WindowWidth, WindowHeight); }
+  void SizeSymbolEditor(int twipsPerPixel) override;
+  double ToolbarScaleHeight() const override { return hooks.ToolbarScaleHeight(); }
+  void RecentFilesChanged() override { hooks.RecentFilesChanged(); }
+
+ private:
+  // The box origin of the Edit commands: width, height and locator magnitude.
+  void BoxOrigin(float& w, float& h, int& origin) const;
+  std::string ClipboardHeader(float w, float h, int origin) const;
+  // Reference point of row i for the box tests (a continuation row takes its instance's).
+  void ReferencePoint(int i, float groundShift, float boxBottom, float& x, float& y) const;
+  void StoreUndoRow(int row, int part);
+  void SetText2(const std::string& text);
+  void PaintCell(float x, float y);
+  int FirstRowOfInstance(int row) const;
+};
+
+// The 123 words of subcircuit subId from the 41 x 41 picture on surface, and back.
+void GetPicture(Model& m, const Surface& surface, int subId);
+void PutPicture(const Model& m, Surface& surface, int subId);
+
+}  // namespace cirvo

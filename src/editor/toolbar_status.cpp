@@ -1,0 +1,117 @@
+// The toolbar (the current tool shown inverted), the 500 ms status line timer and the Help menu.
+#include <cmath>
+
+#include "editor/frm_main.h"
+#include "model/status.h"
+
+namespace cirvo {
+
+void FrmMain::Invert(int keuze) {
+  const double step = 24.0 * m.TwipsPerPixel;
+  Toolbar.Mode = DrawMode::NotXorPen;
+  Toolbar.FilledBox(15, step * keuze, 675, step * (keuze + 1));
+}
+
+void FrmMain::SetArrow() {
+  Invert(CurrentTool);
+  CurrentTool = 0;
+  Invert(0);
+}
+
+void FrmMain::RefreshToolbar() {
+  // The repainted picture has lost the highlight; its paint event puts it back.
+  Toolbar.Mode = DrawMode::Copy;
+  Toolbar.Cls();
+  if (Symbols.Toolbar.Width > 0) Toolbar.PaintPicture(Symbols.Toolbar, 0, 0, RasterOp::Copy);
+  ToolbarPaint();
+}
+
+void FrmMain::ToolbarMouseMove(int button, int /*shift*/, float x, float y) {
+  if (x > 690 || button == 0 || SelectState != 0) return;
+  int b = static_cast<int>(std::floor(y / (24.0f * m.TwipsPerPixel)));
+  if (b > 12) b = 12;
+  if (b < 0) b = 0;
+  if (b != CurrentTool) {
+    Invert(CurrentTool);
+    CurrentTool = static_cast<int16_t>(b);
+    Invert(b);
+  }
+}
+
+void FrmMain::ToolbarMouseDown(int button, int shift, float x, float y) {
+  if (CurrentTool == 0 && (SelectState == 1 || SelectState == 2)) {
+    SelectState = 0;
+    MousePointer = MousePointerShape::Default;
+    RefreshCircuit();
+    return;
+  }
+  ToolbarMouseMove(button, shift, x, y);
+}
+
+void FrmMain::ToolbarDblClick() {
+  BandStart();
+}
+
+void FrmMain::ToolbarPaint() {
+  Invert(CurrentTool);
+}
+
+void FrmMain::ToolbarGotFocus() {
+  RefreshToolbar();
+  if (m.Prefs[1] != 0) {
+    // Turns the resistor button's box into a zigzag.
+    const double tpp = m.TwipsPerPixel;
+    Toolbar.PaintPicture(Symbols.MySymbols[2], 4 * tpp, 40 * tpp, RasterOp::SourceInvert);
+    Toolbar.PaintPicture(Symbols.MySymbols[12], 4 * tpp, 40 * tpp, RasterOp::SourceInvert);
+  }
+}
+
+void FrmMain::Timer1Timer() {
+  if (m.StatusCode == 0) return;
+  if (m.StatusCode != kStatusReadError) m.StatusMessage = StatusText(m.StatusCode);
+  // "Sweep stopped" is shown once.
+  if (m.StatusCode == kStatusSweepStopped) m.StatusCode = 0;
+  m.SelectedRow = 0;
+  Footline(m.StatusMessage + " " + m.StatusDetail);
+  StatusShown = true;
+  SuppressNext = true;
+}
+
+void FrmMain::MnuHelpClick(int index) {
+  const bool saved = m.NeedsAnalysis;
+  auto sorry = [&] {
+    host.MessageBox(
+        "Unable to display help Contents.\rThere is no Help associated with this application.  ",
+        "Sorry ...", MsgButtons::Ok, MsgIcon::Information);
+  };
+  switch (index) {
+    case 0:  // "Index"
+    case 1:  // "Search": the viewer's keyword search with an empty key
+      if (HelpFile.empty() || !host.ShowHelp("")) sorry();
+      break;
+    case 3:    // "About ..."
+    case 4: {  // "Calculator"
+      // A modal window from the main window must not start an analysis on the focus change.
+      m.NeedsAnalysis = false;
+      WindowShowResult r = index == 3 ? hooks.ShowAbout(true) : hooks.ShowCalculator();
+      if (r.Result == WindowShowResult::Outcome::AlreadyShown) {
+        hooks.ShowAbout(false);
+      } else if (r.Result == WindowShowResult::Outcome::Failed) {
+        host.MessageBox(r.Error, "Error", MsgButtons::Ok, MsgIcon::Exclamation);
+      }
+      m.NeedsAnalysis = saved;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void FrmMain::FormActivate() {
+  const bool debug = m.Prefs[6] != 0;
+  mnuCircuit[7].Visible = debug;   // "Sorted list"
+  mnuCircuit[9].Visible = debug;   // "Debug"
+  mnuCircuit[10].Visible = debug;  // "Switch"
+}
+
+}  // namespace cirvo
