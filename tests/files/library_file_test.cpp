@@ -693,6 +693,21 @@ TEST(LibraryLocation, ProgramFolderWhenWritableElseUserDataFolder) {
   EXPECT_EQ(lib.File().Length(), 4);
 }
 
+TEST(LibraryLocation, ALibraryBesideAProgramThatCannotWriteThereIsCopiedOnce) {
+  ScratchFolder dir;
+  std::string shipped = Library({Body(Padded("Shipped", 42) + " 2", RowsOf(2), 1)});
+  WriteAll(dir.File(kLibraryFileName), shipped);
+  // The temporary file cannot be made in the program's folder: it counts as read-only.
+  std::filesystem::create_directory(dir.File(kLibraryTempName));
+  std::string own = ChooseLibraryPath(dir.Path(), dir.File("user"));
+  EXPECT_EQ(own, dir.File("user") + "/cirvo/" + kLibraryFileName);
+  EXPECT_EQ(ReadAll(own), shipped);
+  WriteAll(own, std::string(4, '\0'));  // the user's own library is kept from now on
+  EXPECT_EQ(ChooseLibraryPath(dir.Path(), dir.File("user")), own);
+  EXPECT_EQ(ReadAll(own), std::string(4, '\0'));
+  EXPECT_EQ(ReadAll(dir.File(kLibraryFileName)), shipped);
+}
+
 TEST(LibraryFileIo, ReadsNeverGoBeyondTheFile) {
   ScratchFolder dir;
   WriteAll(dir.File("f"), std::string("\x01\x02\x03\x04\x05", 5));
