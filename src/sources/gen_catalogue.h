@@ -49,8 +49,10 @@ constexpr int kGenKindsRead = 20;  // the file is read up to this kind
 
 // The dialog texts and defaults of every kind, as the generator setting dialog shows them.
 struct GenCatalogue {
-  std::array<std::array<std::string, 10>, kGenKindsRead + 1> Texts{};
-  std::array<std::array<std::string, 5>, kGenKindsRead + 1> Defaults{};  // 1..4 used
+  // No "{}" initialisers here: every string starts empty anyway, and clang 14 crashes on a
+  // braced default for nested arrays of strings.
+  std::array<std::array<std::string, 10>, kGenKindsRead + 1> Texts;
+  std::array<std::array<std::string, 5>, kGenKindsRead + 1> Defaults;  // 1..4 used
   int KindCount = 0;  // kinds 1..KindCount were read
 
   // Text i (0..9) and default a (1..4) of kind k; "" outside the tables.
