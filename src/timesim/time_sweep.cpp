@@ -37,6 +37,7 @@ void Restart(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& 
   ReadSwitchTimers(m, s);
   s.TimerBase = 0;
   s.SimTime = 0;
+  s.StepsSinceRestart = 0;
   s.BeamX = kLeftX;
   EvaluateGenerators(m, s, host);
   if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
@@ -62,6 +63,7 @@ void EraseAhead(ScopeEngine& s, ScopeControls& c, Surface& screen) {
 
 void DrawTraces(Model& m, ScopeEngine& s, const ScopeControls& c, Surface& screen) {
   s.SweepPhase = 2;
+  if (s.PointHook) s.PointHook(s.PointHookContext, m, s);
   for (int o = 1; o <= m.ProbeCount; ++o) {
     const int channel = m.OutputProbe[size_t(o)];
     if (channel < 1 || channel > 6) continue;  // probes 7..9 are computed, never drawn
@@ -102,6 +104,7 @@ bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen
     }
   }
   s.SimTime += s.TimeStep;
+  ++s.StepsSinceRestart;
   EvaluateGenerators(m, s, host);
   for (int i = 1; i <= n; ++i) s.SimVector[size_t(m.InputCount + i)] = s.NewState[size_t(i)];
   return true;

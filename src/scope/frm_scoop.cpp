@@ -1,0 +1,403 @@
+#include "scope/frm_scoop.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "analysis/abcd.h"
+#include "analysis/state_equations.h"
+#include "model/notation.h"
+#include "model/status.h"
+#include "scope/measurements.h"
+#include "scope/scope_grid.h"
+#include "sources/prepare_generators.h"
+#include "timesim/discretisation.h"
+#include "timesim/time_sweep.h"
+
+namespace cirvo {
+namespace {
+
+constexpr double kRowPitch = 720;  // the channel rows lie 720 twips apart
+constexpr double kScreenLeft = 60;
+constexpr double kScreenRight = 7260;
+constexpr double kBelowScreen = 4875;
+constexpr uint32_t kLightYellow = 0xC0FFFF;
+
+FrmScoop::Rect At(double left, double top, double width = 0, double height = 0) {
+  return FrmScoop::Rect{left, top, width, height};
+}
+
+// Plain decimal form for the dump: up to 15 significant digits, point as decimal separator.
+std::string DumpNumber(double x) {
+  if (x == 0) return "0";  // also -0
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", x);
+  return buf;
+}
+
+}  // namespace
+
+FrmScoop::FrmScoop(Model& m, Host& host, Surface& plot) : M(m), HostRef(host), PlotArea(plot) {
+  // Design-time state; Load replaces the texts by the sweep settings and creates rows 2..6.
+  Text1[0] = {"0", true, true, 1, At(7680, 4680, 255, 285), ""};
+  Text1[1] = {"1", true, true, 12, At(7920, 600, 1335, 330), ""};
+  Text1[7] = {"10m", true, true, 0, At(2280, 5145, 1215, 330), "Timebase speed"};
+  Text1[8] = {"10+", true, true, 3, At(3840, 5490, 435, 300), ""};
+  for (int k = 2; k <= 6; ++k) Text1[size_t(k)].Visible = false;
+  for (int k = 1; k <= 6; ++k) {
+    const bool made = k == 1;
+    ChkChan[size_t(k)] = {"", true, made, At(7680, 360), "visible in next sweep"};
+    LblAC[size_t(k)] = {"ac", false, At(7920, 360, 255, 255), "", kLightYellow, kBlack};
+    LblDMM[size_t(k)] = {"", made, At(8160, 390, 1095, 255), "", kWhite, kBlack};
+    LblNumber[size_t(k)] = {"1", made, At(7650, 630, 255, 300), "", kWhite, kWhite};
+  }
+  ChkChan[0].Visible = LblAC[0].Visible = LblDMM[0].Visible = LblNumber[0].Visible = false;
+  Yerror.Pos = At(7680, 360, 1635, 630);
+  LblTraceKop = {"Trace  Y/div, Shift", true, At(7680, 0), "", kWhite, kBlack};
+  LblFFT = {" FFT", true, At(7920, 4740), "Spectrum of this probe shown in plot", kWhite, kBlack};
+  DM.Pos = At(8400, 4680, 855, 285);
+  DM.ToolTip = "Over one sweep, shown above";
+  Lijn = {C.LijnX, 5040, C.LijnX + 1500, 5040, true};
+  Marker = {6510, 4935, 6510, 5040, false};
+  LblVar = {"Var=0.00", true,  At(120, 5160, 1575, 255), "Current value of the var source",
+            kWhite,     kBlack};
+  ScrVar.Pos = At(1680, 5160, 255, 360);
+  Label3 = {"sec/div", true, At(3540, 5190), "", kWhite, kBlack};
+  Label2 = {"Iterations", true, At(3120, 5520), "Number of calculations per pixel", kWhite, kBlack};
+  DivError.Pos = At(2250, 5100, 2175, 705);
+  CalcTime = {"", true, At(240, 5520), "", kWhite, kBlack};
+  Trig = {"New Sweep", At(4560, 5130, 855, 555), "Start a sweep"};
+  CmdResume = {"Resume", At(5520, 5130, 975, 285), "Resume or repeat sweep"};
+  CmdClear = {"Clear", At(5520, 5400, 975, 285), "Clear plot"};
+  AutoRetrace = {"Repeat", false, true, At(6600, 5130), "auto repeat sweep"};
+  ChkErase = {"Repeat", false, true, At(6600, 5430), "Automatic clear last sweep"};
+  CmdClose = {"Back to Circuit", At(7680, 5160, 1620, 495), ""};
+  SyncToEngine();
+}
+
+bool FrmScoop::Show() {
+  if (!Loaded) Load();
+  Visible = true;
+  return Activate();
+}
+
+void FrmScoop::Load() {
+  Loaded = true;
+  InitSineTable(S);
+  DM.Items = {"None"};
+  for (int i = 1; i <= 5; ++i) DM.Items.push_back(UpperCase(DmSuffix[size_t(i)]));
+  const double index = RoundHalfEven(LeadingNumber(M.SweepSettings[9]));
+  DM.ListIndex = index >= 0 && index <= 5 ? int(index) : 0;  // the list has six entries
+  C.LijnX = Lijn.X1;
+
+  for (int k = 1; k <= 6; ++k) {
+    const double down = kRowPitch * (k - 1);
+    Text1[size_t(k)].Pos = At(7920, 600 + down, 1335, 330);
+    Text1[size_t(k)].MaxLength = 12;
+    Text1[size_t(k)].Visible = true;
+    ChkChan[size_t(k)].Pos = At(7680, 360 + down);
+    ChkChan[size_t(k)].Visible = true;
+    LblNumber[size_t(k)].Pos = At(7650, 630 + down, 255, 300);
+    LblNumber[size_t(k)].Caption = std::to_string(k);
+    LblNumber[size_t(k)].BackColour = M.TraceColour[size_t(k)];
+    LblNumber[size_t(k)].ForeColour = kWhite;
+    LblNumber[size_t(k)].Visible = true;
+    LblAC[size_t(k)].Pos = At(7920, 360 + down, 255, 255);
+    LblAC[size_t(k)].Visible = false;
+    LblDMM[size_t(k)].Pos = At(8160, 390 + down, 1095, 255);
+    LblDMM[size_t(k)].Visible = true;
+  }
+
+  // An AC-coupled channel is stored with a trailing "@"; the field shows the text before it.
+  for (int k = 1; k <= 6; ++k) {
+    std::string& slot = M.SweepSettings[size_t(k)];
+    const size_t at = slot.find('@');
+    if (at != std::string::npos) {
+      LblAC[size_t(k)].Visible = true;
+      slot.erase(at);
+    }
+  }
+  for (int i = 0; i <= 8; ++i) Text1[size_t(i)].Text = M.SweepSettings[size_t(i)];
+  SyncToEngine();
+  DrawGrid(PlotArea);
+}
+
+bool FrmScoop::Activate() {
+  SyncFromEngine();
+  if (M.StatusCode != 0) {
+    Visible = false;  // the circuit window shows the message
+    return false;
+  }
+  CalcTime.Caption.clear();
+  SyncToEngine();
+  if (!M.NewAnalysis) CmdResumeMouseUp(kLeftButton);  // "Resume Analysis"
+
+  if (M.VarSourceValue == 0 && M.VarGen != 0) {
+    const int slot = M.VarGen >= 1 && M.VarGen <= 4 ? M.VarGen : 0;
+    M.VarSourceStart = ParseValue(M.Generators[size_t(slot)].Setting[1]);
+    M.VarSourceStep = ParseValue(M.Generators[size_t(slot)].Setting[2]);
+    ScrVar.Value = 0;
+    ScrVarChange(0);
+  } else if (M.VariableElement != 0) {
+    M.VarSourceValue = M.VarElementValue;
+  }
+  ShowVar();
+  M.AnalysisMode = 1;
+  MnuDump.Visible = M.Prefs[6] != 0;
+  return true;
+}
+
+void FrmScoop::ShowVar() {
+  const bool present = M.VariableElement != 0 || M.VarGen != 0;
+  LblVar.Visible = present;
+  ScrVar.Visible = present;
+  LblVar.Caption = "Var=" + FormatValue(M.VarSourceValue);
+}
+
+void FrmScoop::Sweep() {
+  SyncToEngine();
+  ExpDeltaT(M, S, C);
+  if (S.SettingsError == 0) TimeSweep(M, S, C, PlotArea, HostRef);
+  SyncFromEngine();
+}
+
+void FrmScoop::TrigClick() {
+  SyncFromEngine();
+  S.ClearFirst = true;
+  S.Restart = true;
+  Sweep();
+}
+
+void FrmScoop::CmdResumeMouseUp(int button) {
+  SyncFromEngine();
+  if (S.SweepPhase == 2) return;  // a pass is running: this click came from inside it
+  if (button == kRightButton || S.BeamX == 0) S.Restart = true;
+  Sweep();
+}
+
+void FrmScoop::CmdClearClick() {
+  SyncFromEngine();
+  DrawGrid(PlotArea);
+}
+
+void FrmScoop::AutoRetraceMouseUp(bool checked) {
+  SyncFromEngine();
+  AutoRetrace.Value = checked;
+  SyncToEngine();  // unchecked: the running pass sees it at its end and stops
+  if (checked) CmdResumeMouseUp(kLeftButton);
+}
+
+void FrmScoop::ChkEraseClick(bool checked) {
+  SyncFromEngine();
+  ChkErase.Value = checked;
+  SyncToEngine();
+}
+
+void FrmScoop::ChkChanClick(int k, bool checked) {
+  if (k < 1 || k > 6) return;
+  SyncFromEngine();
+  ChkChan[size_t(k)].Value = checked;
+  SyncToEngine();
+}
+
+void FrmScoop::CmdCloseClick() {
+  SyncFromEngine();
+  Visible = false;
+  if (S.SweepPhase == 2) SetStatus(M, kStatusSweepStopped);  // the pass stops at its next step
+}
+
+void FrmScoop::LblNumberClick(int k) {
+  if (k < 1 || k > 6) return;
+  SyncFromEngine();
+  LblAC[size_t(k)].Visible = !LblAC[size_t(k)].Visible;
+  SyncToEngine();
+}
+
+void FrmScoop::Text1Change(int index) {
+  if (index < 0 || index > 8) return;
+  SyncFromEngine();
+  SyncToEngine();
+  ResetCache(M);
+  if ((index == 7 || index == 8) && S.SweepPhase >= 2) {
+    ExpDeltaT(M, S, C);
+    PrepareGenerators(M, S);
+    if (S.SettingsError != 0) {
+      AutoRetrace.Value = false;
+      C.RepeatChecked = false;
+    }
+    SyncFromEngine();
+  }
+}
+
+void FrmScoop::ScrVarChange(int value) {
+  SyncFromEngine();
+  ScrVar.Value = value;
+  if (M.VarGen != 0) {
+    M.VarSourceValue = M.VarSourceStart - value * M.VarSourceStep;
+  } else if (M.VariableElement != 0) {
+    M.VarSourceValue = (1 - value / 50.0) * M.VarElementValue;  // 2 % of nominal per step
+  }
+  LblVar.Caption = "Var=" + FormatValue(M.VarSourceValue);
+  if (SetVarComponents(M, M.VarSourceValue)) {
+    ResetCache(M);
+    BuildABCD(M);
+    SyncToEngine();
+    ExpDeltaT(M, S, C);
+    SyncFromEngine();
+  }
+}
+
+void FrmScoop::DmScroll(int index) {
+  if (index < 0 || index >= int(DM.Items.size())) return;
+  SyncFromEngine();
+  DM.ListIndex = index;
+  SyncToEngine();
+  DMMresult(M, S, C);
+  SyncFromEngine();
+}
+
+void FrmScoop::PlotMouseDown(int /*button*/, double x, double y) {
+  SyncFromEngine();
+  if (y > kBelowScreen) {
+    Marker.X1 = Marker.X2 = x;
+    Marker.Visible = x < kScreenRight;  // beyond the screen it never pauses a pass
+    SyncToEngine();
+    return;
+  }
+  if (S.BeamX <= kScreenLeft || S.BeamX >= kScreenRight) {
+    PlotArea.CurrentX = x - 30;
+    PlotArea.CurrentY = y - 135;
+    return;
+  }
+  // A pass rests mid-screen: name the traces at the beam and flip the manual switches.
+  for (int i = 1; i <= M.ProbeCount; ++i) {
+    const int probe = M.OutputProbe[size_t(i)];
+    const bool voltage = probe >= 0 && probe <= 10 && M.ProbeKind[size_t(probe)] == 2;
+    PlotArea.CurrentX = S.BeamX;
+    PlotArea.CurrentY = S.TraceY[size_t(i)] - 45;
+    PlotArea.Print((voltage ? "V" : "I") + NumberText(double(probe)));
+  }
+  M.ManualSwitch = 1 - M.ManualSwitch;
+}
+
+void FrmScoop::PlotKeyPress(char key) {
+  if (key == char(kKeyBack)) return;
+  PlotArea.Print(std::string(1, key));
+}
+
+void FrmScoop::PlotKeyDown(int keyCode) {
+  if (keyCode == kKeyDelete || keyCode == kKeyBack) {
+    const double cx = PlotArea.CurrentX, cy = PlotArea.CurrentY;
+    PlotArea.FilledBox(cx, cy + 30, cx - 105, cy + 210, kWhite);
+    PlotArea.CurrentX = cx - 105;
+    PlotArea.CurrentY = cy;
+    return;
+  }
+  if (keyCode != kKeyUp && keyCode != kKeyDown) return;
+  SyncFromEngine();
+  // The timebase in the field (what the user sees), or the one in use when it is no number.
+  double timebase = ParseValue(Text1[7].Text);
+  if (!(timebase > 0)) timebase = S.Timebase;
+  Text1[7].Text = FormatValue(timebase * (keyCode == kKeyUp ? 1.005 : 0.995));
+  Text1Change(7);
+}
+
+std::string FrmScoop::ChannelTotalsText() const {
+  std::string line = S.StepFreqText;
+  if (LblVar.Visible) line += "\t" + LblVar.Caption;
+  if (S.BattValue != 0) line += "\t" + FormatValue(S.BattValue) + "V";
+  for (int k = 1; k <= 6; ++k) line += "\t" + C.LblDMM[size_t(k)];
+  return line + "\r\n";
+}
+
+void FrmScoop::MnuCopyTotalsClick() {
+  SyncFromEngine();
+  HostRef.SetClipboardText(ChannelTotalsText());
+}
+
+void FrmScoop::MnuCopyPlotClick() {
+  HostRef.SetClipboardBitmap(PlotArea.Snapshot());
+}
+
+void FrmScoop::MnuPrintClick() {
+  if (PrintReport) PrintReport();
+}
+
+void FrmScoop::MnuDumpClick() {
+  FileDialogRequest request;
+  request.Save = true;
+  request.Title = "Save Matrix As";
+  request.StartFolder = CircuitFolder(M);
+  request.Filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
+  request.DefaultExt = "txt";
+  std::optional<std::string> path = HostRef.FileDialog(request);
+  if (!path || path->empty()) {
+    HostRef.Beep();
+    return;
+  }
+  std::string text = "\"Matrix hoog x breed :\"";
+  for (int n : {int(M.MatRows), int(M.MatCols), int(M.CacheSlot), int(M.StateCount),
+                int(M.ProbeCount), int(M.InputCount)})
+    text += "," + std::to_string(n);
+  text += "\n";
+  const int slot = M.CacheSlot >= 0 && M.CacheSlot < kCacheSlots ? M.CacheSlot : 0;
+  for (int r = 1; r <= M.MatRows && r < kMatRows; ++r) {
+    for (int c = 1; c <= M.MatCols && c < kMatCols; ++c)
+      text += DumpNumber(S.StepMat[size_t(slot)][size_t(r)][size_t(c)]) + ",";
+    text += "\n";
+  }
+  std::FILE* out = std::fopen(path->c_str(), "w");
+  if (!out) {
+    HostRef.Beep();
+    return;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (std::fclose(out) != 0 || !written) HostRef.Beep();
+}
+
+void FrmScoop::SyncToEngine() {
+  for (int i = 0; i <= 8; ++i) C.Text1[size_t(i)] = Text1[size_t(i)].Text;
+  pushedText_ = C.Text1;
+  for (int k = 1; k <= 6; ++k) {
+    C.AcMark[size_t(k)] = LblAC[size_t(k)].Visible;
+    C.ChanChecked[size_t(k)] = ChkChan[size_t(k)].Value;
+    C.LblDMM[size_t(k)] = LblDMM[size_t(k)].Caption;
+  }
+  C.EraseChecked = ChkErase.Value;
+  C.RepeatChecked = AutoRetrace.Value;
+  C.MarkerVisible = Marker.Visible;
+  C.MarkerX1 = Marker.X1;
+  C.LijnX1 = Lijn.X1;
+  C.LijnX2 = Lijn.X2;
+  C.CalcTime = CalcTime.Caption;
+  C.DivErrorVisible = DivError.Visible;
+  C.YerrorVisible = Yerror.Visible;
+  C.YerrorTop = Yerror.Pos.Top;
+  C.DmIndex = DM.ListIndex;
+}
+
+void FrmScoop::SyncFromEngine() {
+  // A settings box changes here only when the engine changed it (the spectrum channel is
+  // emptied at the start of a pass), so a text the view has just stored is kept.
+  for (int i = 0; i <= 8; ++i)
+    if (C.Text1[size_t(i)] != pushedText_[size_t(i)]) Text1[size_t(i)].Text = C.Text1[size_t(i)];
+  pushedText_ = C.Text1;
+  for (int k = 1; k <= 6; ++k) {
+    LblAC[size_t(k)].Visible = C.AcMark[size_t(k)];
+    ChkChan[size_t(k)].Value = C.ChanChecked[size_t(k)];
+    LblDMM[size_t(k)].Caption = C.LblDMM[size_t(k)];
+  }
+  ChkErase.Value = C.EraseChecked;
+  AutoRetrace.Value = C.RepeatChecked;
+  Marker.Visible = C.MarkerVisible;
+  Marker.X1 = Marker.X2 = C.MarkerX1;
+  Lijn.X1 = C.LijnX1;
+  Lijn.X2 = C.LijnX2;
+  CalcTime.Caption = C.CalcTime;
+  DivError.Visible = C.DivErrorVisible;
+  Yerror.Visible = C.YerrorVisible;
+  Yerror.Pos.Top = C.YerrorTop;
+  DM.ListIndex = C.DmIndex;
+}
+
+}  // namespace cirvo
