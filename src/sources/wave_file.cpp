@@ -1,0 +1,112 @@
+#include "sources/wave_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "model/record.h"
+
+namespace cirvo {
+
+namespace {
+
+const char kMagic[] = "CRVW";
+
+void WriteCurve(RecordWriter& w, const WaveTrackDots& track) {
+  for (int d = kWaveFirstDot; d <= kWaveLastDot; ++d) w.NumberLine(track[size_t(d)]);
+}
+
+}  // namespace
+
+bool ParseWaveFile(const std::string& data, WaveTrackDots& track, std::string& error) {
+  RecordReader reader(data);
+  error.clear();
+  std::string magic;
+  if (!reader.ReadText(magic) || magic != kMagic) {
+    error = "not a wave file";
+    return false;
+  }
+  int16_t version = 0;
+  std::string ignored;
+  reader.ReadInt16(version);
+  reader.ReadText(ignored);  // a single-precision number nobody uses
+
+  WaveTrackDots read = track;
+  long count = kWaveCurveDots - 1;
+  if (version != 1) {
+    reader.ReadText(ignored);
+    reader.ReadText(ignored);
+    reader.ReadNumber(count, 0, 32767);
+  }
+  for (long i = 0; i <= count && !reader.Failed(); ++i) {
+    int16_t value = 0;
+    if (!reader.ReadInt16(value)) break;
+    long dot = kWaveFirstDot + i;
+    if (dot < kWaveDots) read[size_t(dot)] = value;
+  }
+  if (reader.Failed()) {
+    error = reader.Error();
+    return false;
+  }
+  track = read;
+  return true;
+}
+
+std::string WaveFileText(const WaveTrackDots& track) {
+  RecordWriter w;
+  w.Text(kMagic).Number(kWaveFileVersion).Number(0).EndLine();
+  WriteCurve(w, track);
+  return w.Data();
+}
+
+std::string WaveFileTextCounted(const WaveTrackDots& track, int version, const std::string& first,
+                                const std::string& second) {
+  RecordWriter w;
+  w.Text(kMagic).Number(version).Number(0).EndLine();
+  w.Text(first).Text(second).EndLine();
+  w.NumberLine(kWaveCurveDots - 1);
+  WriteCurve(w, track);
+  return w.Data();
+}
+
+bool ReadWaveFile(const std::string& path, WaveTrackDots& track, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = path + ": no such file";
+    return false;
+  }
+  auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxWaveFileBytes) {
+    error = path + ": too large for a wave file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream data;
+  if (in) data << in.rdbuf();
+  if (!in || in.bad()) {
+    error = path + ": could not be read";
+    return false;
+  }
+  if (!ParseWaveFile(data.str(), track, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+bool WriteWaveFile(const std::string& path, const WaveTrackDots& track, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) {
+    const std::string text = WaveFileText(track);
+    out.write(text.data(), std::streamsize(text.size()));
+    out.close();
+  }
+  if (!out) {
+    error = path + ": could not be written";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace cirvo
