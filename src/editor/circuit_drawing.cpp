@@ -91,6 +91,9 @@ void FrmMain::ShowComponent(int i) {
   FindXY(loc, k, x, y);
   if (y > CircuitBottom) CircuitBottom = y;
   Surface& s = *CircuitSurface;
+  // The marks below must go again when the element is drawn a second time, also when this is
+  // the first element drawn after the dots (which are drawn in blackness).
+  s.Mode = DrawMode::NotXorPen;
   if (k != kText) {
     if (k == kResistor && m.Prefs[1] != 0) index += 10;
     if (index >= 1 && index <= kSymbolCount)
