@@ -17,12 +17,19 @@ constexpr int kRotateFirst = 5;   // the rotation leaves dot 4 where it is
 constexpr int kHalf = 240;        // dots in half a period
 constexpr int kPrintRows = 20;    // two rows per division
 constexpr int kDotsPerPrintRow = 24;
-const char kImportFilter[] = "All files (*.*)|*.*";
+const char kWaveFilter[] = "All files (*.*)|*.*";  // wave files have no fixed extension
 
 // A wave value kept within the 16-bit track (the drawing can run far outside the plot).
 int16_t ToWave(double x) {
   if (std::isnan(x)) return 0;
   return RoundToInt16(x);
+}
+
+// A number as a label shows it: no blank in front.
+std::string PlainNumber(double x) {
+  std::string text = NumberText(x);
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return text;
 }
 
 // Nearest-neighbour copy of a picture at another size.
@@ -167,7 +174,7 @@ void FrmGen2::PlotMouseMove(int button, double x, double y) {
   if (x > 0) {
     double dot = RoundHalfEven(x / kDotTwips);
     if (dot >= 0 && dot < kWaveDots)
-      LblY.Caption = NumberText(double(Dots()[size_t(dot)]) * LeadingNumber(TxtYdiv.Text) / 40);
+      LblY.Caption = PlainNumber(double(Dots()[size_t(dot)]) * LeadingNumber(TxtYdiv.Text) / 40);
   }
   if (button != 0 && Drawing) {
     if (bandShown_) DrawRubberBand();  // inverting again removes it
@@ -254,7 +261,7 @@ void FrmGen2::MnuImportClick() {
   FileDialogRequest request;
   request.Save = false;
   request.StartFolder = M.WaveDir;
-  request.Filter = kImportFilter;
+  request.Filter = kWaveFilter;
   std::optional<std::string> name = HostRef.FileDialog(request);
   if (!name || name->empty()) {
     HostRef.Beep();
@@ -291,6 +298,7 @@ void FrmGen2::MnuExportClick() {
   FileDialogRequest request;
   request.Save = true;
   request.StartFolder = M.WaveDir;
+  request.Filter = kWaveFilter;
   std::optional<std::string> name = HostRef.FileDialog(request);
   if (!name || name->empty()) {
     HostRef.Beep();

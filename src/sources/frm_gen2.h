@@ -69,7 +69,6 @@ class FrmGen2 {
   // --- events ---
   void Load();  // opens the window on track M.WaveTrack for slot M.EditGen
   void TxtPeriodChange();
-  void TxtYdivChange() {}
   void Command1MouseDown(int index);
   void Command1MouseUp(int index);
   void Tick();  // Tmr

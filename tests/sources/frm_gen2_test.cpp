@@ -275,8 +275,11 @@ TEST(FrmGen2, RubberBandLeavesNoTraceAndAClickChangesNothing) {
   // Moving without a button only reads the value under the mouse.
   r.f.TxtYdiv.Text = "2";
   r.f.PlotMouseMove(0, 15 * 30 + 3, 100);
-  EXPECT_EQ(r.f.LblY.Caption, " 1.5");  // 30 x 2 / 40
+  EXPECT_EQ(r.f.LblY.Caption, "1.5");  // 30 x 2 / 40
   EXPECT_EQ(r.Dots(), dots);
+  r.Dots()[31] = -7;
+  r.f.PlotMouseMove(0, 15 * 31, 100);
+  EXPECT_EQ(r.f.LblY.Caption, "-.35");
 }
 
 TEST(FrmGen2, ALineFarOutsideThePlotStaysWithinTheTrack) {
@@ -441,6 +444,7 @@ TEST(FrmGen2, ExportWritesTheTrackAndImportGivesItBack) {
   EXPECT_TRUE(r.host.FileDialogs[0].Save);
   EXPECT_EQ(r.host.FileDialogs[0].StartFolder, "/old/dir/last.wav");
   EXPECT_EQ(r.host.FileDialogs[0].FileName, "");
+  EXPECT_EQ(r.host.FileDialogs[0].Filter, "All files (*.*)|*.*");
   EXPECT_EQ(r.host.Beeps, 0);
   EXPECT_EQ(r.m.WaveFiles[2], path);
   EXPECT_EQ(FileBytes(path), WaveFileText(drawn));
