@@ -201,6 +201,25 @@ TEST(FrmGens1, WithoutASlotNothingIsWritten) {
     for (int a = 1; a <= 4; ++a) EXPECT_EQ(g.Setting[a], "");
 }
 
+TEST(FrmGens1, MissingDataFileIsReportedAndTheDialogStaysEmpty) {
+  Model m = StartModel();
+  m.ProgramFolder = CIRVO_SOURCE_DIR "/no-such-folder";
+  m.EditKind = kVoltageSource;
+  m.EditGenName = "SINE";
+  m.EditGen = 1;
+  m.Generators[1].Setting = {"SINE", "5", "6", "7", "8"};
+  m.Generators[1].Fresh = -1;
+  FrmGens1 f(m);
+  f.Load();
+  EXPECT_EQ(m.StatusCode, 34);
+  EXPECT_NE(m.StatusMessage.find("Gendata.txt"), std::string::npos);
+  f.Paint();
+  EXPECT_EQ(f.Kind, kGenNone);
+  for (const auto& label : f.Label1) EXPECT_EQ(label.Caption, "");
+  EXPECT_FALSE(f.Text1[2].Visible);
+  EXPECT_EQ(f.Text1[1].Text, "");  // no defaults to give
+}
+
 TEST(ListWithCrLf, LineEndsOfEveryKindBecomeCrLf) {
   struct Case {
     const char* in;
