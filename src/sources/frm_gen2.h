@@ -23,7 +23,9 @@ class FrmGen2 {
  public:
   struct TextBox {
     std::string Text;
-    int MaxLength = 0;  // characters the user may type, 0 = no limit
+    // Characters the user may type (0 = no limit); a longer text set by the program is shown
+    // whole, so the view must not cut it.
+    int MaxLength = 0;
   };
   struct Label {
     std::string Caption;
