@@ -1,5 +1,6 @@
 #include "model/notation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -59,6 +60,30 @@ std::string ShortestText(T x, int maxDigits, int sciFrom) {
   for (char c : mantissa)
     if (c != '.') digits += c;
   return Layout(negative, digits, exp10, sciFrom);
+}
+
+// For a number text that does not fit a double: true when it is too large, false when too
+// small. The decimal exponent of its first non-zero digit decides, so that a long run of
+// digits without an exponent counts as large too.
+bool BeyondDoubleRange(const std::string& clean) {
+  size_t e = clean.find('e');
+  std::string mantissa = clean.substr(0, e);
+  long long exponent = 0;
+  if (e != std::string::npos) {
+    size_t j = e + 1;
+    bool negative = j < clean.size() && clean[j] == '-';
+    if (j < clean.size() && (clean[j] == '-' || clean[j] == '+')) ++j;
+    for (; j < clean.size(); ++j)
+      exponent = std::min(exponent * 10 + (clean[j] - '0'), 1000000000LL);
+    if (negative) exponent = -exponent;
+  }
+  size_t point = mantissa.find('.');
+  if (point == std::string::npos) point = mantissa.size();
+  size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string::npos) return false;
+  long long lead = first < point ? static_cast<long long>(point - first) - 1
+                                 : -static_cast<long long>(first - point);
+  return lead + exponent > 0;
 }
 
 }  // namespace
@@ -135,9 +160,7 @@ double LeadingNumber(const std::string& text) {
   if (result.ec == std::errc::result_out_of_range) {
     // Too large reads as infinity, too small as zero, as a plain conversion would give.
     bool negative = clean[0] == '-';
-    size_t e = clean.find('e');
-    bool hugeExponent = e != std::string::npos && clean.find('-', e) == std::string::npos;
-    value = hugeExponent ? std::numeric_limits<double>::infinity() : 0.0;
+    value = BeyondDoubleRange(clean) ? std::numeric_limits<double>::infinity() : 0.0;
     if (negative) value = -value;
   }
   return value;
