@@ -1,0 +1,150 @@
+#include "dialog_widgets.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <cmath>
+
+#include "qt_text.h"
+
+namespace cirvo::dlg {
+namespace {
+
+class ClickFilter : public QObject {
+ public:
+  ClickFilter(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      auto* w = qobject_cast<QWidget*>(watched);
+      if (mouse->button() == Qt::LeftButton && w && w->rect().contains(mouse->position().toPoint()))
+        fn_();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> fn_;
+};
+
+constexpr const char* kAutoSize = "cirvoDialogAutoSize";
+
+}  // namespace
+
+int Px(double twips) {
+  return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
+
+QRect TwipsRect(double left, double top, double width, double height) {
+  return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+QFont DialogFont(double points, bool bold, const char* family) {
+  QFont font(family);
+  font.setStyleHint(QString(family).startsWith("Times") ? QFont::Serif : QFont::SansSerif);
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
+}
+
+void MakeFixedDialog(QDialog* dialog, const std::string& caption) {
+  dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint);
+  dialog->setWindowTitle(ToQString(caption));
+  dialog->setFont(DialogFont());
+  dialog->setSizeGripEnabled(false);
+}
+
+void SetInnerSize(QWidget* client, double widthTwips, double heightTwips) {
+  client->setFixedSize(Px(widthTwips), Px(heightTwips));
+}
+
+void CentreOnOwner(QWidget* window) {
+  window->adjustSize();
+  QRect area;
+  if (QWidget* owner = window->parentWidget(); owner && owner->isVisible()) {
+    area = owner->window()->frameGeometry();
+  } else if (QScreen* screen = window->screen()) {
+    area = screen->availableGeometry();
+  }
+  if (area.isValid()) window->move(area.center() - window->rect().center());
+}
+
+void Place(QWidget* w, double left, double top, double width, double height) {
+  if (width > 0 && height > 0) {
+    w->setGeometry(TwipsRect(left, top, width, height));
+    w->setProperty(kAutoSize, false);
+  } else {
+    w->adjustSize();
+    w->move(Px(left), Px(top));
+    w->setProperty(kAutoSize, true);
+  }
+}
+
+QLabel* MakeLabel(QWidget* parent, const std::string& caption, double left, double top,
+                  double width, double height) {
+  auto* label = new QLabel(ToQString(caption), parent);
+  Place(label, left, top, width, height);
+  return label;
+}
+
+QLineEdit* MakeField(QWidget* parent, double left, double top, double width, double height,
+                     int maxLength, Qt::Alignment align) {
+  auto* field = new QLineEdit(parent);
+  if (maxLength > 0) field->setMaxLength(maxLength);
+  field->setAlignment(align | Qt::AlignVCenter);
+  field->setTextMargins(0, 0, 0, 0);
+  Place(field, left, top, width, height);
+  return field;
+}
+
+void SetText(QLineEdit* field, const std::string& text) {
+  const QString q = ToQString(text);
+  if (field->text() == q) return;
+  QSignalBlocker block(field);
+  field->setText(q);
+}
+
+void SetText(QPlainTextEdit* box, const std::string& text) {
+  const QString q = ToQString(text);
+  if (box->toPlainText() == q) return;
+  QSignalBlocker block(box);
+  box->setPlainText(q);
+}
+
+void SetCaption(QLabel* label, const std::string& caption) {
+  const QString q = ToQString(caption);
+  if (label->text() == q) return;
+  label->setText(q);
+  if (label->property(kAutoSize).toBool()) label->adjustSize();
+}
+
+void SetCaption(QAbstractButton* button, const std::string& caption) {
+  const QString q = ToQString(caption);
+  if (button->text() != q) button->setText(q);
+}
+
+void SetChecked(QAbstractButton* button, bool checked) {
+  if (button->isChecked() == checked) return;
+  QSignalBlocker block(button);
+  button->setChecked(checked);
+}
+
+void SetShown(QWidget* w, bool visible) {
+  if (w->isVisibleTo(w->parentWidget()) != visible) w->setVisible(visible);
+}
+
+void OnClick(QWidget* w, std::function<void()> fn) {
+  w->installEventFilter(new ClickFilter(w, std::move(fn)));
+}
+
+}  // namespace cirvo::dlg

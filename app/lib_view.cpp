@@ -1,0 +1,123 @@
+#include "lib_view.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "dialog_widgets.h"
+#include "qt_text.h"
+#include "surface_widget.h"
+
+namespace cirvo {
+
+// The editor's symbol drawing (editor/frm_main.h has it, but that header's mouse and key
+// constants clash with the Qt widget's).
+void PutPicture(const Model& m, Surface& surface, int subId);
+
+namespace {
+
+QFrame* Panel(QWidget* parent, QColor colour, double left, double top, double width,
+              double height) {
+  auto* panel = new QFrame(parent);
+  panel->setFrameShape(QFrame::NoFrame);
+  panel->setAutoFillBackground(true);
+  QPalette palette = panel->palette();
+  palette.setColor(QPalette::Window, colour);
+  panel->setPalette(palette);
+  dlg::Place(panel, left, top, width, height);
+  return panel;
+}
+
+}  // namespace
+
+LibView::LibView(Model& m, Host& host, std::function<void(int)> refreshInstancePicture,
+                 const std::string& libraryPath, QWidget* parent)
+    : QDialog(parent),
+      m_(m),
+      refreshInstancePicture_(std::move(refreshInstancePicture)),
+      core_(m, host, this) {
+  dlg::MakeFixedDialog(this, core_.Caption);
+  dlg::SetInnerSize(this, kDesignWidth, kDesignHeight);
+
+  kop_ = dlg::MakeLabel(this, core_.Kop.Caption, 60, 60, 2820, 255);
+  // The symbol in a white frame, the arrows on a grey bar under it.
+  Panel(this, Qt::white, 120, 360, 855, 855);
+  small_ = new SurfaceWidget(this, dlg::kTwipsPerPixel);
+  dlg::Place(small_, 240, 480, 615, 615);
+  small_->Surface().Resize(dlg::Px(615), dlg::Px(615));
+  Panel(this, QColor(0xC0, 0xC0, 0xC0), 120, 1215, 855, 315);
+  for (int i = 0; i < 2; ++i) {
+    command1_[size_t(i)] = new QPushButton(i == 0 ? "<" : ">", this);
+    dlg::Place(command1_[size_t(i)], 150 + 405 * i, 1230, 390, 285);
+    connect(command1_[size_t(i)], &QPushButton::clicked, this,
+            [this, i] { Handle([this, i] { core_.Command1Click(i); }); });
+  }
+  cmdAdd_ = new QPushButton("Add", this);
+  dlg::Place(cmdAdd_, 1200, 360, 735, 375);
+  connect(cmdAdd_, &QPushButton::clicked, this,
+          [this] { Handle([this] { core_.CmdAddClick(); }); });
+  cmdErase_ = new QPushButton("Erase", this);
+  dlg::Place(cmdErase_, 2040, 360, 735, 375);
+  connect(cmdErase_, &QPushButton::clicked, this,
+          [this] { Handle([this] { core_.CmdEraseClick(); }); });
+  cmdUse_ = new QPushButton("Use", this);
+  dlg::Place(cmdUse_, 1200, 840, 1575, 375);
+  connect(cmdUse_, &QPushButton::clicked, this,
+          [this] { Handle([this] { core_.CmdUseClick(); }); });
+  lblFout_ = dlg::MakeLabel(this, core_.LblFout.Caption, 1080, 1275, 1800, 255);
+  lblFout_->setAlignment(Qt::AlignCenter);
+
+  core_.Load(libraryPath);
+  small_->setToolTip(ToQString(core_.LibraryLocation));
+  Mirror();
+  dlg::CentreOnOwner(this);
+}
+
+LibView::~LibView() {
+  core_.Unload();
+}
+
+void LibView::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The entry is shown when the dialog first appears.
+  Handle([this] { core_.Paint(); });
+}
+
+void LibView::Handle(const std::function<void()>& handler) {
+  handler();
+  Mirror();
+  if (core_.Closed && !closing_) CloseDialog();
+}
+
+void LibView::Mirror() {
+  dlg::SetCaption(kop_, core_.Kop.Caption);
+  dlg::SetCaption(lblFout_, core_.LblFout.Caption);
+  kop_->setVisible(core_.Kop.Visible);
+  lblFout_->setVisible(core_.LblFout.Visible);
+}
+
+void LibView::PutPicture(int sub) {
+  cirvo::PutPicture(m_, small_->Surface(), sub);
+}
+
+void LibView::ClearSymbol() {
+  small_->Surface().Cls();
+}
+
+void LibView::RefreshInstancePicture(int k) {
+  if (refreshInstancePicture_) refreshInstancePicture_(k);
+}
+
+void LibView::CloseDialog() {
+  if (closing_) return;
+  closing_ = true;
+  accept();
+}
+
+void LibView::done(int result) {
+  closing_ = true;
+  core_.Unload();
+  QDialog::done(result);
+}
+
+}  // namespace cirvo
