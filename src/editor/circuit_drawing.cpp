@@ -12,10 +12,6 @@
 
 namespace cirvo {
 
-namespace {
-const uint32_t kMagenta = Rgb(255, 0, 255);  // QBColor 13
-}
-
 void FrmMain::RefreshCircuit() {
   SuppressNext = true;
   CircuitSurface = &Circuit;
@@ -75,7 +71,7 @@ void FrmMain::DrawTerminalMarks() {
   for (int p = 0; p < count; ++p) {
     const int c = pixels[p][0], r = pixels[p][1];
     Big.FilledBox(tpp + c * CellTwips, tpp + r * CellTwips, (c + 1) * CellTwips,
-                  (r + 1) * CellTwips, kMagenta);
+                  (r + 1) * CellTwips, kTerminalMark);
   }
   Big.Mode = kept;
 }

@@ -30,6 +30,9 @@ enum KeyCodes : int { kKeyBack = 8, kKeyDelete = 46 };
 
 enum class MousePointerShape { Default, Crosshair };
 
+// The colour of the terminal marks in the symbol editor (QBColor 13, light magenta).
+inline constexpr uint32_t kTerminalMark = 0xFF00FF;
+
 // How showing another window went.
 struct WindowShowResult {
   enum class Outcome { Shown, AlreadyShown, Failed };

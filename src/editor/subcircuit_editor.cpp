@@ -180,14 +180,20 @@ void FrmMain::RedrawBigFromSmall() {
 }
 
 void FrmMain::CopyBigToSmall() {
-  // Each cell gives the colour at its middle, so the borders and the marks between cells do
-  // not reach the true-size picture.
+  // Each cell gives the colour at its middle, so the border and the band between cells do not
+  // reach the true-size picture. A terminal mark is a guide drawn over the cell, not a colour
+  // the user painted: that pixel keeps what the true-size picture has.
   const double tpp = m.TwipsPerPixel;
+  const Bitmap present = Small.Snapshot();
   Bitmap reduced(kSymbolPixels, kSymbolPixels, kWhite);
   for (int r = 0; r < kSymbolPixels; ++r)
-    for (int c = 0; c < kSymbolPixels; ++c)
-      reduced.At(c, r) = Big.Point((1 + c * CellPixels + CellPixels / 2) * tpp,
-                                   (1 + r * CellPixels + CellPixels / 2) * tpp);
+    for (int c = 0; c < kSymbolPixels; ++c) {
+      uint32_t colour = Big.Point((1 + c * CellPixels + CellPixels / 2) * tpp,
+                                  (1 + r * CellPixels + CellPixels / 2) * tpp);
+      if (colour == kTerminalMark)
+        colour = (c < present.Width && r < present.Height) ? present.At(c, r) : kWhite;
+      reduced.At(c, r) = colour;
+    }
   Small.PaintPicture(reduced, 0, 0, RasterOp::Copy);
 }
 
