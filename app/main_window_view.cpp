@@ -14,6 +14,7 @@
 #include "files/startup.h"
 #include "qt_host.h"
 #include "qt_text.h"
+#include "sweep_windows.h"
 
 namespace cirvo {
 namespace {
@@ -66,6 +67,8 @@ MainWindowView::MainWindowView(Model& m, QtHost& host, QWidget* parent)
   LayoutMainWindow();
 }
 
+MainWindowView::~MainWindowView() = default;
+
 void MainWindowView::BuildMenus() {
   fileMenu_ = menuBar()->addMenu("&File");
   const struct {
@@ -95,6 +98,7 @@ void MainWindowView::BuildMenus() {
   connect(quit, &QAction::triggered, this, &QWidget::close);
   circuitMenu_ = menuBar()->addMenu("&Circuit");
   sweepMenu_ = menuBar()->addMenu("&Sweep");
+  BuildSweepMenu();
   helpMenu_ = menuBar()->addMenu("&Help");
 }
 

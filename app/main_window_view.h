@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "files/file_menu.h"
@@ -22,6 +23,7 @@ class QMenu;
 namespace cirvo {
 
 class QtHost;
+class SweepWindows;
 
 class MainWindowView : public QMainWindow, public FileMenuView {
   Q_OBJECT
@@ -31,6 +33,7 @@ class MainWindowView : public QMainWindow, public FileMenuView {
   static constexpr int kDesignHeight = 5400;
 
   MainWindowView(Model& m, QtHost& host, QWidget* parent = nullptr);
+  ~MainWindowView() override;
 
   // The start-up sequence: preferences, recent files, file type, defaults, a new circuit and
   // the circuit named on the command line.
@@ -57,6 +60,12 @@ class MainWindowView : public QMainWindow, public FileMenuView {
   double ToolbarScaleHeight() const override;
   void RecentFilesChanged() override;
   void RedrawCircuit() override;
+  void CloseSweepWindows() override;
+
+  // --- Sweep menu (main_window_sweep.cpp): stands in for the editor's until it takes over ---
+  enum SweepItem { kSweepFrequency, kSweepTime, kSweepResume };
+  void SweepMenuClick(int item);
+  SweepWindows& Sweeps();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -64,6 +73,7 @@ class MainWindowView : public QMainWindow, public FileMenuView {
 
  private:
   void BuildMenus();
+  void BuildSweepMenu();
   // The resize rules of the main window, with its inner size in twips.
   void Layout(double w, double h);
 
@@ -82,6 +92,7 @@ class MainWindowView : public QMainWindow, public FileMenuView {
   std::array<QAction*, RecentFiles::kMaxEntries> recentActions_{};
   QAction* recentSeparator_ = nullptr;
   bool painted_ = false;
+  std::unique_ptr<SweepWindows> sweeps_;
 };
 
 }  // namespace cirvo

@@ -1,0 +1,382 @@
+#include "freq_view.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QShortcut>
+
+#include "qt_text.h"
+#include "view_widgets.h"
+
+namespace cirvo {
+
+using view::MakeField;
+using view::MakeLabel;
+using view::MakePicture;
+using view::Place;
+
+namespace {
+
+constexpr uint32_t kRed = 0x0000FF;
+
+QRadioButton* MakeOption(QWidget* parent, const std::string& caption, double left, double top,
+                         bool bold) {
+  auto* option = new QRadioButton(ToQString(caption), parent);
+  option->setAutoExclusive(false);  // the core decides which one is selected
+  if (bold) option->setFont(view::FormFont(8.25, true));
+  Place(option, left, top);
+  return option;
+}
+
+QGroupBox* MakeFrame(QWidget* parent, const std::string& caption, double left, double top,
+                     double width, double height, double points, bool bold) {
+  auto* frame = new QGroupBox(ToQString(caption), parent);
+  frame->setFont(view::FormFont(points, bold));
+  Place(frame, left, top, width, height);
+  return frame;
+}
+
+// Children of a frame with a large caption keep the window's own font.
+void PlainFont(QWidget* w) {
+  w->setFont(view::FormFont());
+}
+
+}  // namespace
+
+FreqView::FreqView(Model& m, Host& host, QWidget* owner) : QMainWindow(owner), m_(m), host_(host) {
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint);
+  Build();
+  core_ = std::make_unique<FrmFreq>(m_, host_, plot_->Surface(), sfData_->Surface(),
+                                    sffResult_->Surface(), tsData_->Surface());
+  core_->PrintReport = [this] {
+    if (PrintHook) {
+      PrintHook();
+    } else {
+      host_.MessageBox("Printing is not yet available.", core_->Caption, MsgButtons::Ok,
+                       MsgIcon::Information);
+    }
+  };
+  host_.BeforeEvents = [this] { Mirror(); };
+  watch_ = new view::ActivationWatch(this);
+  watch_->OnActivate = [this] {
+    // A sweep in progress serves events; a second one must not start inside it.
+    if (core_->Visible && core_->CmdSweepEnabled) Handle([this] { core_->Activate(); });
+  };
+  Mirror();
+}
+
+FreqView::~FreqView() = default;
+
+void FreqView::Build() {
+  auto* client = new QWidget(this);
+  client->setFont(view::FormFont());
+  setCentralWidget(client);
+  client->setFixedSize(view::Px(kDesignWidth), view::Px(kDesignHeight));
+
+  plot_ = MakePicture(client, 0, 0, 7695, 4830);
+  plot_->Surface().SetFont("MS Sans Serif", 8.25, false);
+  plot_->OnMouseDown = [this](int button, int, double x, double y) {
+    Handle([&] { core_->PlotMouseDown(button, x, y); });
+  };
+  plot_->OnMouseMove = [this](int button, int, double x, double y) {
+    if (button != 0) Handle([&] { core_->PlotMouseMove(button, x, y); });
+  };
+  plot_->OnKeyPress = [this](int c) {
+    if (c > 0 && c < 256) Handle([&] { core_->PlotKeyPress(char(c)); });
+  };
+  plot_->OnKeyDown = [this](int code, int) { Handle([&] { core_->PlotKeyDown(code); }); };
+  marker_ = view::MakeLine(plot_, kRed);
+
+  // The right-hand column.
+  MakeLabel(client, "Top Line", 7920, 0);
+  const struct {
+    int index;
+    double left, top, width, height;
+    int maxLength;
+    Qt::Alignment align;
+  } fields[] = {
+      {5, 7920, 240, 585, 330, 6, Qt::AlignHCenter},
+      {4, 8040, 2400, 615, 285, 5, Qt::AlignLeft},
+      {7, 7800, 3960, 495, 285, 6, Qt::AlignRight},
+      {8, 7800, 4200, 375, 285, 6, Qt::AlignRight},
+      {0, 2040, 5040, 735, 285, 8, Qt::AlignRight},
+      {1, 3480, 5040, 735, 285, 8, Qt::AlignRight},
+      {2, 4800, 4920, 495, 285, 4, Qt::AlignHCenter},
+      {3, 4800, 5175, 615, 285, 6, Qt::AlignHCenter},
+  };
+  for (const auto& f : fields) {
+    text1_[size_t(f.index)] =
+        MakeField(client, f.left, f.top, f.width, f.height, f.maxLength, f.align);
+  }
+  text1_[5]->setFont(view::FormFont(8.25, true));
+  label5_ = MakeLabel(client, "dB", 8610, 270);
+  MakeLabel(client, "Y  AXIS", 7920, 720);
+  const double legendX[6] = {7785, 7950, 8115, 8295, 8460, 8625};
+  for (int i = 0; i < 6; ++i) {
+    lblCh_[size_t(i)] = MakeLabel(client, std::to_string(i + 1), legendX[i], 960, 135, 240);
+    lblCh_[size_t(i)]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  }
+  auto* frame1 = MakeFrame(client, "", 7760, 1200, 1170, 910, 8.25, false);
+  const char* yCaptions[3] = {"dB", "lin", "polar"};
+  for (int i = 0; i < 3; ++i) {
+    optYscale_[size_t(i)] = MakeOption(frame1, yCaptions[i], 80, 120 + 240.0 * i, false);
+    connect(optYscale_[size_t(i)], &QRadioButton::clicked, this,
+            [this, i] { Handle([&] { core_->OptYscaleClick(i); }); });
+  }
+  text1_[6] = MakeField(frame1, 680, 120, 300, 285, 2, Qt::AlignLeft);
+  label8_ = MakeLabel(frame1, "dB/div", 620, 370);
+  MakeLabel(client, "Source", 8040, 2160);
+
+  frmVar_ = MakeFrame(client, "Var = ", 7760, 2760, 1170, 840, 8.25, true);
+  lblVar_ = MakeLabel(frmVar_, "000", 120, 240, 615, 255);
+  lblVar_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  PlainFont(lblVar_);
+  scrVar_ = new QScrollBar(Qt::Vertical, frmVar_);
+  Place(scrVar_, 840, 240, 240, 495);
+  scrVar_->setRange(-32000, 32767);
+  scrVar_->setSingleStep(1);
+  scrVar_->setPageStep(1);
+  connect(scrVar_, &QScrollBar::valueChanged, this,
+          [this](int value) { Handle([&] { core_->ScrVarChange(value); }); });
+  chkAdd_ = new QCheckBox("Add", frmVar_);
+  PlainFont(chkAdd_);
+  Place(chkAdd_, 120, 420);
+  connect(chkAdd_, &QCheckBox::clicked, this,
+          [this](bool checked) { Handle([&] { core_->ChkAddClick(checked); }); });
+
+  MakeLabel(client, "Phase", 7800, 3600);
+  MakeLabel(client, "deg", 8400, 3960);
+  MakeLabel(client, "deg/div", 8220, 4200);
+  lblerrm_ = MakeLabel(client, "xxx", 7800, 4680);
+
+  // The bottom row.
+  optSweep_[1] = MakeOption(client, "log", 240, 4920, true);
+  optSweep_[0] = MakeOption(client, "lin", 240, 5160, true);
+  for (int i = 0; i < 2; ++i) {
+    connect(optSweep_[size_t(i)], &QRadioButton::clicked, this,
+            [this, i] { Handle([&] { core_->OptSweepClick(i); }); });
+  }
+  MakeLabel(client, "Sweep From", 960, 5040);
+  MakeLabel(client, "Hz", 2880, 5040);
+  MakeLabel(client, "To", 3240, 5040);
+  MakeLabel(client, "Hz", 4320, 5040);
+  MakeLabel(client, "intervals", 5400, 4920);
+  label15_ = MakeLabel(client, "Hz/line", 5520, 5160);
+
+  cmdSweep_ = new QPushButton("Sweep", client);
+  cmdSweep_->setFont(view::FormFont(12, true));
+  view::SetColours(cmdSweep_, kWhite, kBlack);
+  cmdSweep_->setDefault(true);
+  Place(cmdSweep_, 6360, 4950, 855, 495);
+  connect(cmdSweep_, &QPushButton::clicked, this,
+          [this] { Handle([this] { core_->CmdSweepClick(); }); });
+  cmdCircuit_ = new QPushButton("Back to Circuit", client);
+  cmdCircuit_->setFont(view::FormFont(8.25, true));
+  Place(cmdCircuit_, 7440, 4950, 1455, 495);
+  connect(cmdCircuit_, &QPushButton::clicked, this,
+          [this] { Handle([this] { core_->CmdCircuitClick(); }); });
+  // Enter is the default button's key anywhere in the window.
+  for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* enter = new QShortcut(QKeySequence(key), this);
+    connect(enter, &QShortcut::activated, this, [this] {
+      if (cmdSweep_->isEnabled()) cmdSweep_->click();
+    });
+  }
+
+  for (int i = 0; i < 9; ++i) {
+    connect(text1_[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString& text) {
+      Handle([&] {
+        core_->Text1[size_t(i)].Text = ToStdString(text);
+        core_->Text1Change(i);
+      });
+    });
+  }
+
+  BuildTables(plot_);
+  BuildMenus();
+}
+
+void FreqView::BuildTables(QWidget* plot) {
+  // The coefficient table.
+  tsFrame_ = MakeFrame(plot, "Coefficients of Transfer Function T(s)", 0, 0, 7695, 3600, 12, true);
+  auto* range = MakeLabel(tsFrame_, "T(s) as function of s times", 120, 330);
+  PlainFont(range);
+  range->adjustSize();
+  lBlRange_ = new QLabel(tsFrame_);
+  PlainFont(lBlRange_);
+  lBlRange_->move(range->geometry().right() + 5, range->y());
+  lBlRange_->setProperty("cirvoAutoSize", true);
+  auto* heading = MakeLabel(
+      tsFrame_,
+      "S ^n   -- Denominator --            Numerator of probe 1             idem next probe ..",
+      120, 570);
+  heading->setFont(view::FormFont(8, false, "Courier New"));
+  heading->adjustSize();
+  tsData_ = MakePicture(tsFrame_, 90, 810, 7515, 2700);
+  tsData_->Surface().SetFont("Courier New", 8, false);
+  auto* tsClose = new QPushButton("X", tsFrame_);
+  PlainFont(tsClose);
+  Place(tsClose, 7320, 75, 330, 225);
+  connect(tsClose, &QPushButton::clicked, this,
+          [this] { Handle([this] { core_->CmdTsCloseClick(); }); });
+
+  // The single-frequency table.
+  frameSingF_ = MakeFrame(plot, "Frequency", 0, 2880, 3165, 1935, 12, true);
+  singFreq_ = MakeField(frameSingF_, 1320, 30, 750, 285, 0, Qt::AlignHCenter);
+  PlainFont(singFreq_);
+  connect(singFreq_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    Handle([&] {
+      core_->SingFreq.Text = ToStdString(text);
+      core_->SingFreqChange();
+    });
+  });
+  PlainFont(MakeLabel(frameSingF_, "Hz", 2160, 60));
+  sfData_ = MakePicture(frameSingF_, 90, 360, 2955, 1485);
+  sfData_->Surface().SetFont("Courier New", 8, false);
+  auto* closeSingF = new QPushButton("X", frameSingF_);
+  PlainFont(closeSingF);
+  Place(closeSingF, 2730, 75, 330, 225);
+  connect(closeSingF, &QPushButton::clicked, this,
+          [this] { Handle([this] { core_->CmdCloseSingFClick(); }); });
+
+  // The some-frequencies table.
+  someFFrame_ = MakeFrame(plot, "Frequencies to be printed", 480, 600, 6315, 3180, 12, true);
+  someFreq_ = MakeField(someFFrame_, 120, 315, 2430, 330, 0, Qt::AlignLeft);
+  PlainFont(someFreq_);
+  connect(someFreq_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    Handle([&] {
+      core_->SomeFreq.Text = ToStdString(text);
+      core_->SomeFreqChange();
+    });
+  });
+  lblSomeFreq_ =
+      MakeLabel(someFFrame_, "Hz    Enter frequencies, separated by commas", 2640, 390, 3690, 225);
+  PlainFont(lblSomeFreq_);
+  lblSomeFreq_->setCursor(Qt::PointingHandCursor);
+  view::OnClick(lblSomeFreq_, [this] { Handle([this] { core_->LblSomeFreqClick(); }); });
+  sffResult_ = MakePicture(someFFrame_, 120, 720, 6105, 2370);
+  sffResult_->Surface().SetFont("Courier New", 8, false);
+  auto* closeSomeF = new QPushButton("X", someFFrame_);
+  PlainFont(closeSomeF);
+  Place(closeSomeF, 5880, 0, 330, 330);
+  connect(closeSomeF, &QPushButton::clicked, this,
+          [this] { Handle([this] { core_->CloseSomeFClick(); }); });
+}
+
+void FreqView::BuildMenus() {
+  QMenu* file = menuBar()->addMenu("File");
+  mnuCopyPlot_ = file->addAction("Copy plot (to clipboard)");
+  mnuPrint_ = file->addAction("Print");
+  mnuBack_ = file->addAction("Back to circuit");
+  QMenu* extras = menuBar()->addMenu("Extra's");
+  mnuSingleFreq_ = extras->addAction("Single Frequency Data");
+  mnuSomeFreq_ = extras->addAction("Some Frequencies");
+  mnuCoefficients_ = extras->addAction("T(s) coefficients");
+  const std::pair<QAction*, void (FrmFreq::*)()> items[] = {
+      {mnuCopyPlot_, &FrmFreq::MnuCopyPlotClick},
+      {mnuPrint_, &FrmFreq::MnuPrintClick},
+      {mnuBack_, &FrmFreq::MnuBackToCircuitClick},
+      {mnuSingleFreq_, &FrmFreq::MnuSingleFreqClick},
+      {mnuSomeFreq_, &FrmFreq::MnuSomeFreqClick},
+      {mnuCoefficients_, &FrmFreq::MnuCoefficientsClick},
+  };
+  for (const auto& [action, handler] : items) {
+    auto method = handler;
+    connect(action, &QAction::triggered, this,
+            [this, method] { Handle([this, method] { (core_.get()->*method)(); }); });
+  }
+}
+
+void FreqView::Handle(const std::function<void()>& handler) {
+  handler();
+  Mirror();
+}
+
+bool FreqView::ShowFromMenu() {
+  if (!core_->Loaded) Handle([this] { core_->Load(); });
+  core_->Visible = true;
+  if (!centred_ && parentWidget()) {
+    centred_ = true;
+    adjustSize();
+    const QRect owner = parentWidget()->window()->frameGeometry();
+    move(owner.center() - rect().center());
+  }
+  show();
+  raise();
+  activateWindow();
+  watch_->Reset();
+  // The activation sweeps, or closes the window when the analysis failed.
+  Handle([this] { core_->Activate(); });
+  return core_->Visible;
+}
+
+void FreqView::CloseWindow() {
+  core_->Visible = false;
+  // Loaded afresh from the sweep settings at the next showing.
+  core_->Loaded = false;
+  core_->FrameSingF.Visible = core_->SomeFFrame.Visible = core_->TsFrame.Visible = false;
+  core_->SingleFreqOpen = false;
+  Mirror();
+}
+
+void FreqView::closeEvent(QCloseEvent* event) {
+  // The title bar's close button goes back to the circuit like the window's own button.
+  event->ignore();
+  Handle([this] { core_->CmdCircuitClick(); });
+}
+
+void FreqView::Mirror() {
+  FrmFreq& f = *core_;
+  setWindowTitle(ToQString(f.Caption));
+  for (int i = 0; i < 9; ++i) {
+    QLineEdit* field = text1_[size_t(i)];
+    view::SetText(field, f.Text1[size_t(i)].Text);
+    view::SetShown(field, f.Text1[size_t(i)].Visible);
+    field->setEnabled(f.Text1[size_t(i)].Enabled);
+  }
+  view::SetCaption(label5_, f.Label5.Caption);
+  view::SetShown(label8_, f.Label8.Visible);
+  view::SetShown(label15_, f.Label15.Visible);
+  view::SetCaption(lblerrm_, f.lblerrm.Caption);
+  view::SetShown(lblerrm_, f.lblerrm.Visible);
+  for (int i = 0; i < 6; ++i) {
+    view::SetCaption(lblCh_[size_t(i)], f.LblCh[size_t(i)].Caption);
+    view::SetColours(lblCh_[size_t(i)], m_.TraceColour[size_t(i + 1)], kWhite);
+  }
+  for (int i = 0; i < 3; ++i) view::SetChecked(optYscale_[size_t(i)], f.OptYscale[size_t(i)]);
+  for (int i = 0; i < 2; ++i) view::SetChecked(optSweep_[size_t(i)], f.OptSweep[size_t(i)]);
+  view::SetShown(frmVar_, f.FrmVar.Visible);
+  view::SetCaption(lblVar_, f.LblVar.Caption);
+  view::SetValue(scrVar_, f.ScrVar);
+  view::SetChecked(chkAdd_, f.ChkAdd.Value);
+  view::SetShown(chkAdd_, f.ChkAdd.Visible);
+  view::PlaceLine(marker_, f.Marker.X, 4680, f.Marker.X, 4755, 2);
+  view::SetShown(marker_, f.Marker.Visible);
+  cmdSweep_->setEnabled(f.CmdSweepEnabled);
+  if (f.CmdSweepFocused) {
+    f.CmdSweepFocused = false;
+    if (isVisible()) cmdSweep_->setFocus();
+  }
+
+  view::SetShown(tsFrame_, f.TsFrame.Visible);
+  view::SetCaption(lBlRange_, f.lBlRange.Caption);
+  view::SetShown(frameSingF_, f.FrameSingF.Visible);
+  view::SetText(singFreq_, f.SingFreq.Text);
+  view::SetShown(someFFrame_, f.SomeFFrame.Visible);
+  view::SetText(someFreq_, f.SomeFreq.Text);
+
+  if (!f.Visible && isVisible()) {
+    hide();
+    if (OnHidden) OnHidden();
+  }
+}
+
+}  // namespace cirvo

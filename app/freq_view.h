@@ -1,0 +1,135 @@
+// The frequency window ("Frequency Sweep") on the screen: the widgets of FrmFreq at their
+// positions, each event handed to FrmFreq, and the controls copied back after every handler
+// and before every event service inside a running sweep.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "freq/frm_freq.h"
+#include "model/model.h"
+#include "surface_widget.h"
+#include "view_host.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+namespace cirvo {
+
+namespace view {
+class ActivationWatch;
+}
+
+class FreqView : public QMainWindow {
+ public:
+  // The inner size of the window, twips.
+  static constexpr int kDesignWidth = 8955;
+  static constexpr int kDesignHeight = 5490;
+
+  FreqView(Model& m, Host& host, QWidget* owner = nullptr);
+  ~FreqView() override;
+
+  FrmFreq& Core() { return *core_; }
+
+  // Shows the window as the circuit window's Sweep menu does: load on first use, activation
+  // (which sweeps). False when the window hid itself again because of a status code.
+  bool ShowFromMenu();
+  // Hides the window without running any of its handlers (loading another circuit, quitting).
+  void CloseWindow();
+
+  // Copies the controls of FrmFreq into the widgets.
+  void Mirror();
+
+  // What "Print" does; unset, the window says that printing is not available.
+  std::function<void()> PrintHook;
+  // Called when the window has hidden itself (back to the circuit, or an analysis error).
+  std::function<void()> OnHidden;
+
+  // --- widgets, for the tests ---
+  SurfaceWidget* PlotArea() const { return plot_; }
+  SurfaceWidget* SFdata() const { return sfData_; }
+  SurfaceWidget* SFFresult() const { return sffResult_; }
+  SurfaceWidget* TsData() const { return tsData_; }
+  QLineEdit* Text1(int i) const { return text1_[size_t(i)]; }
+  QLineEdit* SingFreq() const { return singFreq_; }
+  QLineEdit* SomeFreq() const { return someFreq_; }
+  QLabel* LblSomeFreq() const { return lblSomeFreq_; }
+  QGroupBox* FrameSingF() const { return frameSingF_; }
+  QGroupBox* SomeFFrame() const { return someFFrame_; }
+  QGroupBox* TsFrame() const { return tsFrame_; }
+  QPushButton* CmdSweep() const { return cmdSweep_; }
+  QPushButton* CmdCircuit() const { return cmdCircuit_; }
+  QRadioButton* OptYscale(int i) const { return optYscale_[size_t(i)]; }
+  QRadioButton* OptSweep(int i) const { return optSweep_[size_t(i)]; }
+  QFrame* Marker() const { return marker_; }
+  QScrollBar* ScrVar() const { return scrVar_; }
+  QCheckBox* ChkAdd() const { return chkAdd_; }
+  QAction* MnuCopyPlot() const { return mnuCopyPlot_; }
+  QAction* MnuPrint() const { return mnuPrint_; }
+  QAction* MnuBack() const { return mnuBack_; }
+  QAction* MnuSingleFreq() const { return mnuSingleFreq_; }
+  QAction* MnuSomeFreq() const { return mnuSomeFreq_; }
+  QAction* MnuCoefficients() const { return mnuCoefficients_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Build();
+  void BuildTables(QWidget* plot);
+  void BuildMenus();
+  // Runs a handler of the core and shows its result.
+  void Handle(const std::function<void()>& handler);
+
+  Model& m_;
+  ViewHost host_;
+  std::unique_ptr<FrmFreq> core_;
+  view::ActivationWatch* watch_ = nullptr;
+  bool centred_ = false;
+
+  SurfaceWidget* plot_ = nullptr;
+  SurfaceWidget* sfData_ = nullptr;
+  SurfaceWidget* sffResult_ = nullptr;
+  SurfaceWidget* tsData_ = nullptr;
+  std::array<QLineEdit*, 9> text1_{};
+  QLabel* label5_ = nullptr;
+  QLabel* label8_ = nullptr;
+  QLabel* label15_ = nullptr;
+  QLabel* lblerrm_ = nullptr;
+  std::array<QLabel*, 6> lblCh_{};
+  std::array<QRadioButton*, 3> optYscale_{};
+  std::array<QRadioButton*, 2> optSweep_{};
+  QGroupBox* frmVar_ = nullptr;
+  QLabel* lblVar_ = nullptr;
+  QScrollBar* scrVar_ = nullptr;
+  QCheckBox* chkAdd_ = nullptr;
+  QFrame* marker_ = nullptr;
+  QPushButton* cmdSweep_ = nullptr;
+  QPushButton* cmdCircuit_ = nullptr;
+
+  QGroupBox* tsFrame_ = nullptr;
+  QLabel* lBlRange_ = nullptr;
+  QGroupBox* frameSingF_ = nullptr;
+  QLineEdit* singFreq_ = nullptr;
+  QGroupBox* someFFrame_ = nullptr;
+  QLineEdit* someFreq_ = nullptr;
+  QLabel* lblSomeFreq_ = nullptr;
+
+  QAction* mnuCopyPlot_ = nullptr;
+  QAction* mnuPrint_ = nullptr;
+  QAction* mnuBack_ = nullptr;
+  QAction* mnuSingleFreq_ = nullptr;
+  QAction* mnuSomeFreq_ = nullptr;
+  QAction* mnuCoefficients_ = nullptr;
+};
+
+}  // namespace cirvo

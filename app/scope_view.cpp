@@ -1,0 +1,362 @@
+#include "scope_view.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "qt_text.h"
+#include "view_widgets.h"
+
+namespace cirvo {
+
+namespace {
+
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kCyan = 0xFFFF00;
+constexpr uint32_t kLightYellow = 0xC0FFFF;
+
+// Puts a widget where the core says: a sized control gets its rectangle, an auto-sized one is
+// only moved.
+void PlaceAt(QWidget* w, const FrmScoop::Rect& r) {
+  if (r.Width > 0 && r.Height > 0) {
+    const QRect g = view::TwipsRect(r.Left, r.Top, r.Width, r.Height);
+    if (w->geometry() != g) w->setGeometry(g);
+  } else {
+    const QPoint p(view::Px(r.Left), view::Px(r.Top));
+    if (w->pos() != p) w->move(p);
+  }
+}
+
+QLabel* MakeLabelAt(QWidget* parent, const FrmScoop::Label& label) {
+  auto* w = view::MakeLabel(parent, label.Caption, label.Pos.Left, label.Pos.Top, label.Pos.Width,
+                            label.Pos.Height);
+  w->setToolTip(ToQString(label.ToolTip));
+  return w;
+}
+
+QPushButton* MakeButton(QWidget* parent, const FrmScoop::Button& button) {
+  auto* w = new QPushButton(ToQString(button.Caption), parent);
+  w->setToolTip(ToQString(button.ToolTip));
+  view::Place(w, button.Pos.Left, button.Pos.Top, button.Pos.Width, button.Pos.Height);
+  return w;
+}
+
+QCheckBox* MakeCheck(QWidget* parent, const FrmScoop::CheckBox& check) {
+  auto* w = new QCheckBox(ToQString(check.Caption), parent);
+  w->setToolTip(ToQString(check.ToolTip));
+  view::Place(w, check.Pos.Left, check.Pos.Top, check.Pos.Width, check.Pos.Height);
+  return w;
+}
+
+// The red frames that mark a rejected setting.
+QFrame* MakeErrorFrame(QWidget* parent, int widthPixels) {
+  auto* frame = new QFrame(parent);
+  frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+  frame->setStyleSheet(
+      QString("QFrame { border: %1px solid rgb(255, 0, 0); background: transparent; }")
+          .arg(widthPixels));
+  frame->hide();
+  return frame;
+}
+
+}  // namespace
+
+ScopeView::ScopeView(Model& m, Host& host, QWidget* owner)
+    : QMainWindow(owner), m_(m), host_(host) {
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint);
+  Build();
+  host_.BeforeEvents = [this] {
+    core_->SyncFromEngine();
+    Mirror();
+  };
+  watch_ = new view::ActivationWatch(this);
+  watch_->OnActivate = [this] {
+    if (core_->Visible) Handle([this] { core_->Activate(); });
+  };
+  Mirror();
+}
+
+ScopeView::~ScopeView() = default;
+
+void ScopeView::MakeCore() {
+  core_ = std::make_unique<FrmScoop>(m_, host_, plot_->Surface());
+  core_->PrintReport = [this] {
+    if (PrintHook) {
+      PrintHook();
+    } else {
+      host_.MessageBox("Printing is not yet available.", core_->Caption, MsgButtons::Ok,
+                       MsgIcon::Information);
+    }
+  };
+}
+
+void ScopeView::Build() {
+  auto* client = new QWidget(this);
+  client->setFont(view::FormFont(9, false, "Courier New"));
+  setCentralWidget(client);
+  client->setFixedSize(view::Px(kDesignWidth), view::Px(kDesignHeight));
+
+  plot_ = view::MakePicture(client, 120, 0, 7395, 5055);
+  plot_->Surface().SetFont("Courier New", 9, false);
+  // The core holds the design-time texts and positions of the controls.
+  MakeCore();
+  const FrmScoop& c = *core_;
+  plot_->OnMouseDown = [this](int button, int, double x, double y) {
+    Handle([&] { core_->PlotMouseDown(button, x, y); });
+  };
+  plot_->OnKeyDown = [this](int code, int) { Handle([&] { core_->PlotKeyDown(code); }); };
+  plot_->OnKeyPress = [this](int ch) {
+    if (ch > 0 && ch < 256) Handle([&] { core_->PlotKeyPress(char(ch)); });
+  };
+  marker_ = view::MakeLine(plot_, kRed);
+
+  lblTraceKop_ = MakeLabelAt(client, c.LblTraceKop);
+  view::OnClick(lblTraceKop_, [this] { Handle([this] { core_->LblTraceKopClick(); }); });
+  for (int k = 1; k <= 6; ++k) {
+    chkChan_[size_t(k)] = MakeCheck(client, c.ChkChan[size_t(k)]);
+    connect(chkChan_[size_t(k)], &QCheckBox::clicked, this,
+            [this, k](bool checked) { Handle([&] { core_->ChkChanClick(k, checked); }); });
+    lblAC_[size_t(k)] = MakeLabelAt(client, c.LblAC[size_t(k)]);
+    lblAC_[size_t(k)]->setAlignment(Qt::AlignCenter);
+    view::SetColours(lblAC_[size_t(k)], kLightYellow, kBlack);
+    lblDMM_[size_t(k)] = MakeLabelAt(client, c.LblDMM[size_t(k)]);
+    lblNumber_[size_t(k)] = MakeLabelAt(client, c.LblNumber[size_t(k)]);
+    lblNumber_[size_t(k)]->setAlignment(Qt::AlignCenter);
+    lblNumber_[size_t(k)]->setFont(view::FormFont(9, true, "Courier New"));
+    numberColour_[size_t(k)] = 0xFFFFFFFFu;
+    view::OnClick(lblNumber_[size_t(k)], [this, k] { Handle([&] { core_->LblNumberClick(k); }); });
+  }
+  for (int i = 0; i <= 8; ++i) {
+    const FrmScoop::TextBox& box = c.Text1[size_t(i)];
+    const Qt::Alignment align = i == 7 ? Qt::AlignHCenter : Qt::AlignLeft;
+    // Rows 2..6 take the first row's size until the load places them.
+    const FrmScoop::Rect& pos = box.Pos.Width > 0 ? box.Pos : c.Text1[1].Pos;
+    text1_[size_t(i)] =
+        view::MakeField(client, pos.Left, pos.Top, pos.Width, pos.Height, box.MaxLength, align);
+    text1_[size_t(i)]->setToolTip(ToQString(box.ToolTip));
+    connect(text1_[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString& text) {
+      Handle([&] {
+        core_->Text1[size_t(i)].Text = ToStdString(text);
+        core_->Text1Change(i);
+      });
+    });
+  }
+  text1_[7]->setFont(view::FormFont(12, true, "Courier New"));
+  for (int k = 2; k <= 6; ++k) text1_[size_t(k)]->setMaxLength(12);
+
+  lblFFT_ = MakeLabelAt(client, c.LblFFT);
+  dm_ = new QComboBox(client);
+  dm_->setToolTip(ToQString(c.DM.ToolTip));
+  view::Place(dm_, c.DM.Pos.Left, c.DM.Pos.Top, c.DM.Pos.Width, c.DM.Pos.Height);
+  connect(dm_, &QComboBox::activated, this,
+          [this](int index) { Handle([&] { core_->DmScroll(index); }); });
+  lijn_ = view::MakeLine(client, kCyan);
+
+  lblVar_ = MakeLabelAt(client, c.LblVar);
+  lblVar_->setAlignment(Qt::AlignCenter);
+  scrVar_ = new QScrollBar(Qt::Vertical, client);
+  view::Place(scrVar_, c.ScrVar.Pos.Left, c.ScrVar.Pos.Top, c.ScrVar.Pos.Width,
+              c.ScrVar.Pos.Height);
+  scrVar_->setRange(c.ScrVar.Min, c.ScrVar.Max);
+  scrVar_->setSingleStep(1);
+  scrVar_->setPageStep(1);
+  connect(scrVar_, &QScrollBar::valueChanged, this,
+          [this](int value) { Handle([&] { core_->ScrVarChange(value); }); });
+  label3_ = MakeLabelAt(client, c.Label3);
+  label2_ = MakeLabelAt(client, c.Label2);
+  calcTime_ = MakeLabelAt(client, c.CalcTime);
+
+  trig_ = MakeButton(client, c.Trig);
+  view::SetColours(trig_, kLightYellow, kBlack);
+  connect(trig_, &QPushButton::clicked, this, [this] { Handle([this] { core_->TrigClick(); }); });
+  cmdResume_ = MakeButton(client, c.CmdResume);
+  // "Resume" acts on the mouse release and tells the buttons apart.
+  cmdResume_->installEventFilter(this);
+  cmdClear_ = MakeButton(client, c.CmdClear);
+  connect(cmdClear_, &QPushButton::clicked, this,
+          [this] { Handle([this] { core_->CmdClearClick(); }); });
+  autoRetrace_ = MakeCheck(client, c.AutoRetrace);
+  connect(autoRetrace_, &QCheckBox::clicked, this,
+          [this](bool checked) { Handle([&] { core_->AutoRetraceMouseUp(checked); }); });
+  chkErase_ = MakeCheck(client, c.ChkErase);
+  connect(chkErase_, &QCheckBox::clicked, this,
+          [this](bool checked) { Handle([&] { core_->ChkEraseClick(checked); }); });
+  cmdClose_ = MakeButton(client, c.CmdClose);
+  connect(cmdClose_, &QPushButton::clicked, this,
+          [this] { Handle([this] { core_->CmdCloseClick(); }); });
+
+  // The error frames lie over the fields they mark.
+  divError_ = MakeErrorFrame(client, 1);
+  view::Place(divError_, c.DivError.Pos.Left, c.DivError.Pos.Top, c.DivError.Pos.Width,
+              c.DivError.Pos.Height);
+  yError_ = MakeErrorFrame(client, 2);
+  BuildMenus();
+}
+
+void ScopeView::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(ToQString(core_->MnuFileCaption));
+  mnuCopyPlot_ = file->addAction(ToQString(core_->MnuCopyPlot.Caption));
+  mnuCopyTotals_ = file->addAction(ToQString(core_->MnuCopyTotals.Caption));
+  mnuPrint_ = file->addAction(ToQString(core_->MnuPrint.Caption));
+  mnuBack_ = file->addAction(ToQString(core_->MnuBack.Caption));
+  mnuDump_ = file->addAction(ToQString(core_->MnuDump.Caption));
+  const std::pair<QAction*, void (FrmScoop::*)()> items[] = {
+      {mnuCopyPlot_, &FrmScoop::MnuCopyPlotClick}, {mnuCopyTotals_, &FrmScoop::MnuCopyTotalsClick},
+      {mnuPrint_, &FrmScoop::MnuPrintClick},       {mnuBack_, &FrmScoop::MnuBackToCircuitClick},
+      {mnuDump_, &FrmScoop::MnuDumpClick},
+  };
+  for (const auto& [action, handler] : items) {
+    auto method = handler;
+    connect(action, &QAction::triggered, this,
+            [this, method] { Handle([this, method] { (core_.get()->*method)(); }); });
+  }
+}
+
+bool ScopeView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == cmdResume_ && event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (cmdResume_->rect().contains(mouse->position().toPoint())) {
+      const int button = mouse->button() == Qt::RightButton  ? FrmScoop::kRightButton
+                         : mouse->button() == Qt::LeftButton ? FrmScoop::kLeftButton
+                                                             : 0;
+      // Let the button come up first; the pass may run for a while.
+      if (button != 0) {
+        QMetaObject::invokeMethod(
+            this, [this, button] { Handle([&] { core_->CmdResumeMouseUp(button); }); },
+            Qt::QueuedConnection);
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void ScopeView::Handle(const std::function<void()>& handler) {
+  ++depth_;
+  handler();
+  --depth_;
+  if (depth_ == 0 && unloadPending_) {
+    unloadPending_ = false;
+    MakeCore();
+    plot_->Surface().Cls();
+  }
+  Mirror();
+}
+
+bool ScopeView::ShowFromMenu() {
+  if (!core_->Loaded) Handle([this] { core_->Load(); });
+  core_->Visible = true;
+  Mirror();
+  if (!centred_ && parentWidget()) {
+    centred_ = true;
+    adjustSize();
+    const QRect owner = parentWidget()->window()->frameGeometry();
+    move(owner.center() - rect().center());
+  }
+  show();
+  raise();
+  activateWindow();
+  watch_->Reset();
+  // The activation continues the sweep after "Resume Analysis", or hides the window again.
+  bool shown = false;
+  Handle([&] { shown = core_->Activate(); });
+  return shown && core_->Visible;
+}
+
+void ScopeView::CloseWindow() {
+  if (core_->S.SweepPhase == 2) {
+    // A pass is running: stop it, and let it not start another.
+    Handle([this] {
+      core_->AutoRetraceMouseUp(false);
+      core_->CmdCloseClick();
+    });
+  }
+  core_->Visible = false;
+  if (depth_ > 0) {
+    unloadPending_ = true;
+  } else {
+    MakeCore();
+    plot_->Surface().Cls();
+  }
+  Mirror();
+}
+
+void ScopeView::closeEvent(QCloseEvent* event) {
+  // The title bar's close button goes back to the circuit like the window's own button.
+  event->ignore();
+  Handle([this] { core_->CmdCloseClick(); });
+}
+
+void ScopeView::Mirror() {
+  FrmScoop& c = *core_;
+  setWindowTitle(ToQString(c.Caption));
+  for (int i = 0; i <= 8; ++i) {
+    const FrmScoop::TextBox& box = c.Text1[size_t(i)];
+    QLineEdit* field = text1_[size_t(i)];
+    view::SetText(field, box.Text);
+    if (box.Pos.Width > 0) PlaceAt(field, box.Pos);
+    view::SetShown(field, box.Visible);
+    field->setEnabled(box.Enabled);
+  }
+  for (int k = 1; k <= 6; ++k) {
+    const size_t i = size_t(k);
+    view::SetChecked(chkChan_[i], c.ChkChan[i].Value);
+    PlaceAt(chkChan_[i], c.ChkChan[i].Pos);
+    view::SetShown(chkChan_[i], c.ChkChan[i].Visible);
+    PlaceAt(lblAC_[i], c.LblAC[i].Pos);
+    view::SetShown(lblAC_[i], c.LblAC[i].Visible);
+    view::SetCaption(lblDMM_[i], c.LblDMM[i].Caption);
+    PlaceAt(lblDMM_[i], c.LblDMM[i].Pos);
+    view::SetShown(lblDMM_[i], c.LblDMM[i].Visible);
+    view::SetCaption(lblNumber_[i], c.LblNumber[i].Caption);
+    PlaceAt(lblNumber_[i], c.LblNumber[i].Pos);
+    if (numberColour_[i] != c.LblNumber[i].BackColour) {
+      numberColour_[i] = c.LblNumber[i].BackColour;
+      view::SetColours(lblNumber_[i], c.LblNumber[i].BackColour, c.LblNumber[i].ForeColour);
+    }
+    view::SetShown(lblNumber_[i], c.LblNumber[i].Visible);
+  }
+  PlaceAt(yError_, c.Yerror.Pos);
+  view::SetShown(yError_, c.Yerror.Visible);
+  if (yError_->isVisible()) yError_->raise();
+  view::SetShown(divError_, c.DivError.Visible);
+  if (divError_->isVisible()) divError_->raise();
+
+  if (dm_->count() != int(c.DM.Items.size())) {
+    QSignalBlocker block(dm_);
+    dm_->clear();
+    for (const std::string& item : c.DM.Items) dm_->addItem(ToQString(item));
+  }
+  if (dm_->currentIndex() != c.DM.ListIndex) {
+    QSignalBlocker block(dm_);
+    dm_->setCurrentIndex(c.DM.ListIndex);
+  }
+  view::PlaceLine(lijn_, c.Lijn.X1, c.Lijn.Y1, c.Lijn.X2, c.Lijn.Y2, 2);
+  view::SetShown(lijn_, c.Lijn.Visible);
+  view::PlaceLine(marker_, c.Marker.X1, c.Marker.Y1, c.Marker.X2, c.Marker.Y2, 3);
+  view::SetShown(marker_, c.Marker.Visible);
+
+  view::SetCaption(lblVar_, c.LblVar.Caption);
+  view::SetShown(lblVar_, c.LblVar.Visible);
+  view::SetValue(scrVar_, c.ScrVar.Value);
+  view::SetShown(scrVar_, c.ScrVar.Visible);
+  view::SetCaption(calcTime_, c.CalcTime.Caption);
+  view::SetChecked(autoRetrace_, c.AutoRetrace.Value);
+  view::SetChecked(chkErase_, c.ChkErase.Value);
+  mnuDump_->setVisible(c.MnuDump.Visible);
+
+  if (!c.Visible && isVisible()) {
+    hide();
+    if (OnHidden) OnHidden();
+  }
+}
+
+}  // namespace cirvo

@@ -1,0 +1,138 @@
+// The oscilloscope window ("Osciloscope") on the screen: the widgets of FrmScoop at their
+// positions, each event handed to FrmScoop, and the controls copied back after every handler
+// and before every event service inside a running pass, so the window stays live while the
+// beam moves.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "model/model.h"
+#include "scope/frm_scoop.h"
+#include "surface_widget.h"
+#include "view_host.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace cirvo {
+
+namespace view {
+class ActivationWatch;
+}
+
+class ScopeView : public QMainWindow {
+ public:
+  // The inner size of the window, twips.
+  static constexpr int kDesignWidth = 9345;
+  static constexpr int kDesignHeight = 5835;
+
+  ScopeView(Model& m, Host& host, QWidget* owner = nullptr);
+  ~ScopeView() override;
+
+  FrmScoop& Core() { return *core_; }
+
+  // Shows the window as the circuit window's Sweep menu does: load on first use, activation
+  // ("Resume Analysis" continues the sweep). False when it hid itself because of a status code.
+  bool ShowFromMenu();
+  // Closes the window (another circuit is loaded, the program ends): a running pass stops and
+  // the window loads afresh from the sweep settings when next shown.
+  void CloseWindow();
+
+  // Copies the controls of FrmScoop into the widgets.
+  void Mirror();
+
+  // What "Print" does; unset, the window says that printing is not available.
+  std::function<void()> PrintHook;
+  // Called when the window has hidden itself (back to the circuit, or an analysis error).
+  std::function<void()> OnHidden;
+
+  // --- widgets, for the tests ---
+  SurfaceWidget* PlotArea() const { return plot_; }
+  QLineEdit* Text1(int i) const { return text1_[size_t(i)]; }
+  QCheckBox* ChkChan(int k) const { return chkChan_[size_t(k)]; }
+  QLabel* LblAC(int k) const { return lblAC_[size_t(k)]; }
+  QLabel* LblDMM(int k) const { return lblDMM_[size_t(k)]; }
+  QLabel* LblNumber(int k) const { return lblNumber_[size_t(k)]; }
+  QLabel* LblTraceKop() const { return lblTraceKop_; }
+  QLabel* LblVar() const { return lblVar_; }
+  QLabel* CalcTime() const { return calcTime_; }
+  QComboBox* DM() const { return dm_; }
+  QPushButton* Trig() const { return trig_; }
+  QPushButton* CmdResume() const { return cmdResume_; }
+  QPushButton* CmdClear() const { return cmdClear_; }
+  QPushButton* CmdClose() const { return cmdClose_; }
+  QCheckBox* AutoRetrace() const { return autoRetrace_; }
+  QCheckBox* ChkErase() const { return chkErase_; }
+  QFrame* Marker() const { return marker_; }
+  QFrame* Lijn() const { return lijn_; }
+  QFrame* DivError() const { return divError_; }
+  QFrame* Yerror() const { return yError_; }
+  QScrollBar* ScrVar() const { return scrVar_; }
+  QAction* MnuCopyPlot() const { return mnuCopyPlot_; }
+  QAction* MnuCopyTotals() const { return mnuCopyTotals_; }
+  QAction* MnuPrint() const { return mnuPrint_; }
+  QAction* MnuBack() const { return mnuBack_; }
+  QAction* MnuDump() const { return mnuDump_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Build();
+  void BuildMenus();
+  void MakeCore();
+  // Runs a handler of the core and shows its result.
+  void Handle(const std::function<void()>& handler);
+
+  Model& m_;
+  ViewHost host_;
+  std::unique_ptr<FrmScoop> core_;
+  view::ActivationWatch* watch_ = nullptr;
+  int depth_ = 0;               // handlers running (a pass serves events from inside one)
+  bool unloadPending_ = false;  // closed while a pass ran: made afresh when it has returned
+  bool centred_ = false;
+
+  SurfaceWidget* plot_ = nullptr;
+  std::array<QLineEdit*, 9> text1_{};
+  std::array<QCheckBox*, 7> chkChan_{};
+  std::array<QLabel*, 7> lblAC_{};
+  std::array<QLabel*, 7> lblDMM_{};
+  std::array<QLabel*, 7> lblNumber_{};
+  std::array<uint32_t, 7> numberColour_{};
+  QFrame* yError_ = nullptr;
+  QLabel* lblTraceKop_ = nullptr;
+  QLabel* lblFFT_ = nullptr;
+  QComboBox* dm_ = nullptr;
+  QFrame* lijn_ = nullptr;
+  QFrame* marker_ = nullptr;
+  QLabel* lblVar_ = nullptr;
+  QScrollBar* scrVar_ = nullptr;
+  QLabel* label3_ = nullptr;
+  QLabel* label2_ = nullptr;
+  QFrame* divError_ = nullptr;
+  QLabel* calcTime_ = nullptr;
+  QPushButton* trig_ = nullptr;
+  QPushButton* cmdResume_ = nullptr;
+  QPushButton* cmdClear_ = nullptr;
+  QCheckBox* autoRetrace_ = nullptr;
+  QCheckBox* chkErase_ = nullptr;
+  QPushButton* cmdClose_ = nullptr;
+
+  QAction* mnuCopyPlot_ = nullptr;
+  QAction* mnuCopyTotals_ = nullptr;
+  QAction* mnuPrint_ = nullptr;
+  QAction* mnuBack_ = nullptr;
+  QAction* mnuDump_ = nullptr;
+};
+
+}  // namespace cirvo

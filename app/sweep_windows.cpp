@@ -1,0 +1,66 @@
+#include "sweep_windows.h"
+
+#include "freq_view.h"
+#include "scope_view.h"
+
+namespace cirvo {
+
+SweepWindows::SweepWindows(Model& m, Host& host, QWidget* owner)
+    : m_(m), host_(host), owner_(owner) {}
+
+SweepWindows::~SweepWindows() = default;
+
+FreqView& SweepWindows::Freq() {
+  if (!freq_) {
+    freq_ = std::make_unique<FreqView>(m_, host_, owner_);
+    freq_->OnHidden = [this] {
+      if (OnHidden) OnHidden();
+    };
+    freq_->PrintHook = [this] {
+      if (PrintHook) {
+        PrintHook();
+      } else {
+        host_.MessageBox("Printing is not yet available.", "Frequency Sweep", MsgButtons::Ok,
+                         MsgIcon::Information);
+      }
+    };
+  }
+  return *freq_;
+}
+
+ScopeView& SweepWindows::Scope() {
+  if (!scope_) {
+    scope_ = std::make_unique<ScopeView>(m_, host_, owner_);
+    scope_->OnHidden = [this] {
+      if (OnHidden) OnHidden();
+    };
+    scope_->PrintHook = [this] {
+      if (PrintHook) {
+        PrintHook();
+      } else {
+        host_.MessageBox("Printing is not yet available.", "Osciloscope", MsgButtons::Ok,
+                         MsgIcon::Information);
+      }
+    };
+  }
+  return *scope_;
+}
+
+bool SweepWindows::ShowTime() {
+  return Scope().ShowFromMenu();
+}
+
+bool SweepWindows::ShowFrequency() {
+  return Freq().ShowFromMenu();
+}
+
+bool SweepWindows::Resume() {
+  return m_.AnalysisMode == 1 ? ShowTime() : ShowFrequency();
+}
+
+void SweepWindows::CloseAll() {
+  if (freq_) freq_->CloseWindow();
+  if (scope_) scope_->CloseWindow();
+}
+
+}  // namespace cirvo

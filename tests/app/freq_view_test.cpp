@@ -1,0 +1,254 @@
+// The frequency window on the screen: the Sweep menu shows it, "Sweep" draws the Bode plot of
+// the example circuits where the closed form puts it, the tables and the clipboard work, and
+// window events are served while a sweep runs.
+#include "freq_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
+#include <complex>
+
+#include "freq/frequency_tables.h"
+#include "main_window_view.h"
+#include "model/notation.h"
+#include "model/status.h"
+#include "sweep_view_fixture.h"
+#include "sweep_windows.h"
+
+namespace cirvo {
+namespace {
+
+using testing::Nearest;
+using testing::RowsOfColour;
+using testing::SendMouse;
+
+constexpr double kPi = 3.14159265358979323846;
+
+class FreqViewTest : public testing::SweepViewTest {
+ protected:
+  // Opens the example and shows the frequency window as Sweep "Frequency" does.
+  FreqView& ShowFrequency(const std::string& example) {
+    Open(example);
+    ChooseSweep(2);
+    EXPECT_TRUE(Windows().ShowFrequency());
+    return Windows().Freq();
+  }
+
+  // Pixel column of frequency hz on the logarithmic axis of the last sweep.
+  static int ColumnOf(const FrmFreq& f, double hz) {
+    return int(std::lround((150 + f.LogXScale * std::log(hz / f.FreqFrom)) / 15));
+  }
+
+  void SetUp() override {
+    SweepViewTest::SetUp();
+    windowsOwned_ = std::make_unique<SweepWindows>(*m_, host_, &owner_);
+  }
+  void TearDown() override { windowsOwned_.reset(); }
+
+  std::unique_ptr<SweepWindows> windowsOwned_;
+  SweepWindows& Windows() { return *windowsOwned_; }
+};
+
+// The RC low-pass of the examples: 1 k into 10 uF, probe 1 across the capacitor, swept from
+// 1 Hz to 1 kHz, 6 dB per division with 0 dB at the top line.
+TEST_F(FreqViewTest, RcLowPassCurvesCrossTheRowsOfTheClosedForm) {
+  FreqView& view = ShowFrequency("rc_lowpass.ckt");
+  EXPECT_TRUE(view.isVisible());
+  EXPECT_EQ(view.windowTitle(), "Frequency Sweep");
+  EXPECT_EQ(view.centralWidget()->size(), QSize(597, 366));
+  view.CmdSweep()->click();
+  ASSERT_EQ(m_->StatusCode, 0);
+  EXPECT_TRUE(view.CmdSweep()->isEnabled());
+
+  const FrmFreq& f = view.Core();
+  const QImage image = view.PlotArea()->Surface().Image();
+  ASSERT_EQ(image.size(), QSize(513, 322));
+  const double rc = 1e3 * 10e-6;
+  const uint32_t colour = m_->TraceColour[1];
+  for (double hz : {5.0, 15.9155, 50.0, 300.0}) {
+    const double wrc = 2 * kPi * hz * rc;
+    const double db = -10 * std::log10(1 + wrc * wrc);
+    const double phaseDeg = -std::atan(wrc) * 180 / kPi;
+    const int px = ColumnOf(f, hz);
+    // Gain: 0 dB at y = 200 twips, 300 twips per 6 dB.
+    const double gainRow = (200 - db * 50) / 15;
+    EXPECT_LE(Nearest(RowsOfColour(image, px, colour, 8, 211), gainRow), 1)
+        << hz << " Hz: gain row " << gainRow;
+    // Phase: -90 deg at the middle line y = 4080, 300 twips per 90 deg.
+    const double phaseRow = (4080 - (phaseDeg + 90) * 300 / 90) / 15;
+    EXPECT_LE(Nearest(RowsOfColour(image, px, colour, 235, 312), phaseRow), 1)
+        << hz << " Hz: phase row " << phaseRow;
+  }
+}
+
+TEST_F(FreqViewTest, RlcBandPassPeaksAtResonance) {
+  FreqView& view = ShowFrequency("rlc_bandpass.ckt");
+  const FrmFreq& f = view.Core();
+  const QImage image = view.PlotArea()->Surface().Image();
+  // 10 mH and 1 uF resonate at 1.59 kHz where the load takes 100 / 110 of the source.
+  const double f0 = 1 / (2 * kPi * std::sqrt(10e-3 * 1e-6));
+  const int top = f.TopDb;
+  const int dbPerDiv = int(LeadingNumber(m_->SweepSettings[16]));
+  for (double hz : {500.0, f0, 5000.0}) {
+    const std::complex<double> s(0, 2 * kPi * hz);
+    const std::complex<double> t = 100.0 / (110.0 + s * 10e-3 + 1.0 / (s * 1e-6));
+    const double db = 20 * std::log10(std::abs(t));
+    const double row = (double(top) * 300 / dbPerDiv + 200 - (db - 0) * 300 / dbPerDiv) / 15;
+    EXPECT_LE(Nearest(RowsOfColour(image, ColumnOf(f, hz), m_->TraceColour[1], 8, 211), row), 1)
+        << hz << " Hz";
+  }
+}
+
+TEST_F(FreqViewTest, SingleFrequencyTableAtTheCornerFrequency) {
+  FreqView& view = ShowFrequency("rc_lowpass.ckt");
+  view.MnuSingleFreq()->trigger();
+  EXPECT_TRUE(view.FrameSingF()->isVisible());
+  EXPECT_EQ(view.FrameSingF()->title(), "Frequency");
+  const QImage before = view.SFdata()->Surface().Image();
+
+  view.SingFreq()->setText("15.92");
+  emit view.SingFreq()->textEdited("15.92");
+  EXPECT_EQ(view.Core().SingFreq.Text, "15.92");
+  EXPECT_NE(view.SFdata()->Surface().Image(), before);
+  const std::vector<TableLine> lines = SingleFreqLines(*m_, view.Core(), "15.92");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].Text.find("-03.01 dB"), std::string::npos) << lines[1].Text;
+  // 1/sqrt(2) and -45 degrees (15.92 Hz lies a little above 1/(2 pi RC) = 15.9155 Hz).
+  EXPECT_NE(lines[1].Text.find(" 707 mV /V"), std::string::npos) << lines[1].Text;
+  EXPECT_NE(lines[1].Text.find("-45.01"), std::string::npos) << lines[1].Text;
+
+  // Dragging over the plot picks the frequency under the pointer (100 Hz here).
+  const double px = (150 + view.Core().LogXScale * std::log(100.0 / view.Core().FreqFrom)) / 15;
+  SendMouse(view.PlotArea(), QEvent::MouseButtonPress, px - 20, 60);
+  SendMouse(view.PlotArea(), QEvent::MouseMove, px, 60);
+  SendMouse(view.PlotArea(), QEvent::MouseButtonRelease, px, 60);
+  const float picked = ParseValue(ToStdString(view.SingFreq()->text()));
+  EXPECT_NEAR(picked, 100, 2) << ToStdString(view.SingFreq()->text());
+
+  view.CmdCircuit()->click();
+  EXPECT_FALSE(view.isVisible());
+  EXPECT_FALSE(view.Core().SingleFreqOpen);
+}
+
+TEST_F(FreqViewTest, SomeFrequenciesAndThePlotGoToTheClipboard) {
+  FreqView& view = ShowFrequency("rc_lowpass.ckt");
+  view.MnuSomeFreq()->trigger();
+  ASSERT_TRUE(view.SomeFFrame()->isVisible());
+  view.SomeFreq()->setText("15.92,1k");
+  emit view.SomeFreq()->textEdited("15.92,1k");
+  SendMouse(view.LblSomeFreq(), QEvent::MouseButtonPress, 5, 5);
+  SendMouse(view.LblSomeFreq(), QEvent::MouseButtonRelease, 5, 5);
+  const std::string text = ToStdString(QApplication::clipboard()->text());
+  // |T| = 1/sqrt(1 + (w RC)^2), phase -atan(w RC): 0.7071 and -45.01 deg, 0.01591 and -89.09 deg.
+  EXPECT_EQ(text,
+            "Frequency     \tProbe  ( 1)   deg\r\n15.92Hz  \t 707 mV /V   -45.01\r\n"
+            "1kHz  \t 15.91 mV /V   -89.09\r\n\r\n");
+  EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n");
+
+  view.MnuCopyPlot()->trigger();
+  const QImage copied = QApplication::clipboard()->image();
+  EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32),
+            view.PlotArea()->Surface().Image().convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(FreqViewTest, EventsAreServedDuringASweepWhileSweepIsDisabled) {
+  FreqView& view = ShowFrequency("rc_lowpass.ckt");
+  int served = 0;
+  bool enabledInside = true;
+  // The sweep serves events once before it starts and then every 20 points; the check runs
+  // at the second service, inside the loop.
+  QTimer::singleShot(0, &view, [&] {
+    QTimer::singleShot(0, &view, [&] {
+      ++served;
+      enabledInside = view.CmdSweep()->isEnabled();
+      view.CmdSweep()->click();  // ignored: a sweep is running
+    });
+  });
+  view.CmdSweep()->click();
+  EXPECT_EQ(served, 1);
+  EXPECT_FALSE(enabledInside);
+  EXPECT_TRUE(view.CmdSweep()->isEnabled());
+}
+
+TEST_F(FreqViewTest, AnAnalysisErrorHidesTheWindow) {
+  Open("rc_lowpass.ckt");
+  ChooseSweep(2);
+  SetStatus(*m_, kStatusTimeConstants);
+  EXPECT_FALSE(Windows().ShowFrequency());
+  EXPECT_FALSE(Windows().Freq().isVisible());
+  EXPECT_FALSE(Windows().Freq().Core().Loaded);
+}
+
+TEST_F(FreqViewTest, PrintCallsTheHookAndCloseAllHides) {
+  FreqView& view = ShowFrequency("rc_lowpass.ckt");
+  int printed = 0;
+  Windows().PrintHook = [&] { ++printed; };
+  view.MnuPrint()->trigger();
+  EXPECT_EQ(printed, 1);
+  Windows().PrintHook = nullptr;
+  view.MnuPrint()->trigger();
+  EXPECT_EQ(host_.MessageBoxes, 1);
+  EXPECT_EQ(host_.LastMessage, "Printing is not yet available.");
+  Windows().CloseAll();
+  EXPECT_FALSE(view.isVisible());
+  EXPECT_FALSE(view.Core().Loaded);
+}
+
+TEST_F(FreqViewTest, CoefficientTableShowsTheTimeScale) {
+  FreqView& view = ShowFrequency("rc_lowpass.ckt");
+  view.MnuCoefficients()->trigger();
+  EXPECT_TRUE(view.TsFrame()->isVisible());
+  EXPECT_EQ(view.TsFrame()->title(), "Coefficients of Transfer Function T(s)");
+  EXPECT_FALSE(view.Core().lBlRange.Caption.empty());
+  EXPECT_NE(view.findChildren<QLabel*>().size(), 0);
+  bool shown = false;
+  for (QLabel* label : view.TsFrame()->findChildren<QLabel*>())
+    shown |= label->text() == ToQString(view.Core().lBlRange.Caption);
+  EXPECT_TRUE(shown);
+}
+
+// The circuit window's Sweep menu runs the analysis and shows the window.
+TEST(FreqViewMenuTest, SweepMenuFrequencyShowsThePlot) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
+  const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+  {
+    auto m = std::make_unique<Model>();
+    testing::QuietHost host;
+    MainWindowView window(*m, host);
+    window.Start();
+    m->CircuitPath = std::string(CIRVO_SOURCE_DIR) + "/data/examples/rc_lowpass.ckt";
+    LoadCircuit(*m);
+    ASSERT_EQ(m->StatusCode, 0);
+    QStringList captions;
+    for (QAction* a : window.MnuSweep()->actions()) captions << a->text();
+    EXPECT_EQ(captions, QStringList({"Frequency", "Time", "Resume Analysis"}));
+    window.MnuSweep()->actions()[0]->trigger();
+    EXPECT_EQ(m->AnalysisMode, 2);
+    FreqView& view = window.Sweeps().Freq();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(view.Core().SweptPoints.size(), 221u);  // 220 intervals
+    window.CloseSweepWindows();
+    EXPECT_FALSE(view.isVisible());
+  }
+  if (savedData.isEmpty())
+    qunsetenv("XDG_DATA_HOME");
+  else
+    qputenv("XDG_DATA_HOME", savedData);
+}
+
+}  // namespace
+}  // namespace cirvo

@@ -1,0 +1,227 @@
+// The oscilloscope window on the screen: Sweep "Time" shows it with its channel rows, "New
+// Sweep" draws probe 1 where the closed form puts it, "Repeat" runs pass after pass while the
+// window stays live, and "Back to Circuit" stops it with "Sweep stopped".
+#include "scope_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
+
+#include "main_window_view.h"
+#include "model/status.h"
+#include "sweep_view_fixture.h"
+#include "sweep_windows.h"
+
+namespace cirvo {
+namespace {
+
+using testing::Nearest;
+using testing::RowsOfColour;
+using testing::SendMouse;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Counts the passes that start (the beam at the left edge before its first step).
+void CountPass(void* context, const Model&, const ScopeEngine& s) {
+  if (s.BeamX == 60 && s.StepsDone == 0) ++*static_cast<int*>(context);
+}
+
+class ScopeViewTest : public testing::SweepViewTest {
+ protected:
+  void SetUp() override {
+    SweepViewTest::SetUp();
+    windows_ = std::make_unique<SweepWindows>(*m_, host_, &owner_);
+  }
+  void TearDown() override { windows_.reset(); }
+
+  ScopeView& ShowTime(const std::string& example) {
+    Open(example);
+    ChooseSweep(1);
+    EXPECT_TRUE(windows_->ShowTime());
+    return windows_->Scope();
+  }
+
+  std::unique_ptr<SweepWindows> windows_;
+};
+
+TEST_F(ScopeViewTest, LoadCreatesTheChannelRowsFromTheSettings) {
+  Open("rc_lowpass.ckt");
+  m_->SweepSettings[3] = "2V,1@";
+  m_->SweepSettings[9] = "3";
+  ChooseSweep(1);
+  ASSERT_TRUE(windows_->ShowTime());
+  ScopeView& view = windows_->Scope();
+  EXPECT_EQ(view.windowTitle(), "Osciloscope");
+  EXPECT_EQ(view.centralWidget()->size(), QSize(623, 389));
+  for (int k = 1; k <= 6; ++k) {
+    EXPECT_TRUE(view.Text1(k)->isVisible()) << k;
+    EXPECT_EQ(view.Text1(k)->geometry(), QRect(528, 40 + 48 * (k - 1), 89, 22)) << k;
+    EXPECT_EQ(view.LblNumber(k)->text(), QString::number(k));
+    EXPECT_EQ(view.LblAC(k)->isVisible(), k == 3) << k;
+  }
+  EXPECT_EQ(view.Text1(3)->text(), "2V,1");
+  EXPECT_EQ(view.Text1(7)->text(), "10m");
+  EXPECT_EQ(view.DM()->count(), 6);
+  EXPECT_EQ(view.DM()->currentText(), "MAX");
+  // No variable element or source: the Var label and scroll bar stay hidden.
+  EXPECT_FALSE(view.LblVar()->isVisible());
+  EXPECT_FALSE(view.ScrVar()->isVisible());
+  // A click on the channel number switches AC coupling.
+  SendMouse(view.LblNumber(3), QEvent::MouseButtonPress, 3, 3);
+  SendMouse(view.LblNumber(3), QEvent::MouseButtonRelease, 3, 3);
+  EXPECT_FALSE(view.LblAC(3)->isVisible());
+}
+
+// The RC low-pass of the examples: a 50 Hz sine of 1 V through 1 k into 10 uF, starting from
+// rest; 1 V per division with the zero line three divisions below the middle, 10 ms/div.
+TEST_F(ScopeViewTest, NewSweepDrawsProbeOneAlongTheClosedForm) {
+  ScopeView& view = ShowTime("rc_lowpass.ckt");
+  view.Trig()->click();
+  ASSERT_EQ(m_->StatusCode, 0) << StatusLine(*m_);
+  EXPECT_EQ(view.Core().S.SweepPhase, 1);
+  EXPECT_TRUE(view.CalcTime()->text().endsWith("ms"));
+  const QImage image = view.PlotArea()->Surface().Image();
+  ASSERT_EQ(image.size(), QSize(493, 337));
+  const double tau = 1e3 * 10e-6, w = 2 * kPi * 50, a = w * tau;
+  const uint32_t colour = m_->TraceColour[1];
+  for (double ms : {4.0, 11.0, 26.0, 47.0, 63.0, 88.0}) {
+    const double t = ms / 1000;
+    const double v = (std::sin(w * t) - a * std::cos(w * t) + a * std::exp(-t / tau)) / (1 + a * a);
+    const int px = int(std::lround((60 + t / 0.1 * 7200) / 15));
+    const double row = (2475 + 3 * 600 - 600 * v) / 15;
+    EXPECT_LE(Nearest(RowsOfColour(image, px, colour, 7, 325), row), 1)
+        << ms << " ms: v = " << v << ", row " << row;
+  }
+}
+
+TEST_F(ScopeViewTest, RepeatRunsPassesUntilBackToCircuitStopsIt) {
+  ScopeView& view = ShowTime("rc_lowpass.ckt");
+  int passes = 0;
+  view.Core().S.PointHook = &CountPass;
+  view.Core().S.PointHookContext = &passes;
+  bool resumeIgnored = false;
+  // Handlers run while the passes go on: "Resume" is ignored, "Back to Circuit" stops them.
+  QTimer::singleShot(150, &view, [&] {
+    const int before = passes;
+    SendMouse(view.CmdResume(), QEvent::MouseButtonPress, 5, 5);
+    SendMouse(view.CmdResume(), QEvent::MouseButtonRelease, 5, 5);
+    QTimer::singleShot(50, &view, [&, before] {
+      resumeIgnored = view.Core().S.SweepPhase == 2 && passes >= before;
+      view.CmdClose()->click();
+    });
+  });
+  view.AutoRetrace()->click();
+  EXPECT_GE(passes, 2);
+  EXPECT_TRUE(resumeIgnored);
+  EXPECT_EQ(m_->StatusCode, kStatusSweepStopped);
+  EXPECT_EQ(StatusLine(*m_).rfind("Sweep stopped", 0), 0u) << StatusLine(*m_);
+  EXPECT_EQ(view.Core().S.SweepPhase, 1);
+  EXPECT_FALSE(view.isVisible());
+  EXPECT_TRUE(view.AutoRetrace()->isChecked());  // "Repeat" stays as the user left it
+}
+
+TEST_F(ScopeViewTest, ChannelTotalsAndThePlotGoToTheClipboard) {
+  ScopeView& view = ShowTime("rc_lowpass.ckt");
+  view.DM()->setCurrentIndex(1);
+  emit view.DM()->activated(1);  // RMS
+  view.Trig()->click();
+  EXPECT_FALSE(view.LblDMM(1)->text().isEmpty());
+  SendMouse(view.LblTraceKop(), QEvent::MouseButtonPress, 3, 3);
+  SendMouse(view.LblTraceKop(), QEvent::MouseButtonRelease, 3, 3);
+  const QString totals = QApplication::clipboard()->text();
+  EXPECT_TRUE(totals.endsWith("\r\n"));
+  EXPECT_EQ(totals.count('\t'), 6) << ToStdString(totals);
+  EXPECT_TRUE(totals.contains(view.LblDMM(1)->text())) << ToStdString(totals);
+
+  view.MnuCopyPlot()->trigger();
+  EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+            view.PlotArea()->Surface().Image().convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(ScopeViewTest, AnAnalysisErrorHidesTheWindowAndCloseAllUnloads) {
+  Open("rc_lowpass.ckt");
+  ChooseSweep(1);
+  SetStatus(*m_, kStatusDcFloating);
+  EXPECT_FALSE(windows_->ShowTime());
+  EXPECT_FALSE(windows_->Scope().isVisible());
+
+  ClearStatus(*m_);
+  ASSERT_TRUE(windows_->ShowTime());
+  windows_->Scope().Trig()->click();
+  EXPECT_NE(windows_->Scope().Core().S.BeamX, 0);
+  windows_->CloseAll();
+  EXPECT_FALSE(windows_->Scope().isVisible());
+  EXPECT_FALSE(windows_->Scope().Core().Loaded);
+  EXPECT_EQ(windows_->Scope().Core().S.BeamX, 0);  // a fresh window at the next showing
+}
+
+TEST_F(ScopeViewTest, DumpMenuFollowsTheDebugPreference) {
+  m_->Prefs[6] = 1;
+  ScopeView& view = ShowTime("rc_lowpass.ckt");
+  EXPECT_TRUE(view.MnuDump()->isVisible());
+  int printed = 0;
+  windows_->PrintHook = [&] { ++printed; };
+  view.MnuPrint()->trigger();
+  EXPECT_EQ(printed, 1);
+}
+
+// Through the circuit window's Sweep menu: "Time", "New Sweep", "Repeat", "Back to Circuit";
+// the circuit window's status line then says why the sweep ended.
+TEST(ScopeViewMenuTest, BackToCircuitDuringRepeatShowsSweepStopped) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
+  const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+  {
+    auto m = std::make_unique<Model>();
+    testing::QuietHost host;
+    MainWindowView window(*m, host);
+    window.Start();
+    m->CircuitPath = std::string(CIRVO_SOURCE_DIR) + "/data/examples/rlc_bandpass.ckt";
+    LoadCircuit(*m);
+    ASSERT_EQ(m->StatusCode, 0);
+    window.MnuSweep()->actions()[1]->trigger();
+    EXPECT_EQ(m->AnalysisMode, 1);
+    ScopeView& view = window.Sweeps().Scope();
+    ASSERT_TRUE(view.isVisible());
+    view.Trig()->click();
+    EXPECT_EQ(m->StatusCode, 0);
+    QTimer::singleShot(100, &view, [&] { view.MnuBack()->trigger(); });
+    view.AutoRetrace()->click();
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(m->StatusCode, kStatusSweepStopped);
+    EXPECT_TRUE(window.Label1()->text().startsWith("Sweep stopped"))
+        << ToStdString(window.Label1()->text());
+    // "Resume Analysis" shows the window again and continues the pass to the right edge.
+    view.AutoRetrace()->click();
+    ASSERT_FALSE(view.AutoRetrace()->isChecked());
+    const int stoppedAt = view.Core().S.BeamX;
+    EXPECT_LT(stoppedAt, 7260);
+    window.MnuSweep()->actions()[2]->trigger();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(m->StatusCode, 0);
+    EXPECT_EQ(view.Core().S.SweepPhase, 1);
+    // The activation cleared the pass time; the resumed pass has set it again at its end.
+    EXPECT_TRUE(view.CalcTime()->text().endsWith("ms")) << ToStdString(view.CalcTime()->text());
+  }
+  if (savedData.isEmpty())
+    qunsetenv("XDG_DATA_HOME");
+  else
+    qputenv("XDG_DATA_HOME", savedData);
+}
+
+}  // namespace
+}  // namespace cirvo
