@@ -153,7 +153,7 @@ std::string Trim(const std::string& s) {
 TEST(HelpPages, TheContentsThePagesAndTheKeywordListExist) {
   for (const char* name : {"index.html", "drawing.html", "elements.html", "subcircuits.html",
                            "generators.html", "scope.html", "frequency.html", "files.html",
-                           "messages.html", "keywords.txt"})
+                           "messages.html", "keywords.html", "keywords.txt"})
     EXPECT_TRUE(fs::is_regular_file(kHelp / name)) << name;
   for (const auto& [name, page] : Pages())
     EXPECT_NE(page.html.find("<title>"), std::string::npos) << name << " has no title";
@@ -199,6 +199,27 @@ TEST(HelpPages, EveryPageIsReachableFromTheContents) {
     }
   }
   for (const auto& [name, page] : Pages()) EXPECT_TRUE(reached.count(name)) << name;
+}
+
+// keywords.html is made from keywords.txt by scripts/make_help_keywords.py: the two must agree.
+TEST(HelpPages, TheKeywordIndexPageListsEveryKeyword) {
+  const auto p = Pages().find("keywords.html");
+  ASSERT_NE(p, Pages().end());
+  const std::string& page = p->second.html;
+  static const std::regex link(R"re(<a href="([^"#]*#[^"]*)">([^<]*)</a>)re");
+  std::set<std::pair<std::string, std::string>> listed;  // (keyword, target)
+  for (auto l = std::sregex_iterator(page.begin(), page.end(), link); l != std::sregex_iterator(); ++l) {
+    const std::string target = PlainText((*l)[1]);
+    if (target.rfind("#letter-", 0) == 0 || target == "#top") continue;  // the page's own jumps
+    listed.insert({PlainText((*l)[2]), target});
+  }
+  std::set<std::pair<std::string, std::string>> wanted;
+  for (const Keyword& k : Keywords()) wanted.insert({PlainText(k.key), k.target});
+  for (const auto& w : wanted)
+    EXPECT_TRUE(listed.count(w)) << w.first << " -> " << w.second
+                                 << " is missing: run scripts/make_help_keywords.py";
+  for (const auto& l : listed)
+    EXPECT_TRUE(wanted.count(l)) << l.first << " -> " << l.second << " is not in keywords.txt";
 }
 
 // Every status message the program can show is on the messages page with its own anchor and
