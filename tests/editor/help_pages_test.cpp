@@ -54,7 +54,8 @@ Page ParsePage(const std::string& html) {
   page.html = html;
   static const std::regex tag(R"(<([A-Za-z][A-Za-z0-9]*)\b([^>]*)>)");
   static const std::regex attribute(R"re(([A-Za-z-]+)\s*=\s*"([^"]*)")re");
-  for (auto t = std::sregex_iterator(html.begin(), html.end(), tag); t != std::sregex_iterator(); ++t) {
+  for (auto t = std::sregex_iterator(html.begin(), html.end(), tag); t != std::sregex_iterator();
+       ++t) {
     const std::string name = Lower((*t)[1]);
     const std::string attrs = (*t)[2];
     for (auto a = std::sregex_iterator(attrs.begin(), attrs.end(), attribute);
@@ -84,7 +85,8 @@ const std::map<std::string, Page>& Pages() {
 // Problems with a link target "page.html#anchor", "#anchor" or "img/x.png", seen from page `from`.
 std::string TargetProblem(const std::string& from, const std::string& target, bool picture) {
   if (target.empty()) return "empty link";
-  if (target.find("://") != std::string::npos || target.rfind("mailto:", 0) == 0 || target[0] == '/')
+  if (target.find("://") != std::string::npos || target.rfind("mailto:", 0) == 0 ||
+      target[0] == '/')
     return "not a relative link inside the help";
   const size_t hash = target.find('#');
   const std::string file = target.substr(0, hash);
@@ -208,7 +210,8 @@ TEST(HelpPages, TheKeywordIndexPageListsEveryKeyword) {
   const std::string& page = p->second.html;
   static const std::regex link(R"re(<a href="([^"#]*#[^"]*)">([^<]*)</a>)re");
   std::set<std::pair<std::string, std::string>> listed;  // (keyword, target)
-  for (auto l = std::sregex_iterator(page.begin(), page.end(), link); l != std::sregex_iterator(); ++l) {
+  for (auto l = std::sregex_iterator(page.begin(), page.end(), link); l != std::sregex_iterator();
+       ++l) {
     const std::string target = PlainText((*l)[1]);
     if (target.rfind("#letter-", 0) == 0 || target == "#top") continue;  // the page's own jumps
     listed.insert({PlainText((*l)[2]), target});
