@@ -138,7 +138,7 @@ TEST(CliTimeTest, ExitCodes) {
   EXPECT_EQ(Cli("time").exitCode, 2);
   EXPECT_EQ(Cli("time " + Example("rc_lowpass.ckt") + " --passes 0").exitCode, 2);
   EXPECT_EQ(Cli("time " + Example("rc_lowpass.ckt") + " --set X=1").exitCode, 2);
-  EXPECT_EQ(Cli("time " + Example("rc_lowpass.ckt") + " --png out.png").exitCode, 2);
+  EXPECT_EQ(Cli("time " + Example("rc_lowpass.ckt") + " --csv").exitCode, 2);  // no OUT
   EXPECT_EQ(Cli("time /nonexistent/none.ckt").exitCode, 1);
 
   // The example with its source renamed to a name no generator kind knows.
