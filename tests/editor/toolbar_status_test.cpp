@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "editor/editor_fixture.h"
+#include "model/notation.h"
+#include "support/circuit_builder.h"
+
+namespace cirvo::test {
+namespace {
+
+class ToolbarTest : public EditorTest {
+ protected:
+  // Whether button b of the toolbar is shown inverted (looked at in its blank right part).
+  bool Inverted(int b) const {
+    const int x = 44, y = 24 * b + 3;
+    return toolbar.Point(x * 15, y * 15) != symbols.Toolbar.At(x, y);
+  }
+  int InvertedCount() const {
+    int n = 0;
+    for (int b = 0; b <= 12; ++b) n += Inverted(b);
+    return n;
+  }
+};
+
+TEST_F(ToolbarTest, TheArrowIsShownInvertedAfterARedraw) {
+  EXPECT_EQ(w->CurrentTool, 0);
+  EXPECT_TRUE(Inverted(0));
+  EXPECT_EQ(InvertedCount(), 1);
+}
+
+struct ButtonCase {
+  float x, yPixels;
+  int tool;
+};
+
+class ToolbarButtonTest : public ToolbarTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(ToolbarButtonTest, APressChoosesTheButtonUnderThePointer) {
+  const ButtonCase& c = GetParam();
+  w->ToolbarMouseDown(kLeftButton, 0, c.x, c.yPixels * 15);
+  EXPECT_EQ(w->CurrentTool, c.tool);
+  EXPECT_TRUE(Inverted(c.tool));
+  EXPECT_EQ(InvertedCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToolbarButtonTest,
+                         ::testing::Values(ButtonCase{300, 192, 8}, ButtonCase{300, 215.9f, 8},
+                                           ButtonCase{300, 312, 12}, ButtonCase{690, 30, 1},
+                                           ButtonCase{691, 100, 0},  // right of the buttons
+                                           ButtonCase{300, 0, 0}));
+
+TEST_F(ToolbarTest, DraggingAlongTheToolbarMovesTheHighlight) {
+  w->ToolbarMouseDown(kLeftButton, 0, 300, 30 * 15);
+  for (int b = 2; b <= 6; ++b) {
+    w->ToolbarMouseMove(kLeftButton, 0, 300, (24 * b + 5) * 15.0f);
+    EXPECT_EQ(w->CurrentTool, b);
+  }
+  w->ToolbarMouseMove(0, 0, 300, 300 * 15);  // no button held
+  EXPECT_EQ(w->CurrentTool, 6);
+  EXPECT_EQ(InvertedCount(), 1);
+  w->ToolbarPaint();  // a repaint of the picture re-inverts the tool: here it undoes it
+  EXPECT_EQ(InvertedCount(), 0);
+}
+
+TEST_F(ToolbarTest, APressWithABoxOnTheCanvasDropsTheBox) {
+  Band(700, 500, 1700, 1300);
+  ASSERT_EQ(w->SelectState, 2);
+  circuit.ClearOps();
+  w->ToolbarMouseDown(kLeftButton, 0, 300, 100 * 15);
+  EXPECT_EQ(w->SelectState, 0);
+  EXPECT_EQ(w->CurrentTool, 0);
+  EXPECT_EQ(circuit.Count(RecordingSurface::OpKind::Cls), 1);
+  EXPECT_EQ(circuit.Count(RecordingSurface::OpKind::Box), 0);
+}
+
+TEST_F(ToolbarTest, ZigzagPreferenceRedrawsTheResistorButtonOnFocus) {
+  m.Prefs[1] = 1;
+  w->ToolbarGotFocus();
+  const int x0 = 4, y0 = 40;
+  int zig = 0;
+  // Rows 9..31 of the picture lie inside the button, clear of its frame lines and neighbours.
+  for (int y = 9; y <= 31; ++y)
+    for (int x = 0; x < kSymbolPixels; ++x) {
+      const bool black = toolbar.Point((x0 + x) * 15, (y0 + y) * 15) == kBlack;
+      if (black != (symbols.MySymbols[12].At(x, y) == kWhite)) ++zig;
+    }
+  EXPECT_EQ(zig, 0) << "the button shows the zigzag picture";
+}
+
+struct TimerCase {
+  int code;
+  const char* detail;
+  const char* line;
+  int codeAfter;
+};
+
+class TimerTest : public EditorTest, public ::testing::WithParamInterface<TimerCase> {};
+
+TEST_P(TimerTest, ShowsTheMessageOfTheStatusCode) {
+  const TimerCase& c = GetParam();
+  m.StatusCode = static_cast<int16_t>(c.code);
+  m.StatusDetail = c.detail;
+  m.SelectedRow = 5;
+  w->Timer1Timer();
+  EXPECT_EQ(w->Label1.Caption, c.line);
+  EXPECT_EQ(m.StatusCode, c.codeAfter);
+  EXPECT_TRUE(w->StatusShown);
+  EXPECT_TRUE(w->SuppressNext);
+  EXPECT_EQ(m.SelectedRow, 0);
+  EXPECT_TRUE(w->Text2.Enabled);
+  EXPECT_EQ(w->Text2.Text, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, TimerTest,
+                         ::testing::Values(TimerCase{12, "XYZZY", "Unknown generator XYZZY", 12},
+                                           TimerCase{3, "", "Component(s) without value ", 3},
+                                           TimerCase{27, "", "Undefined trap 27 ", 27},
+                                           TimerCase{100, "", "Sweep stopped ", 0}));
+
+TEST_F(EditorTest, TimerRepeatsTheMessageUntilACanvasClickAndShowsCode100Once) {
+  w->Timer1Timer();
+  EXPECT_EQ(w->Label1.Caption, "");  // code 0: nothing
+  m.StatusCode = 7;
+  w->Timer1Timer();
+  w->SetInfo("something else");
+  w->Timer1Timer();
+  EXPECT_EQ(w->Label1.Caption, "Missing label ");
+  Click(6000, 3000);
+  w->Timer1Timer();
+  EXPECT_EQ(w->Label1.Caption, "");
+
+  m.StatusCode = 100;
+  w->Timer1Timer();
+  EXPECT_EQ(w->Label1.Caption, "Sweep stopped ");
+  w->SetInfo("");
+  w->Timer1Timer();
+  EXPECT_EQ(w->Label1.Caption, "");
+}
+
+TEST_F(EditorTest, ReadErrorShowsTheMessageTheFileReaderStored) {
+  m.StatusCode = 34;
+  m.StatusMessage = "x.ckt, line 3: not a number";
+  w->Timer1Timer();
+  EXPECT_EQ(w->Label1.Caption, "x.ckt, line 3: not a number ");
+}
+
+TEST_F(EditorTest, HelpWithoutAHelpFileSaysSorry) {
+  host.HelpResult = false;
+  w->MnuHelpClick(0);
+  w->MnuHelpClick(1);
+  ASSERT_EQ(host.MessageBoxes.size(), 2u);
+  for (const auto& box : host.MessageBoxes) {
+    EXPECT_EQ(box.Title, "Sorry ...");
+    EXPECT_EQ(box.Text,
+              "Unable to display help Contents.\rThere is no Help associated with this "
+              "application.  ");
+    EXPECT_EQ(box.Icon, MsgIcon::Information);
+  }
+  host.HelpResult = true;
+  w->HelpFile.clear();
+  w->MnuHelpClick(0);
+  EXPECT_EQ(host.MessageBoxes.size(), 3u);
+}
+
+TEST_F(EditorTest, HelpOpensTheViewer) {
+  w->MnuHelpClick(0);
+  w->MnuHelpClick(1);
+  EXPECT_EQ(host.HelpRequests.size(), 2u);
+  EXPECT_TRUE(host.MessageBoxes.empty());
+}
+
+TEST_F(EditorTest, AboutAndCalculatorOpenModally) {
+  m.NeedsAnalysis = true;
+  w->MnuHelpClick(3);
+  w->MnuHelpClick(4);
+  EXPECT_EQ(view.Calls, (std::vector<std::string>{"ShowAbout modal", "ShowCalculator"}));
+  EXPECT_TRUE(m.NeedsAnalysis);
+  view.Calls.clear();
+  view.AboutResult.Result = WindowShowResult::Outcome::AlreadyShown;
+  w->MnuHelpClick(3);
+  EXPECT_EQ(view.Calls, (std::vector<std::string>{"ShowAbout modal", "ShowAbout modeless"}));
+  view.CalculatorResult = {WindowShowResult::Outcome::Failed, "Out of memory"};
+  w->MnuHelpClick(4);
+  ASSERT_EQ(host.MessageBoxes.size(), 1u);
+  EXPECT_EQ(host.MessageBoxes[0].Text, "Out of memory");
+}
+
+TEST_F(EditorTest, DebugItemsAreVisibleOnlyInDebugMode) {
+  w->FormActivate();
+  EXPECT_FALSE(w->mnuCircuit[7].Visible);
+  EXPECT_FALSE(w->mnuCircuit[9].Visible);
+  EXPECT_FALSE(w->mnuCircuit[10].Visible);
+  EXPECT_TRUE(w->mnuCircuit[6].Visible);
+  EXPECT_TRUE(w->mnuCircuit[8].Visible);
+  m.Prefs[6] = 1;
+  w->FormActivate();
+  EXPECT_TRUE(w->mnuCircuit[7].Visible);
+  EXPECT_TRUE(w->mnuCircuit[9].Visible);
+  EXPECT_TRUE(w->mnuCircuit[10].Visible);
+}
+
+TEST_F(EditorTest, SweepMenuSetsTheModeAndShowsTheSweepWindow) {
+  m.NeedsAnalysis = false;
+  w->ItemScoopjeClick();
+  EXPECT_EQ(m.AnalysisMode, 1);
+  EXPECT_TRUE(m.NewAnalysis);
+  EXPECT_TRUE(m.NeedsAnalysis);
+  w->ItemFrequencyClick();
+  EXPECT_EQ(m.AnalysisMode, 2);
+  w->ItemResumeClick();
+  EXPECT_FALSE(m.NewAnalysis);
+  m.AnalysisMode = 1;
+  w->ItemResumeClick();
+  EXPECT_EQ(view.Calls,
+            (std::vector<std::string>{"ShowScope", "ShowFreq", "ShowFreq", "ShowScope"}));
+  EXPECT_EQ(w->ItemScoopje.Caption, "Time");
+  EXPECT_EQ(w->ItemFrequency.Caption, "Frequency");
+  EXPECT_EQ(w->ItemResume.Caption, "Resume Analysis");
+  EXPECT_EQ(w->MnuSweepTitle.Caption, "Sweep");
+}
+
+TEST_F(EditorTest, LosingTheFocusAnalysesAChangedCircuitAndRestoresTheArrow) {
+  CircuitBuilder b(m);
+  b.V(b.Ve(1, 1), "Sine1");
+  b.R(b.H(1, 1), "1k");
+  b.C(b.Ve(2, 1), "1u", b.VoltageProbe(1));
+  b.Ground(1, 2);
+  b.Ground(2, 2);
+  b.Generator(1, "SINE1", "50", "0", "1", "0");
+  Tool(3);
+  m.NeedsAnalysis = false;
+  w->FormDeactivate();
+  EXPECT_EQ(w->CurrentTool, 0);
+  EXPECT_EQ(m.NetCount, 0);
+  m.NeedsAnalysis = true;
+  w->FormDeactivate();
+  EXPECT_EQ(m.NetCount, 3);
+  EXPECT_EQ(m.StateCount, 1);
+  EXPECT_EQ(m.StatusCode, 0);
+}
+
+TEST_F(EditorTest, ListingsFromTheCircuitMenu) {
+  InsertElement(m, 0, 34, kResistor, 0, "1k");
+  m.NeedsAnalysis = false;
+  w->MnuCircuitClick(9);
+  EXPECT_EQ(w->ListMode, 4);
+  EXPECT_TRUE(w->LstBox.Visible);
+  ASSERT_FALSE(w->LstBox.Lines.empty());
+  EXPECT_EQ(w->LstBox.Lines[0], " Settings(gen,item)");
+  EXPECT_TRUE(m.NeedsAnalysis);
+  view.Sim = {0, 2.5};
+  m.InputCount = 1;
+  m.Generators[1].SourceName = "SINE1";
+  w->MnuCircuitClick(8);
+  ASSERT_GE(w->LstBox.Lines.size(), 2u);
+  EXPECT_EQ(w->LstBox.Lines[1], "U(SINE1)=  " + FormatValue(2.5));
+}
+
+TEST_F(EditorTest, CircuitMenuDialogsRunWithoutStartingAnAnalysis) {
+  struct : LoggingView {
+    Model* model = nullptr;
+    std::vector<bool> needs;
+    void ShowPreferences() override { needs.push_back(model->NeedsAnalysis); }
+    void ShowSwitchTimers() override { needs.push_back(model->NeedsAnalysis); }
+  } probe;
+  probe.model = &m;
+  FrmMain win(m, host, probe, symbols, circuit, small, big, toolbar);
+  m.NeedsAnalysis = true;
+  win.MnuCircuitClick(3);
+  win.MnuCircuitClick(4);
+  EXPECT_EQ(probe.needs, (std::vector<bool>{false, false}));
+  EXPECT_TRUE(m.NeedsAnalysis);
+}
+
+TEST_F(EditorTest, FileMenuGoesThroughTheFileCommands) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "cirvo_editor_file_menu.ckt").string();
+  std::filesystem::remove(path);
+  InsertElement(m, 0, 34, kResistor, 0, "1k");
+  host.AnswerFile(path);
+  w->MnuFileClick(3);  // Save as
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(w->Caption, "CIRVO:   cirvo_editor_file_menu");
+  EXPECT_FALSE(m.Unsaved);
+
+  w->MnuFileClick(0);  // New
+  EXPECT_EQ(m.PartEnd[1], 0);
+  host.AnswerFile(path);
+  circuit.ClearOps();
+  w->MnuFileClick(1);  // Open
+  EXPECT_EQ(m.PartEnd[1], 1);
+  EXPECT_EQ(circuit.Count(RecordingSurface::OpKind::PaintPicture), 1);  // drawn
+  EXPECT_EQ(w->CurrentTool, 0);
+  EXPECT_TRUE(m.NeedsAnalysis);
+  std::filesystem::remove(path);
+}
+
+TEST_F(EditorTest, FileCommandsLeaveASubcircuitFirst) {
+  w->NewSubSizeClick(0);
+  ASSERT_EQ(m.CurrentSub, 1);
+  host.MessageBoxAnswers.push_back(MsgResult::Cancel);  // "Save circuit ?"
+  w->MnuFileClick(0);
+  EXPECT_EQ(m.CurrentSub, 0);
+  EXPECT_FALSE(w->SmallVisible);
+  EXPECT_EQ(m.Elements[1].Kind, 26);
+  ASSERT_EQ(host.MessageBoxes.size(), 1u);
+  EXPECT_EQ(host.MessageBoxes[0].Text, "Save circuit ?");
+}
+
+}  // namespace
+}  // namespace cirvo::test
