@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 
+#include "plot_pictures.h"
 #include "qt_text.h"
 #include "view_widgets.h"
 
@@ -81,8 +82,8 @@ void FreqView::Build() {
   setCentralWidget(client);
   client->setFixedSize(view::Px(kDesignWidth), view::Px(kDesignHeight));
 
-  plot_ = MakePicture(client, 0, 0, 7695, 4830);
-  plot_->Surface().SetFont("MS Sans Serif", 8.25, false);
+  plot_ = MakePicture(client, 0, 0, kFreqPlotPicture.WidthTwips, kFreqPlotPicture.HeightTwips);
+  plot_->Surface().SetFont(kFreqPlotPicture.FontName, kFreqPlotPicture.FontPoints, false);
   plot_->OnMouseDown = [this](int button, int, double x, double y) {
     Handle([&] { core_->PlotMouseDown(button, x, y); });
   };

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "plot_pictures.h"
 #include "qt_text.h"
 #include "view_widgets.h"
 
@@ -105,8 +106,9 @@ void ScopeView::Build() {
   setCentralWidget(client);
   client->setFixedSize(view::Px(kDesignWidth), view::Px(kDesignHeight));
 
-  plot_ = view::MakePicture(client, 120, 0, 7395, 5055);
-  plot_->Surface().SetFont("Courier New", 9, false);
+  plot_ = view::MakePicture(client, 120, 0, kScopePlotPicture.WidthTwips,
+                            kScopePlotPicture.HeightTwips);
+  plot_->Surface().SetFont(kScopePlotPicture.FontName, kScopePlotPicture.FontPoints, false);
   // The core holds the design-time texts and positions of the controls.
   MakeCore();
   const FrmScoop& c = *core_;

@@ -1,7 +1,8 @@
-// cirvo-cli freq FILE.ckt [--set SLOT=TEXT]... [--csv OUT]: the frequency sweep of the
-// frequency window (sweep settings 10..20), its points written as CSV.
+// cirvo-cli freq FILE.ckt [--set SLOT=TEXT]... [--csv OUT] [--png OUT]: the frequency sweep of
+// the frequency window (sweep settings 10..20), its points written as CSV and its plot as PNG.
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,12 @@
 #include "model/status.h"
 #include "platform/fake_host.h"
 #include "platform/recording_surface.h"
+#include "png_output.h"
 
 namespace cirvo::cli {
 namespace {
 
-constexpr const char* kUsage = "freq FILE.ckt [--set SLOT=TEXT]... [--csv OUT]";
+constexpr const char* kUsage = "freq FILE.ckt [--set SLOT=TEXT]... [--csv OUT] [--png OUT]";
 
 int Usage() {
   std::fprintf(stderr, "usage: cirvo-cli %s\n", kUsage);
@@ -41,7 +43,7 @@ void WriteCsv(std::FILE* out, const Model& m, const FreqState& f) {
 }
 
 int RunFreq(const std::vector<std::string>& args) {
-  std::string path, csv;
+  std::string path, csv, png;
   std::vector<std::string> sets;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--set" && i + 1 < args.size()) {
@@ -51,6 +53,8 @@ int RunFreq(const std::vector<std::string>& args) {
       sets.push_back(args[++i]);
     } else if (args[i] == "--csv" && i + 1 < args.size()) {
       csv = args[++i];
+    } else if (args[i] == "--png" && i + 1 < args.size()) {
+      png = args[++i];
     } else if (path.empty() && !args[i].empty() && args[i][0] != '-') {
       path = args[i];
     } else {
@@ -62,7 +66,17 @@ int RunFreq(const std::vector<std::string>& args) {
   Model m;
   if (int rc = LoadAndAnalyse(m, path, sets)) return rc;
   FakeHost host;
-  RecordingSurface plot(7695, 4830);
+  RecordingSurface recording(7695, 4830);
+  std::unique_ptr<PngPicture> picture;
+  if (!png.empty()) {
+    std::string error;
+    picture = MakePngPicture(PlotKind::Frequency, error);
+    if (!picture) {
+      std::fprintf(stderr, "cirvo-cli freq: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  Surface& plot = picture ? picture->Picture() : recording;
   FreqState f;
   for (int i = 0; i < 9; ++i) f.Text1[i].Text = m.SweepSettings[10 + i];
   f.SweepScale = LeadingNumber(m.SweepSettings[19]) != 0 ? 1 : 0;
@@ -79,6 +93,7 @@ int RunFreq(const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s: No probes or no sources\n", path.c_str());
     return 1;
   }
+  if (picture && !picture->Save(png)) return 1;
   if (csv.empty()) return 0;
   if (csv == "-") {
     WriteCsv(stdout, m, f);

@@ -1,6 +1,6 @@
-// cirvo-cli time FILE.ckt [--passes N] [--set SLOT=TEXT]... [--csv OUT]: the scope window's
-// "New Sweep" without a window, every plotted point written as CSV, the readings of the last
-// pass on stdout.
+// cirvo-cli time FILE.ckt [--passes N] [--set SLOT=TEXT]... [--csv OUT] [--png OUT]: the scope
+// window's "New Sweep" without a window, every plotted point written as CSV, the screen as PNG,
+// the readings of the last pass on stdout.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "model/status.h"
 #include "platform/fake_host.h"
 #include "platform/recording_surface.h"
+#include "png_output.h"
 #include "scope/frm_scoop.h"
 #include "scope/spectrum.h"
 #include "timesim/discretisation.h"
@@ -22,7 +23,8 @@
 namespace cirvo::cli {
 namespace {
 
-constexpr const char* kUsage = "time FILE.ckt [--passes N] [--set SLOT=TEXT]... [--csv OUT]";
+constexpr const char* kUsage =
+    "time FILE.ckt [--passes N] [--set SLOT=TEXT]... [--csv OUT] [--png OUT]";
 
 int Usage(const char* why = nullptr) {
   if (why) std::fprintf(stderr, "cirvo-cli time: %s\n", why);
@@ -111,7 +113,7 @@ void WriteReadings(const Model& m, const ScopeEngine& s) {
 }
 
 int RunTime(const std::vector<std::string>& args) {
-  std::string path, csv;
+  std::string path, csv, png;
   std::vector<std::string> sets;
   int passes = 1;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -129,8 +131,8 @@ int RunTime(const std::vector<std::string>& args) {
         return Usage("--passes wants a number from 1 to 100000");
       passes = int(n);
       ++i;
-    } else if (args[i] == "--png") {
-      return Usage("--png is not available yet");
+    } else if (args[i] == "--png" && i + 1 < args.size()) {
+      png = args[++i];
     } else if (path.empty() && !args[i].empty() && args[i][0] != '-') {
       path = args[i];
     } else {
@@ -154,7 +156,18 @@ int RunTime(const std::vector<std::string>& args) {
   }
 
   HeadlessHost host;
-  NullSurface screen;
+  NullSurface nowhere;
+  std::unique_ptr<PngPicture> picture;  // --png: the screen as the window shows it
+  if (!png.empty()) {
+    std::string error;
+    picture = MakePngPicture(PlotKind::Scope, error);
+    if (!picture) {
+      if (out && out != stdout) std::fclose(out);
+      std::fprintf(stderr, "cirvo-cli time: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  Surface& screen = picture ? picture->Picture() : nowhere;
   auto scope = std::make_unique<FrmScoop>(*m, host, screen);
   m->AnalysisMode = 1;
   m->NewAnalysis = true;  // as the Sweep menu's "Time" leaves it
@@ -195,6 +208,7 @@ int RunTime(const std::vector<std::string>& args) {
                                              : "a channel's Y/div is zero");
     return 1;
   }
+  if (picture && !picture->Save(png)) rc = 1;
   if (out != stdout) {
     WriteReadings(*m, scope->S);
     if (scope->S.FftOutput != 0) {
