@@ -107,6 +107,14 @@ bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen
   ++s.StepsSinceRestart;
   EvaluateGenerators(m, s, host);
   for (int i = 1; i <= n; ++i) s.SimVector[size_t(m.InputCount + i)] = s.NewState[size_t(i)];
+  // A generator that left the numbers (a setting read as infinite, a product that grew without
+  // bound) stops the pass too: an input that reaches only the outputs never shows in the states.
+  for (int i = 1; i <= m.InputCount; ++i) {
+    if (!std::isfinite(s.SimVector[size_t(i)])) {
+      SetStatus(m, kStatusSweepOverflow);
+      return false;
+    }
+  }
   return true;
 }
 

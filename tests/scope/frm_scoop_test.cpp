@@ -514,3 +514,28 @@ TEST(FrmScoopTest, MatrixDumpInDebugMode) {
 
 }  // namespace
 }  // namespace cirvo::test
+
+namespace cirvo::test {
+namespace {
+
+// A constant source whose value does not fit a single (read as infinite) drives only a probed
+// resistor: no state shows it, the input itself stops the pass.
+TEST(FrmScoopTest, AnInfiniteGeneratorStopsThePass) {
+  auto rig = std::make_unique<ScoopRig>();
+  CircuitBuilder b(rig->m);
+  b.V(b.Ve(1, 1), "Const");
+  b.Ground(1, 2);
+  b.Generator(1, "Const", "1e39");
+  b.Wire(b.H(1, 1));
+  b.R(b.Ve(2, 1), "1k", b.VoltageProbe(1));
+  b.Ground(2, 2);
+  ASSERT_TRUE(rig->Open());
+  ASSERT_EQ(rig->m.StateCount, 0);
+  rig->f->TrigClick();
+  EXPECT_EQ(rig->m.StatusCode, kStatusSweepOverflow);
+  EXPECT_EQ(rig->f->S.SweepPhase, 1);
+  EXPECT_LE(rig->Trace().size(), 1u);
+}
+
+}  // namespace
+}  // namespace cirvo::test
