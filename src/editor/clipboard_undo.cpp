@@ -45,13 +45,16 @@ bool ReadClipboardRow(std::string& rest, std::array<int16_t, 4>& row, std::strin
     row[size_t(c)] = RoundToInt16(LeadingNumber(rest.substr(0, p)));
     rest.erase(0, std::min(rest.size(), p + 2));
   }
-  size_t cr = rest.find('\r');
-  if (cr == std::string::npos) {
+  // Lines end in CR LF; a clipboard that turned them into LF alone reads the same.
+  size_t end = rest.find_first_of("\r\n");
+  if (end == std::string::npos) {
     text = rest;
     rest.clear();
   } else {
-    text = rest.substr(0, cr);
-    rest.erase(0, std::min(rest.size(), cr + 2));
+    text = rest.substr(0, end);
+    size_t next = end + 1;
+    if (rest[end] == '\r' && next < rest.size() && rest[next] == '\n') ++next;
+    rest.erase(0, next);
   }
   return true;
 }
@@ -297,7 +300,9 @@ void FrmMain::EditPaste() {
     SetArrow();
     return;
   }
-  rest.erase(0, 15);
+  // The header line: "Cirvo circuit" and its line end.
+  const size_t firstEnd = rest.find('\n');
+  rest.erase(0, firstEnd == std::string::npos ? rest.size() : firstEnd + 1);
   int col = 0, row = 0;
   if (m.CurrentSub == 0) {
     col = std::max(0, static_cast<int>(RoundHalfEven(PasteX - 300)) / 600);

@@ -20,13 +20,10 @@
 #include "files/file_menu_view.h"
 #include "model/model.h"
 #include "platform/host.h"
+#include "platform/input_codes.h"
 #include "platform/surface.h"
 
 namespace cirvo {
-
-enum MouseButtonBits : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
-enum ShiftBits : int { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };
-enum KeyCodes : int { kKeyBack = 8, kKeyDelete = 46 };
 
 enum class MousePointerShape { Default, Crosshair };
 
@@ -111,6 +108,7 @@ class FrmMain : public FileMenuView {
   std::string Caption = "CIRVO:   ";
   double WindowWidth = 9360, WindowHeight = 5400;  // inner size, twips
   double CircuitLeft = 840, CircuitTop = 120;
+  double ToolbarLeft = 0, ToolbarTop = 105;
   double CircuitWidth = 8280, CircuitHeight = 3900;  // the size the view gives `Circuit`
   bool PersistentBitmap = false;                     // the canvas keeps its drawing (Copy Circuit)
   MousePointerShape MousePointer = MousePointerShape::Default;

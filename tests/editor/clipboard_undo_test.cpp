@@ -301,5 +301,25 @@ TEST_F(ClipboardTest, PasteOfASingleInstanceWithoutItsRowsBringsNoStrayContent) 
   EXPECT_EQ(Rows(2), 1);
 }
 
+TEST_F(ClipboardTest, PasteReadsLinesEndedByLineFeedsAlone) {
+  host.Clipboard =
+      "Cirvo circuit\n 600; 1200; 50; 1 ; CIRVO 01\n-16; 2; 0; 0; 1k\n-16; 3; 0; 0; 1u\n";
+  Click(3000, 2400);
+  w->MnuEditClick(5);
+  ASSERT_EQ(Rows(), 2);
+  EXPECT_EQ(m.ElementText[1], "1k");
+  EXPECT_EQ(m.Elements[2].Kind, kCapacitor);
+  EXPECT_EQ(m.Elements[2].Loc, -33);  // the same edge twice: the second goes to the first free
+}
+
+TEST_F(ClipboardTest, AMinusSignAfterASemicolonIsLost) {
+  host.Clipboard = "Cirvo circuit\r\n 600; 1200; 50; 1 ; CIRVO 01\r\n-16;-9;-2; 0; x\r\n";
+  Click(3000, 2400);
+  w->MnuEditClick(5);
+  ASSERT_EQ(Rows(), 1);
+  EXPECT_EQ(m.Elements[1].Kind, 9);
+  EXPECT_EQ(m.Elements[1].Label, 2);
+}
+
 }  // namespace
 }  // namespace cirvo::test
