@@ -21,6 +21,7 @@ constexpr double kRowPitch = 720;  // the channel rows lie 720 twips apart
 constexpr double kScreenLeft = 60;
 constexpr double kScreenRight = 7260;
 constexpr double kBelowScreen = 4875;
+constexpr double kLijnLeft = 7680;  // design-time left end of the progress line
 constexpr uint32_t kLightYellow = 0xC0FFFF;
 
 FrmScoop::Rect At(double left, double top, double width = 0, double height = 0) {
@@ -57,7 +58,7 @@ FrmScoop::FrmScoop(Model& m, Host& host, Surface& plot) : M(m), HostRef(host), P
   LblFFT = {" FFT", true, At(7920, 4740), "Spectrum of this probe shown in plot", kWhite, kBlack};
   DM.Pos = At(8400, 4680, 855, 285);
   DM.ToolTip = "Over one sweep, shown above";
-  Lijn = {C.LijnX, 5040, C.LijnX + 1500, 5040, true};
+  Lijn = {kLijnLeft, 5040, kLijnLeft + 1500, 5040, true};
   Marker = {6510, 4935, 6510, 5040, false};
   LblVar = {"Var=0.00", true,  At(120, 5160, 1575, 255), "Current value of the var source",
             kWhite,     kBlack};
@@ -88,7 +89,8 @@ void FrmScoop::Load() {
   for (int i = 1; i <= 5; ++i) DM.Items.push_back(UpperCase(DmSuffix[size_t(i)]));
   const double index = RoundHalfEven(LeadingNumber(M.SweepSettings[9]));
   DM.ListIndex = index >= 0 && index <= 5 ? int(index) : 0;  // the list has six entries
-  C.LijnX = Lijn.X1;
+  Lijn = {kLijnLeft, 5040, kLijnLeft + 1500, 5040, true};
+  C.LijnX = kLijnLeft;
 
   for (int k = 1; k <= 6; ++k) {
     const double down = kRowPitch * (k - 1);

@@ -539,3 +539,33 @@ TEST(FrmScoopTest, AnInfiniteGeneratorStopsThePass) {
 
 }  // namespace
 }  // namespace cirvo::test
+
+namespace cirvo::test {
+namespace {
+
+TEST(FrmScoopTest, ChannelCheckBoxAndErasingRepeat) {
+  auto rig = std::make_unique<ScoopRig>();
+  rig->DrawRc();
+  ASSERT_TRUE(rig->Open());
+  rig->f->ChkChanClick(1, false);  // not drawn in the next sweep, still measured
+  rig->f->TrigClick();
+  EXPECT_EQ(rig->Trace().size(), 0u);
+  EXPECT_NEAR(ParseValue(rig->f->LblDMM[1].Caption), 0.2235, 0.002);
+  rig->f->ChkChanClick(1, true);
+  rig->f->ChkEraseClick(true);
+  rig->screen.ClearOps();
+  rig->f->CmdResumeMouseUp(FrmScoop::kLeftButton);
+  EXPECT_EQ(rig->Trace().size(), 240u);
+  // Each column ahead of the beam is wiped by a white line over the whole height, except the
+  // nine grid columns, which are redrawn grey; the progress line moves at those.
+  int wiped = 0;
+  for (const Op& op : rig->screen.Ops)
+    if (op.Kind == OpKind::Line && op.Colour == kWhite && op.Y1 == 0 && op.Y2 == 5040) ++wiped;
+  // Columns 75..7230 (the beam's last point) are 478, nine of them on grid lines.
+  EXPECT_EQ(wiped, 478 - 9);
+  EXPECT_DOUBLE_EQ(rig->f->Lijn.X1, 7680);  // back to full length at the end of the pass
+  EXPECT_DOUBLE_EQ(rig->f->Lijn.X2, 7680 + 1500);
+}
+
+}  // namespace
+}  // namespace cirvo::test
