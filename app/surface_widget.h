@@ -5,37 +5,10 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/input_codes.h"
 #include "qt_surface.h"
 
 namespace cirvo {
-
-// Mouse buttons and shift keys as bit sets.
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
-constexpr int kMiddleButton = 4;
-constexpr int kShiftMask = 1;
-constexpr int kCtrlMask = 2;
-constexpr int kAltMask = 4;
-
-// Key codes of the keys the windows react to (letters and digits are their upper-case ASCII).
-constexpr int kKeyBack = 8;
-constexpr int kKeyTab = 9;
-constexpr int kKeyReturn = 13;
-constexpr int kKeyShift = 16;
-constexpr int kKeyControl = 17;
-constexpr int kKeyEscape = 27;
-constexpr int kKeySpace = 32;
-constexpr int kKeyPageUp = 33;
-constexpr int kKeyPageDown = 34;
-constexpr int kKeyEnd = 35;
-constexpr int kKeyHome = 36;
-constexpr int kKeyLeft = 37;
-constexpr int kKeyUp = 38;
-constexpr int kKeyRight = 39;
-constexpr int kKeyDown = 40;
-constexpr int kKeyInsert = 45;
-constexpr int kKeyDelete = 46;
-constexpr int kKeyF1 = 112;
 
 // The key code for a Qt key (0 for keys without one).
 int KeyCodeFor(int qtKey);
