@@ -321,5 +321,32 @@ TEST_F(ClipboardTest, AMinusSignAfterASemicolonIsLost) {
   EXPECT_EQ(m.Elements[1].Label, 2);
 }
 
+TEST_F(ClipboardTest, CopyAndPasteOfABoxKeepsTheLayoutAndTheTexts) {
+  InsertElement(m, 0, 34, kResistor, 0, "1k");
+  InsertElement(m, 0, -18, kCapacitor, 0, "10u,1.5");
+  InsertElement(m, 0, 40, kInductor, 0, "outside");
+  w->RefreshCircuit();
+  Band(700, 500, 1700, 1300);
+  w->MnuEditClick(3);
+  EXPECT_EQ(Rows(), 3);
+  Click(3000, 2400);  // outside the box: drops it, and is the paste point
+  w->MnuEditClick(5);
+  ASSERT_EQ(Rows(), 5);
+  EXPECT_EQ(m.Elements[4].Loc, 34 + 51);  // three rows down, three columns right
+  EXPECT_EQ(m.Elements[5].Loc, -(18 + 51));
+  EXPECT_EQ(m.ElementText[4], "1k");
+  EXPECT_EQ(m.ElementText[5], "10u,1.5");
+  EXPECT_EQ(w->SelectState, 2);
+  float x, y;
+  FrmMain::ElementCentre(m.Elements[4].Loc, x, y);
+  EXPECT_TRUE(w->InBox(x, y));
+  FrmMain::ElementCentre(m.Elements[5].Loc, x, y);
+  EXPECT_TRUE(w->InBox(x, y));
+  // The pasted box can be dragged like any other.
+  DragBox(3000, 3000, 600, 0);
+  EXPECT_EQ(m.Elements[4].Loc, 86);
+  EXPECT_EQ(m.Elements[5].Loc, -70);
+}
+
 }  // namespace
 }  // namespace cirvo::test
