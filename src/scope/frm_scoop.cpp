@@ -111,15 +111,17 @@ void FrmScoop::Load() {
   }
 
   // An AC-coupled channel is stored with a trailing "@"; the field shows the text before it.
-  for (int k = 1; k <= 6; ++k) {
-    std::string& slot = M.SweepSettings[size_t(k)];
-    const size_t at = slot.find('@');
-    if (at != std::string::npos) {
-      LblAC[size_t(k)].Visible = true;
-      slot.erase(at);
+  // The slot keeps its "@" (the next sweep writes it back anyway), so a circuit saved before
+  // any sweep does not lose the coupling.
+  for (int i = 0; i <= 8; ++i) {
+    std::string text = M.SweepSettings[size_t(i)];
+    const size_t at = text.find('@');
+    if (i >= 1 && i <= 6 && at != std::string::npos) {
+      LblAC[size_t(i)].Visible = true;
+      text.erase(at);
     }
+    Text1[size_t(i)].Text = text;
   }
-  for (int i = 0; i <= 8; ++i) Text1[size_t(i)].Text = M.SweepSettings[size_t(i)];
   SyncToEngine();
   DrawGrid(PlotArea);
 }

@@ -84,6 +84,7 @@ TEST(FrmScoopTest, LoadCreatesTheRowsAndTakesTheSettings) {
   EXPECT_EQ(f.Caption, "Osciloscope");
   EXPECT_EQ(f.Text1[3].Text, "2V,1");
   EXPECT_TRUE(f.LblAC[3].Visible);
+  EXPECT_EQ(rig->m.SweepSettings[3], "2V,1@");  // saved before a sweep, it keeps the mark
   EXPECT_FALSE(f.LblAC[2].Visible);
   EXPECT_EQ(f.Text1[7].Text, "10m");
   ASSERT_EQ(f.DM.Items.size(), 6u);
