@@ -156,6 +156,13 @@ def upright(p):
     return q
 
 
+def flip_vertical(p):
+    q = Picture(p.w, p.h)
+    for y in range(q.h):
+        q.px[y] = list(p.px[LAST - y])
+    return q
+
+
 # Small letters for the sources, 5 x 5 and 3 x 5 pixels.
 LETTER_V = ["X...X",
             "X...X",
@@ -332,6 +339,9 @@ def element_pictures():
     for i, make in enumerate(horizontal, start=1):
         pics[i] = make()
         pics[i + 12] = upright(pics[i])
+    # An upright diode's first pin is its lower end, so it conducts upwards: its triangle points
+    # up, the quarter turn the other way.
+    pics[17] = flip_vertical(pics[17])
     full = Picture()
     full.fill_rect(0, 0, LAST, LAST)
     pics[25] = full

@@ -102,11 +102,34 @@ TEST(Symbols, EveryPictureLoadsAt41By41InTheStoredForm) {
 
 TEST(Symbols, UprightPicturesAreTheHorizontalOnesTurnedAQuarterClockwise) {
   const auto& p = Symbols().MySymbols;
-  for (int i = 1; i <= 12; ++i)
+  for (int i = 1; i <= 12; ++i) {
+    // The upright diode is turned the other way: its first pin is its lower end, so it conducts
+    // upwards and its triangle points up.
+    bool counterClockwise = i == 5;
     for (int y = 0; y <= kLast; ++y)
-      for (int x = 0; x <= kLast; ++x)
-        ASSERT_EQ(p[12 + i].At(x, y), p[i].At(y, kLast - x))
+      for (int x = 0; x <= kLast; ++x) {
+        uint32_t turned = counterClockwise ? p[i].At(kLast - y, kLast - x) : p[i].At(y, kLast - x);
+        ASSERT_EQ(p[12 + i].At(x, y), turned)
             << "picture " << 12 + i << " at (" << x << ", " << y << ")";
+      }
+  }
+}
+
+TEST(Symbols, UprightDiodePointsUp) {
+  // Going down the picture, the first wide row is the bar; the triangle's tip follows right under
+  // it, so the rows after the bar are narrow. (Pointing down, the first wide row is the base.)
+  const Bitmap& d = Symbols().MySymbols[17];
+  auto rowInk = [&](int y) {
+    int n = 0;
+    for (int x = 0; x <= kLast; ++x) n += d.At(x, y) != 0 ? 1 : 0;
+    return n;
+  };
+  int y = 1;
+  while (y < kLast && rowInk(y) <= 3) ++y;
+  ASSERT_LT(y, kLast);
+  int barWidth = rowInk(y);
+  while (y < kLast && rowInk(y) == barWidth) ++y;
+  EXPECT_LE(rowInk(y), 3) << "the bar of an upright diode belongs at its upper end";
 }
 
 TEST(Symbols, PictureTwentyFiveIsEveryPixelSet) {
