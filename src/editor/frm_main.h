@@ -70,7 +70,8 @@ class FrmMain : public FileMenuView {
     std::string Text;
     bool Enabled = false;
     bool Visible = true;
-    bool HasFocus = false;
+    bool FocusRequested =
+        false;  // Footline asks for the keyboard focus; the view gives it and clears this
     int MaxLength = 26;
     double Top = 4185, Width = 2000;
   };

@@ -36,7 +36,7 @@ void FrmMain::Footline(const std::string& tekst) {
   Text2.Enabled = true;
   const int r = m.SelectedRow;
   SetText2(r >= 1 && r <= kMaxRows ? m.ElementText[r] : std::string());
-  Text2.HasFocus = true;
+  Text2.FocusRequested = true;
 }
 
 int FrmMain::FirstRowOfInstance(int row) const {

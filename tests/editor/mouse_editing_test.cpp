@@ -52,7 +52,7 @@ TEST_F(EditorTest, ResistorToolPlacesAndShowsTheInformationLineWithTheTextBoxRea
   Place(2, 34);
   EXPECT_EQ(w->Label1.Caption, "R ( 1 -   2 ) ");
   EXPECT_TRUE(w->Text2.Enabled);
-  EXPECT_TRUE(w->Text2.HasFocus);
+  EXPECT_TRUE(w->Text2.FocusRequested);
   EXPECT_EQ(w->Text2.Text, "");
   // A second press on the same edge only selects it.
   Click(1210, 1190);
