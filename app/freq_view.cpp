@@ -26,6 +26,8 @@ using view::Place;
 namespace {
 
 constexpr uint32_t kRed = 0x0000FF;
+// The tables are printed in the plot's font; their columns are wider than a fixed-pitch font's.
+constexpr const char* kTableFont = kFreqPlotPicture.FontName;
 
 QRadioButton* MakeOption(QWidget* parent, const std::string& caption, double left, double top,
                          bool bold) {
@@ -40,6 +42,7 @@ QGroupBox* MakeFrame(QWidget* parent, const std::string& caption, double left, d
                      double width, double height, double points, bool bold) {
   auto* frame = new QGroupBox(ToQString(caption), parent);
   frame->setFont(view::FormFont(points, bold));
+  frame->setAutoFillBackground(true);  // the frames over the plot hide what lies below them
   Place(frame, left, top, width, height);
   return frame;
 }
@@ -219,10 +222,10 @@ void FreqView::BuildTables(QWidget* plot) {
       tsFrame_,
       "S ^n   -- Denominator --            Numerator of probe 1             idem next probe ..",
       120, 570);
-  heading->setFont(view::FormFont(8, false, "Courier New"));
+  PlainFont(heading);
   heading->adjustSize();
   tsData_ = MakePicture(tsFrame_, 90, 810, 7515, 2700);
-  tsData_->Surface().SetFont("Courier New", 8, false);
+  tsData_->Surface().SetFont(kTableFont, 8.25, false);
   auto* tsClose = new QPushButton("X", tsFrame_);
   PlainFont(tsClose);
   Place(tsClose, 7320, 75, 330, 225);
@@ -241,7 +244,7 @@ void FreqView::BuildTables(QWidget* plot) {
   });
   PlainFont(MakeLabel(frameSingF_, "Hz", 2160, 60));
   sfData_ = MakePicture(frameSingF_, 90, 360, 2955, 1485);
-  sfData_->Surface().SetFont("Courier New", 8, false);
+  sfData_->Surface().SetFont(kTableFont, 8.25, false);
   auto* closeSingF = new QPushButton("X", frameSingF_);
   PlainFont(closeSingF);
   Place(closeSingF, 2730, 75, 330, 225);
@@ -264,7 +267,7 @@ void FreqView::BuildTables(QWidget* plot) {
   lblSomeFreq_->setCursor(Qt::PointingHandCursor);
   view::OnClick(lblSomeFreq_, [this] { Handle([this] { core_->LblSomeFreqClick(); }); });
   sffResult_ = MakePicture(someFFrame_, 120, 720, 6105, 2370);
-  sffResult_->Surface().SetFont("Courier New", 8, false);
+  sffResult_->Surface().SetFont(kTableFont, 8.25, false);
   auto* closeSomeF = new QPushButton("X", someFFrame_);
   PlainFont(closeSomeF);
   Place(closeSomeF, 5880, 0, 330, 330);

@@ -12,7 +12,9 @@ struct PlotPicture {
   double FontPoints;
 };
 
-inline constexpr PlotPicture kFreqPlotPicture{7695, 4830, "MS Sans Serif", 8.25};
-inline constexpr PlotPicture kScopePlotPicture{7395, 5055, "Courier New", 9};
+inline constexpr PlotPicture kFreqPlotPicture{
+    7695, 4830, "MS Sans Serif,Microsoft Sans Serif,Arial,Liberation Sans,Nimbus Sans", 8.25};
+inline constexpr PlotPicture kScopePlotPicture{7395, 5055,
+                                               "Courier New,Liberation Mono,Nimbus Mono PS", 9};
 
 }  // namespace cirvo

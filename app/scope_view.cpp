@@ -102,7 +102,10 @@ void ScopeView::MakeCore() {
 
 void ScopeView::Build() {
   auto* client = new QWidget(this);
-  client->setFont(view::FormFont(9, false, "Courier New"));
+  // The fields, the readings and the screen are in Courier New 9; captions are in the narrower
+  // sans-serif font so that they fit the buttons and labels of their fixed sizes.
+  client->setFont(view::FormFont());
+  const QFont courier = view::FormFont(9, false, "Courier New");
   setCentralWidget(client);
   client->setFixedSize(view::Px(kDesignWidth), view::Px(kDesignHeight));
 
@@ -131,6 +134,7 @@ void ScopeView::Build() {
     lblAC_[size_t(k)]->setAlignment(Qt::AlignCenter);
     view::SetColours(lblAC_[size_t(k)], kLightYellow, kBlack);
     lblDMM_[size_t(k)] = MakeLabelAt(client, c.LblDMM[size_t(k)]);
+    lblDMM_[size_t(k)]->setFont(courier);
     lblNumber_[size_t(k)] = MakeLabelAt(client, c.LblNumber[size_t(k)]);
     lblNumber_[size_t(k)]->setAlignment(Qt::AlignCenter);
     lblNumber_[size_t(k)]->setFont(view::FormFont(9, true, "Courier New"));
@@ -145,6 +149,7 @@ void ScopeView::Build() {
     text1_[size_t(i)] =
         view::MakeField(client, pos.Left, pos.Top, pos.Width, pos.Height, box.MaxLength, align);
     text1_[size_t(i)]->setToolTip(ToQString(box.ToolTip));
+    text1_[size_t(i)]->setFont(courier);
     connect(text1_[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString& text) {
       Handle([&] {
         core_->Text1[size_t(i)].Text = ToStdString(text);
@@ -201,6 +206,8 @@ void ScopeView::Build() {
   view::Place(divError_, c.DivError.Pos.Left, c.DivError.Pos.Top, c.DivError.Pos.Width,
               c.DivError.Pos.Height);
   yError_ = MakeErrorFrame(client, 2);
+  // A field lies over a label that runs into it.
+  for (QLineEdit* field : text1_) field->raise();
   BuildMenus();
 }
 

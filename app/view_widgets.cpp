@@ -51,8 +51,15 @@ QRect TwipsRect(double left, double top, double width, double height) {
 }
 
 QFont FormFont(double points, bool bold, const char* family) {
-  QFont font(family);
-  font.setStyleHint(QString(family).contains("Courier") ? QFont::TypeWriter : QFont::SansSerif);
+  // The windows' fonts, or the nearest with the same widths where they are not installed.
+  const bool mono = QString(family).contains("Courier");
+  QFont font;
+  if (mono) {
+    font.setFamilies({family, "Liberation Mono", "Nimbus Mono PS", "Courier"});
+  } else {
+    font.setFamilies({family, "Microsoft Sans Serif", "Arial", "Liberation Sans", "Nimbus Sans"});
+  }
+  font.setStyleHint(mono ? QFont::TypeWriter : QFont::SansSerif);
   font.setPointSizeF(points);
   font.setBold(bold);
   return font;
