@@ -28,6 +28,7 @@ CalcView::CalcView(QWidget* parent) : QDialog(parent) {
   core_.Load();
 
   lblkop_ = Placed(new QLabel(ToQString(core_.Lblkop.Caption), this), core_.Lblkop.At);
+  dlg::FitToWidth(lblkop_);
   rlLabel_ = Placed(new QLabel(ToQString(core_.RLlabel.Caption), this), core_.RLlabel.At);
   rlLabel_->setFont(dlg::DialogFont(12, true, "Times New Roman"));
   rlLabel_->setCursor(Qt::PointingHandCursor);

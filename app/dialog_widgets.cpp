@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -37,6 +38,7 @@ class ClickFilter : public QObject {
 };
 
 constexpr const char* kAutoSize = "cirvoDialogAutoSize";
+constexpr const char* kGivenPoints = "cirvoDialogGivenPoints";
 
 }  // namespace
 
@@ -50,7 +52,13 @@ QRect TwipsRect(double left, double top, double width, double height) {
 
 QFont DialogFont(double points, bool bold, const char* family) {
   QFont font(family);
-  font.setStyleHint(QString(family).startsWith("Times") ? QFont::Serif : QFont::SansSerif);
+  // Where the windows' own faces are missing, faces of the same widths come before the
+  // platform's default (which is much wider, so captions would be cut off).
+  const bool serif = QString(family).startsWith("Times");
+  font.setFamilies(
+      serif ? QStringList{family, "Liberation Serif", "Nimbus Roman", "Times"}
+            : QStringList{family, "Liberation Sans", "Arial", "Nimbus Sans", "Helvetica"});
+  font.setStyleHint(serif ? QFont::Serif : QFont::SansSerif);
   font.setPointSizeF(points);
   font.setBold(bold);
   return font;
@@ -125,7 +133,32 @@ void SetCaption(QLabel* label, const std::string& caption) {
   const QString q = ToQString(caption);
   if (label->text() == q) return;
   label->setText(q);
-  if (label->property(kAutoSize).toBool()) label->adjustSize();
+  if (label->property(kAutoSize).toBool()) {
+    label->adjustSize();
+  } else {
+    FitToWidth(label);
+  }
+}
+
+void FitToWidth(QLabel* label) {
+  if (label->text().isEmpty()) return;
+  // Start again from the size the label was given, so a shorter caption grows back.
+  QVariant given = label->property(kGivenPoints);
+  if (!given.isValid()) {
+    given = label->font().pointSizeF();
+    label->setProperty(kGivenPoints, given);
+  }
+  QFont font = label->font();
+  font.setPointSizeF(given.toDouble());
+  const QRect room = label->contentsRect();
+  auto tooBig = [&](const QFont& f) {
+    const QFontMetrics metrics(f);
+    if (!label->wordWrap()) return metrics.horizontalAdvance(label->text()) > room.width();
+    return metrics.boundingRect(room, Qt::TextWordWrap | int(label->alignment()), label->text())
+               .height() > room.height();
+  };
+  while (font.pointSizeF() > 6 && tooBig(font)) font.setPointSizeF(font.pointSizeF() - 0.25);
+  if (font != label->font()) label->setFont(font);
 }
 
 void SetCaption(QAbstractButton* button, const std::string& caption) {

@@ -44,6 +44,9 @@ void SetText(QLineEdit* field, const std::string& text);
 void SetText(QPlainTextEdit* box, const std::string& text);
 void SetCaption(QLabel* label, const std::string& caption);
 void SetCaption(QAbstractButton* button, const std::string& caption);
+// A caption that does not fit its fixed-size label (one line, or word-wrapped lines) is shown
+// in a smaller size of its font: the platform's faces are often wider than the windows' own.
+void FitToWidth(QLabel* label);
 void SetChecked(QAbstractButton* button, bool checked);
 void SetShown(QWidget* w, bool visible);  // for children: visible when the dialog is
 

@@ -74,6 +74,7 @@ void Gen2View::Build() {
   QLabel* note = dlg::MakeLabel(client, "0 : Equals timesweep", kColumn, 1290, 1080, 420);
   note->setWordWrap(true);
   note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  dlg::FitToWidth(note);
   lblFreq_ = dlg::MakeLabel(client, "", kColumn, 1800, 1080, 255);
   lblY_ = dlg::MakeLabel(client, "", kColumn, 2160, 1080, 255);
   lblY_->setFrameShape(QFrame::Panel);

@@ -17,6 +17,7 @@ TimerView::TimerView(Model& m, double timeStep, QWidget* parent) : QDialog(paren
   QLabel* label4 = dlg::MakeLabel(this, core_.Label4.Caption, 240, 120, 5535, 975);
   label4->setWordWrap(true);
   label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  dlg::FitToWidth(label4);
   for (int i = 0; i < 3; ++i) {
     const double top = 1200 + 360 * i;
     QLabel* label3 = new QLabel(ToQString(core_.Label3[size_t(i)].Caption), this);
@@ -33,6 +34,7 @@ TimerView::TimerView(Model& m, double timeStep, QWidget* parent) : QDialog(paren
   QLabel* label5 = dlg::MakeLabel(this, core_.Label5.Caption, 360, 2880, 3255, 615);
   label5->setWordWrap(true);
   label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  dlg::FitToWidth(label5);
   cmdOK_ = new QPushButton(ToQString(core_.CmdOKCaption.Caption), this);
   dlg::Place(cmdOK_, 4320, 2880, 1215, 495);
   cmdOK_->setDefault(true);
