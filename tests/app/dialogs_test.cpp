@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,6 +215,35 @@ TEST(Calculator, ClickOnLSwitchesToRAndLocksC) {
   Click(view.BtnLock(0));
   EXPECT_TRUE(view.BtnLock(0)->isChecked());
   EXPECT_FALSE(view.BtnLock(1)->isChecked());
+}
+
+// Every caption of a fixed-size label fits inside it, also in the platform's wider faces.
+void ExpectCaptionsFit(QWidget* dialog) {
+  for (QLabel* label : dialog->findChildren<QLabel*>()) {
+    if (label->text().isEmpty() || !label->pixmap().isNull()) continue;
+    const QFontMetrics metrics(label->font());
+    const QRect room = label->contentsRect();
+    SCOPED_TRACE(ToStdString(label->text()));
+    if (label->wordWrap()) {
+      EXPECT_LE(
+          metrics.boundingRect(room, Qt::TextWordWrap | int(label->alignment()), label->text())
+              .height(),
+          room.height());
+    } else {
+      EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
+    }
+  }
+}
+
+TEST(DialogCaptions, FitTheirLabels) {
+  Model m;
+  SetSweepDefaults(m);
+  CalcView calc;
+  ExpectCaptionsFit(&calc);
+  Click(calc.RLlabel());  // the other hint text
+  ExpectCaptionsFit(&calc);
+  TimerView timer(m, 1e-6);
+  ExpectCaptionsFit(&timer);
 }
 
 // --- library ---
