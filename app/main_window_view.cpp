@@ -1,75 +1,255 @@
 #include "main_window_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
-#include "files/startup.h"
+#include "dialogs.h"
+#include "freq_view.h"
+#include "help_search_view.h"
+#include "info_view.h"
+#include "main_window_host.h"
+#include "model/status.h"
 #include "qt_host.h"
 #include "qt_text.h"
+#include "scope_view.h"
 #include "sweep_windows.h"
 
 namespace cirvo {
 namespace {
 
-int Px(double twips, int twipsPerPixel) {
-  return static_cast<int>(std::lround(twips / twipsPerPixel));
+// Where the symbol editor's pictures sit beside the subcircuit canvas (twips).
+constexpr double kSmallLeft = 4500, kSmallTop = 240;
+constexpr double kBigLeft = 6000, kBigTop = 480;
+constexpr double kSideLabelLeft = 4500, kSideLabelWidth = 1400;
+
+QFont StatusFont() {
+  QFont font("MS Sans Serif");
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(9.75);
+  return font;
+}
+
+// The small picture at the window's bottom-right corner: a size grip of three diagonals.
+QPixmap HoekjePicture() {
+  QPixmap picture(16, 16);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  for (int k = 0; k < 3; ++k) {
+    const int d = 4 + 4 * k;
+    p.setPen(QColor(128, 128, 128));
+    p.drawLine(15, 15 - d, 15 - d, 15);
+    p.setPen(QColor(255, 255, 255));
+    p.drawLine(15, 16 - d, 16 - d, 15);
+  }
+  return picture;
+}
+
+// A picture box at its place and size at once: a hidden widget gets its resize event only when
+// shown, and the core draws on the picture before that.
+void PlacePicture(SurfaceWidget* picture, int x, int y, int w, int h) {
+  picture->setGeometry(x, y, w, h);
+  if (picture->Surface().Image().width() != w || picture->Surface().Image().height() != h)
+    picture->Surface().Resize(w, h);
+}
+
+void SetAction(QAction* action, const FrmMain::MenuItem& item) {
+  if (!action) return;
+  const QString caption = ToQString(item.Caption);
+  if (action->text() != caption && !action->isSeparator()) action->setText(caption);
+  action->setEnabled(item.Enabled);
+  action->setVisible(item.Visible);
 }
 
 }  // namespace
 
 MainWindowView::MainWindowView(Model& m, QtHost& host, QWidget* parent)
-    : QMainWindow(parent), m_(m), host_(host), files_(m, host, *this) {
-  setWindowTitle("CIRVO:   ");
+    : QMainWindow(parent), m_(m), host_(host) {
+  if (m_.TwipsPerPixel <= 0) m_.TwipsPerPixel = 15;
   host_.SetParentWindow(this);
+  coreHost_ = std::make_unique<MainWindowHost>(host_);
+  coreHost_->OpenKeywordSearch = [this] { OpenKeywordSearch(); };
+  coreHost_->ShownCanvasSize = [this](int& w, int& h) {
+    w = std::min(w, circuitFrame_->width());
+    h = std::min(h, circuitFrame_->height());
+  };
+  if (!symbols_.Load(host_.ProgramFolder() + "/symbols", symbolsError_)) {
+    // The editor still works without pictures; Start() tells the user.
+  }
+  setWindowTitle("CIRVO:   ");
+  const QString icon = ToQString(host_.ProgramFolder() + "/icons/cirvo.png");
+  if (QFileInfo::exists(icon)) setWindowIcon(QIcon(icon));
+
   auto* client = new QWidget(this);
   setCentralWidget(client);
-  const int tpp = m_.TwipsPerPixel > 0 ? m_.TwipsPerPixel : 15;
+  BuildWidgets(client);
+  core_ = std::make_unique<FrmMain>(m_, *coreHost_, *this, symbols_, circuit_->Surface(),
+                                    small_->Surface(), big_->Surface(), toolbar_->Surface());
+  WireEvents();
+  BuildMenus();
 
-  // A cyan line along the top of the client area, under the menu bar.
+  timer1_ = new QTimer(this);
+  timer1_->setInterval(500);
+  connect(timer1_, &QTimer::timeout, this, [this] { Handle([this] { core_->Timer1Timer(); }); });
+
+  resize(Px(kDesignWidth), Px(kDesignHeight));
+}
+
+MainWindowView::~MainWindowView() {
+  // The sweep windows and dialogs go before the core they talk to.
+  sweeps_.reset();
+  info_.reset();
+}
+
+int MainWindowView::Px(double twips) const {
+  return static_cast<int>(std::lround(twips / (m_.TwipsPerPixel > 0 ? m_.TwipsPerPixel : 15)));
+}
+
+void MainWindowView::BuildWidgets(QWidget* client) {
+  const int tpp = m_.TwipsPerPixel;
+  // A cyan line 3 pixels wide along the top of the client area, under the menu bar.
   line1_ = new QFrame(client);
   line1_->setFrameShape(QFrame::NoFrame);
   line1_->setAutoFillBackground(true);
   line1_->setStyleSheet("background-color: rgb(0, 255, 255);");
 
-  circuit_ = new SurfaceWidget(client, tpp);
-  circuit_->Surface().SetFont("Times New Roman", 8.25, false);
-  circuit_->OnPaint = [this] {
-    painted_ = true;
-    MainPaint(files_);
-  };
+  toolbar_ = new SurfaceWidget(client, tpp);
+  PlacePicture(toolbar_, 0, Px(105), kToolbarWidth, kToolbarHeight);
+  toolbar_->setFocusPolicy(Qt::ClickFocus);
+  toolbar_->installEventFilter(this);
 
-  QFont statusFont("MS Sans Serif");
-  statusFont.setStyleHint(QFont::SansSerif);
-  statusFont.setPointSizeF(9.75);
+  circuitFrame_ = new QWidget(client);
+  circuit_ = new SurfaceWidget(circuitFrame_, tpp);
+  circuit_->move(0, 0);
+  EnsureCanvasPicture(Px(11000 - 1080), Px(5400 - 1500));
+
+  small_ = new SurfaceWidget(client, tpp);
+  PlacePicture(small_, Px(kSmallLeft), Px(kSmallTop), kSymbolPixels, kSymbolPixels);
+  small_->setCursor(Qt::PointingHandCursor);
+  small_->hide();
+  big_ = new SurfaceWidget(client, tpp);
+  PlacePicture(big_, Px(kBigLeft), Px(kBigTop), 41 * 5 + 4, 41 * 5 + 4);
+  big_->hide();
+
+  const QFont font = StatusFont();
+  label3_ = new QLabel(client);
+  label3_->setWordWrap(true);
+  label3_->setGeometry(Px(kSideLabelLeft), Px(kSmallTop + 700), Px(kSideLabelWidth), Px(600));
+  label3_->hide();
+  label2_ = new QLabel(client);
+  label2_->setFont(font);
+  label2_->setGeometry(Px(kSideLabelLeft), Px(kSmallTop + 1400), Px(kSideLabelWidth), Px(330));
+  lblAlpha_ = new QLabel(client);
+  lblAlpha_->setFont(font);
+  lblAlpha_->setGeometry(Px(kSideLabelLeft), Px(kSmallTop + 1800), Px(kSideLabelWidth), Px(330));
+
   text2_ = new QLineEdit(client);
   text2_->setMaxLength(26);
-  text2_->setFont(statusFont);
+  text2_->setFont(font);
   text2_->setEnabled(false);
   label1_ = new QLabel(client);
-  label1_->setFont(statusFont);
+  label1_->setFont(font);
   label1_->setAlignment(Qt::AlignRight | Qt::AlignTop);
   label1_->setWordWrap(true);
 
   // The listings are shown over the canvas only when asked for.
   lstBox_ = new QListWidget(client);
+  lstBox_->setFont(font);
   lstBox_->hide();
 
-  BuildMenus();
-  resize(Px(kDesignWidth, tpp), Px(kDesignHeight, tpp));
-  LayoutMainWindow();
+  hoekje_ = new QLabel(client);
+  hoekje_->setPixmap(HoekjePicture());
+  hoekje_->resize(16, 16);
 }
 
-MainWindowView::~MainWindowView() = default;
+void MainWindowView::EnsureCanvasPicture(int width, int height) {
+  const int w = std::max(circuit_->width(), width);
+  const int h = std::max(circuit_->height(), height);
+  if (w != circuit_->width() || h != circuit_->height()) PlacePicture(circuit_, 0, 0, w, h);
+}
+
+template <typename F>
+void MainWindowView::Handle(F&& handler) {
+  handler();
+  Mirror();
+}
+
+void MainWindowView::WireEvents() {
+  circuit_->OnMouseDown = [this](int b, int s, double x, double y) {
+    Handle([&] { core_->CircuitMouseDown(b, s, float(x), float(y)); });
+  };
+  circuit_->OnMouseMove = [this](int b, int s, double x, double y) {
+    // Only a drag does anything; plain moves need no mirroring.
+    if (b == 0) return;
+    Handle([&] { core_->CircuitMouseMove(b, s, float(x), float(y)); });
+  };
+  circuit_->OnMouseUp = [this](int b, int s, double x, double y) {
+    Handle([&] { core_->CircuitMouseUp(b, s, float(x), float(y)); });
+  };
+  circuit_->OnDoubleClick = [this] { Handle([&] { core_->CircuitDblClick(); }); };
+  circuit_->OnKeyDown = [this](int code, int) { Handle([&] { core_->CircuitKeyDown(code); }); };
+  circuit_->OnPaint = [this] {
+    // The picture keeps its drawing, so a repaint needs no redraw; the first one may show the
+    // circuit's description.
+    painted_ = true;
+    core_->FormPaint();
+  };
+
+  toolbar_->OnMouseDown = [this](int b, int s, double x, double y) {
+    Handle([&] { core_->ToolbarMouseDown(b, s, float(x), float(y)); });
+  };
+  toolbar_->OnMouseMove = [this](int b, int s, double x, double y) {
+    if (b == 0) return;
+    Handle([&] { core_->ToolbarMouseMove(b, s, float(x), float(y)); });
+  };
+  toolbar_->OnDoubleClick = [this] { Handle([&] { core_->ToolbarDblClick(); }); };
+
+  small_->OnMouseUp = [this](int b, int, double x, double y) {
+    if (b != kLeftButton || x < 0 || y < 0 || x > small_->Surface().ScaleWidth() ||
+        y > small_->Surface().ScaleHeight())
+      return;
+    Handle([&] { core_->SmallClick(); });
+  };
+  big_->OnMouseDown = [this](int b, int s, double x, double y) {
+    Handle([&] { core_->BigMouseDown(b, s, float(x), float(y)); });
+  };
+  big_->OnMouseMove = [this](int b, int s, double x, double y) {
+    if (b == 0) return;
+    Handle([&] { core_->BigMouseMove(b, s, float(x), float(y)); });
+  };
+  big_->OnMouseUp = [this](int b, int s, double x, double y) {
+    Handle([&] { core_->BigMouseUp(b, s, float(x), float(y)); });
+  };
+  big_->OnKeyDown = [this](int code, int) { Handle([&] { core_->BigKeyDown(code); }); };
+
+  // Only the user's own edits reach the core; mirroring the box does not.
+  connect(text2_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    Handle([&] {
+      core_->Text2.Text = ToStdString(text);
+      core_->Text2Change();
+    });
+  });
+}
 
 void MainWindowView::BuildMenus() {
+  // File
   fileMenu_ = menuBar()->addMenu("&File");
   const struct {
     const char* caption;
@@ -83,103 +263,382 @@ void MainWindowView::BuildMenus() {
     QAction* action = fileMenu_->addAction(item.caption);
     if (*item.shortcut) action->setShortcut(QKeySequence(item.shortcut));
     const int index = item.index;
-    connect(action, &QAction::triggered, this, [this, index] { files_.MnuFileClick(index); });
+    connect(action, &QAction::triggered, this,
+            [this, index] { Handle([&] { core_->MnuFileClick(index); }); });
   }
   fileMenu_->addSeparator();
+  QAction* print = fileMenu_->addAction("&Print");
+  connect(print, &QAction::triggered, this, [this] {
+    host_.MessageBox("Printing the circuit is not yet available.", "Print", MsgButtons::Ok,
+                     MsgIcon::Information);
+  });
   for (int i = 0; i < RecentFiles::kMaxEntries; ++i) {
-    recentActions_[i] = fileMenu_->addAction(QString());
-    recentActions_[i]->setVisible(false);
-    connect(recentActions_[i], &QAction::triggered, this, [this, i] { RecentClick(files_, i); });
+    recentActions_[size_t(i)] = fileMenu_->addAction(QString());
+    recentActions_[size_t(i)]->setVisible(false);
+    connect(recentActions_[size_t(i)], &QAction::triggered, this,
+            [this, i] { Handle([&] { core_->RecentEntryClick(i); }); });
   }
   recentSeparator_ = fileMenu_->addSeparator();
   recentSeparator_->setVisible(false);
   QAction* quit = fileMenu_->addAction("&Quit");
   quit->setShortcut(QKeySequence("Ctrl+Q"));
   connect(quit, &QAction::triggered, this, &QWidget::close);
+
+  // Edit
+  editMenu_ = menuBar()->addMenu("&Edit");
+  static const char* const kEditShortcuts[6] = {"Ctrl+Z", "", "Ctrl+X", "Ctrl+C", "", "Ctrl+V"};
+  for (int i = 0; i < 6; ++i) {
+    if (core_->mnuEdit[size_t(i)].Caption == "-") {
+      editActions_[size_t(i)] = editMenu_->addSeparator();
+      continue;
+    }
+    QAction* action = editMenu_->addAction(ToQString(core_->mnuEdit[size_t(i)].Caption));
+    if (*kEditShortcuts[i]) action->setShortcut(QKeySequence(kEditShortcuts[i]));
+    connect(action, &QAction::triggered, this,
+            [this, i] { Handle([&] { core_->MnuEditClick(i); }); });
+    editActions_[size_t(i)] = action;
+  }
+
+  // Circuit
   circuitMenu_ = menuBar()->addMenu("&Circuit");
+  for (int i = 0; i < 11; ++i) {
+    const std::string& caption = core_->mnuCircuit[size_t(i)].Caption;
+    if (caption == "-") {
+      circuitActions_[size_t(i)] = circuitMenu_->addSeparator();
+      continue;
+    }
+    if (i == 0) {
+      newSubMenu_ = circuitMenu_->addMenu(ToQString(caption));
+      circuitActions_[0] = newSubMenu_->menuAction();
+      for (int j = 0; j < 3; ++j) {
+        QAction* size = newSubMenu_->addAction(ToQString(core_->NewSubSize[size_t(j)].Caption));
+        connect(size, &QAction::triggered, this,
+                [this, j] { Handle([&] { core_->NewSubSizeClick(j); }); });
+        newSubActions_[size_t(j)] = size;
+      }
+      continue;
+    }
+    QAction* action = circuitMenu_->addAction(ToQString(caption));
+    if (i == 2) action->setShortcut(QKeySequence("Ctrl+D"));
+    connect(action, &QAction::triggered, this,
+            [this, i] { Handle([&] { core_->MnuCircuitClick(i); }); });
+    circuitActions_[size_t(i)] = action;
+  }
+
+  // Sweep
   sweepMenu_ = menuBar()->addMenu("&Sweep");
-  BuildSweepMenu();
+  sweepActions_[0] = sweepMenu_->addAction(ToQString(core_->ItemFrequency.Caption));
+  sweepActions_[1] = sweepMenu_->addAction(ToQString(core_->ItemScoopje.Caption));
+  sweepActions_[2] = sweepMenu_->addAction(ToQString(core_->ItemResume.Caption));
+  connect(sweepActions_[0], &QAction::triggered, this,
+          [this] { Handle([&] { core_->ItemFrequencyClick(); }); });
+  connect(sweepActions_[1], &QAction::triggered, this,
+          [this] { Handle([&] { core_->ItemScoopjeClick(); }); });
+  connect(sweepActions_[2], &QAction::triggered, this,
+          [this] { Handle([&] { core_->ItemResumeClick(); }); });
+
+  // Help
   helpMenu_ = menuBar()->addMenu("&Help");
+  for (int i = 0; i < 5; ++i) {
+    if (core_->mnuhelp[size_t(i)].Caption == "-") {
+      helpActions_[size_t(i)] = helpMenu_->addSeparator();
+      continue;
+    }
+    QAction* action = helpMenu_->addAction(ToQString(core_->mnuhelp[size_t(i)].Caption));
+    connect(action, &QAction::triggered, this, [this, i] {
+      Handle([&] {
+        // Both ask for the contents; the keyword list comes in front for "Search".
+        coreHost_->KeywordSearch = i == 1;
+        core_->MnuHelpClick(i);
+        coreHost_->KeywordSearch = false;
+      });
+    });
+    helpActions_[size_t(i)] = action;
+  }
+
+  // The pop-up menu of the canvas.
+  popupMenu_ = new QMenu(this);
+  for (int i = 1; i <= 7; ++i) {
+    if (core_->mnuPop[size_t(i)].Caption == "-") {
+      popActions_[size_t(i)] = popupMenu_->addSeparator();
+      continue;
+    }
+    popActions_[size_t(i)] = popupMenu_->addAction(ToQString(core_->mnuPop[size_t(i)].Caption));
+    popActions_[size_t(i)]->setData(i);
+  }
 }
 
 void MainWindowView::Start() {
   m_.ProgramFolder = host_.ProgramFolder();
-  MainLoad(files_);
-  // A load from the command line has set the caption already; a new circuit has not.
-  if (host_.CommandLine().size() <= 5) SetCaption(files_.Caption());
-}
-
-void MainWindowView::SetCaption(const std::string& caption) {
-  setWindowTitle(ToQString(caption));
-}
-
-double MainWindowView::ToolbarScaleHeight() const {
-  return 313.0 * (m_.TwipsPerPixel > 0 ? m_.TwipsPerPixel : 15);
-}
-
-void MainWindowView::LayoutMainWindow() {
-  const int tpp = m_.TwipsPerPixel > 0 ? m_.TwipsPerPixel : 15;
-  Layout(double(width()) * tpp, double(height()) * tpp);
-}
-
-void MainWindowView::Layout(double w, double h) {
-  const int tpp = m_.TwipsPerPixel > 0 ? m_.TwipsPerPixel : 15;
-  if (h <= 1800) return;
-  QRect canvas = circuit_->geometry();
-  canvas.moveTopLeft(QPoint(Px(840, tpp), Px(120, tpp)));
-  if (m_.CurrentSub == 0) canvas.setHeight(Px(h - 1500, tpp));
-  const int text2Top = Px(h - 1215, tpp);
-  const int label1Top = Px(h - 1200, tpp);
-  const int lstHeight = Px(h - 1600, tpp);
-  if (w <= 1100) {
-    circuit_->setGeometry(canvas);
-    text2_->move(text2_->x(), text2Top);
-    label1_->move(label1_->x(), label1Top);
-    lstBox_->resize(lstBox_->width(), lstHeight);
-    return;
+  if (!symbolsError_.empty()) {
+    host_.MessageBox(symbolsError_, "Error", MsgButtons::Ok, MsgIcon::Exclamation);
   }
-  const double wClamped = std::min(w, 11000.0);
-  if (m_.CurrentSub == 0) canvas.setWidth(Px(wClamped - 1080, tpp));
-  circuit_->setGeometry(canvas);
-  line1_->setGeometry(0, 0, Px(wClamped - 300, tpp), 3);
-  const int text2Width = Px(std::max(wClamped / 2, 2000.0) - 1500, tpp);
-  text2_->setGeometry(Px(840, tpp), text2Top, text2Width, Px(330, tpp));
-  const int labelLeft = text2_->geometry().right() + 1 + Px(120, tpp);
-  label1_->setGeometry(labelLeft, label1Top, std::max(1, Px(wClamped - 300, tpp) - labelLeft),
-                       Px(495, tpp));
-  lstBox_->setGeometry(canvas.x(), canvas.y(), canvas.width(), lstHeight);
-  RedrawCircuit();
+  core_->WindowWidth = double(width()) * m_.TwipsPerPixel;
+  core_->WindowHeight = double(height()) * m_.TwipsPerPixel;
+  core_->FormLoad();
+  // The symbol editor's scale is known now.
+  PlacePicture(big_, big_->x(), big_->y(), Px(core_->BigSize), Px(core_->BigSize));
+  core_->FormActivate();
+  Mirror();
+  timer1_->start();
 }
 
-void MainWindowView::RedrawCircuit() {
-  if (OnRedraw) {
-    OnRedraw();
-  } else {
-    circuit_->Surface().Cls();
+void MainWindowView::Mirror() {
+  FrmMain& w = *core_;
+  setWindowTitle(ToQString(w.Caption));
+
+  // The canvas: the part shown follows the core's size; the picture is never smaller.
+  const int cw = Px(w.CircuitWidth), ch = Px(w.CircuitHeight);
+  if (cw > circuit_->width() || ch > circuit_->height()) {
+    // Rare (a subcircuit in a very low window): the redraw that follows must not disturb the
+    // status line and text box the handler left.
+    EnsureCanvasPicture(cw, ch);
+    const auto label = w.Label1;
+    const auto text = w.Text2;
+    const int16_t tool = w.CurrentTool;
+    w.RefreshCircuit();
+    w.Label1 = label;
+    w.Text2 = text;
+    if (tool != w.CurrentTool) {
+      w.Invert(w.CurrentTool);
+      w.CurrentTool = tool;
+      w.Invert(tool);
+    }
   }
+  circuitFrame_->setGeometry(Px(w.CircuitLeft), Px(w.CircuitTop), std::max(1, cw), std::max(1, ch));
+  circuit_->setCursor(w.MousePointer == MousePointerShape::Crosshair ? Qt::CrossCursor
+                                                                     : Qt::ArrowCursor);
+  big_->setCursor(w.MousePointer == MousePointerShape::Crosshair ? Qt::CrossCursor
+                                                                 : Qt::ArrowCursor);
+
+  line1_->setGeometry(0, 0, std::max(1, Px(w.Line1X2)), 3);
+
+  // Text box and status line.
+  text2_->setMaxLength(w.Text2.MaxLength);
+  const QString text = ToQString(w.Text2.Text);
+  if (text2_->text() != text) text2_->setText(text);
+  text2_->setEnabled(w.Text2.Enabled);
+  text2_->setVisible(w.Text2.Visible);
+  text2_->setGeometry(Px(840), Px(w.Text2.Top), std::max(1, Px(w.Text2.Width)), Px(330));
+  if (w.Text2.FocusRequested) {
+    w.Text2.FocusRequested = false;
+    if (text2_->isEnabled()) text2_->setFocus(Qt::OtherFocusReason);
+  }
+  label1_->setText(ToQString(w.Label1.Caption));
+  label1_->setVisible(w.Label1.Visible);
+  const int labelLeft = text2_->geometry().right() + 1 + Px(120);
+  label1_->setGeometry(labelLeft, Px(w.Label1.Top),
+                       std::max(1, std::max(Px(w.Line1X2), labelLeft + 1) - labelLeft), Px(495));
+
+  // The symbol editor.
+  small_->setVisible(w.SmallVisible);
+  big_->setVisible(w.BigVisible);
+  if (big_->width() != Px(w.BigSize))
+    PlacePicture(big_, big_->x(), big_->y(), Px(w.BigSize), Px(w.BigSize));
+  label2_->setText(ToQString(w.Label2.Caption));
+  label2_->setVisible(w.Label2.Visible && !w.Label2.Caption.empty());
+  lblAlpha_->setText(ToQString(w.LblAlpha.Caption));
+  lblAlpha_->setVisible(w.LblAlpha.Visible && !w.LblAlpha.Caption.empty());
+  label3_->setText(ToQString(w.Label3.Caption));
+  label3_->setVisible(w.Label3.Visible);
+
+  // The listing over the canvas.
+  if (w.LstBox.Visible) {
+    if (shownListing_ != w.LstBox.Lines) {
+      shownListing_ = w.LstBox.Lines;
+      lstBox_->clear();
+      for (const std::string& line : shownListing_) lstBox_->addItem(ToQString(line));
+    }
+    lstBox_->setGeometry(circuitFrame_->x(), circuitFrame_->y(), circuitFrame_->width(),
+                         std::max(1, Px(w.LstBox.Height)));
+    lstBox_->raise();
+  }
+  lstBox_->setVisible(w.LstBox.Visible);
+
+  hoekje_->move(Px(w.HoekjeLeft), Px(w.HoekjeTop));
+
+  // Menus.
+  for (int i = 0; i < 6; ++i) SetAction(editActions_[size_t(i)], w.mnuEdit[size_t(i)]);
+  for (int i = 0; i < 11; ++i) SetAction(circuitActions_[size_t(i)], w.mnuCircuit[size_t(i)]);
+  for (int j = 0; j < 3; ++j) SetAction(newSubActions_[size_t(j)], w.NewSubSize[size_t(j)]);
+  SetAction(sweepActions_[0], w.ItemFrequency);
+  SetAction(sweepActions_[1], w.ItemScoopje);
+  SetAction(sweepActions_[2], w.ItemResume);
+  sweepMenu_->menuAction()->setEnabled(w.MnuSweepTitle.Enabled);
+  sweepMenu_->menuAction()->setVisible(w.MnuSweepTitle.Visible);
+  for (int i = 0; i < 5; ++i) SetAction(helpActions_[size_t(i)], w.mnuhelp[size_t(i)]);
+  for (int i = 1; i <= 7; ++i) SetAction(popActions_[size_t(i)], w.mnuPop[size_t(i)]);
 }
 
-void MainWindowView::RecentFilesChanged() {
-  for (int i = 0; i < RecentFiles::kMaxEntries; ++i) {
-    const RecentEntry& entry = files_.Recent.Entries[i];
-    recentActions_[i]->setText(ToQString(entry.Caption));
-    recentActions_[i]->setVisible(entry.Visible && i <= files_.Recent.RecentCount);
-  }
-  recentSeparator_->setVisible(files_.Recent.SeparatorVisible && files_.Recent.RecentCount >= 0);
-}
+// --- window events ---
 
 void MainWindowView::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  LayoutMainWindow();
+  if (!core_) return;
+  const double tpp = m_.TwipsPerPixel;
+  const double w = double(width()) * tpp, h = double(height()) * tpp;
+  // The picture must be large enough before the core draws on it.
+  EnsureCanvasPicture(Px(std::min(w, 11000.0) - 1080), Px(h - 1500));
+  Handle([&] { core_->FormResize(w, h); });
 }
 
 void MainWindowView::closeEvent(QCloseEvent* event) {
   // Leaving a subcircuit or cancelling the save question keeps the window open.
-  if (!MainUnload(files_)) {
+  bool ends = false;
+  Handle([&] { ends = core_->FormQueryUnload(); });
+  if (!ends) {
     event->ignore();
     return;
   }
+  timer1_->stop();
+  if (search_) search_->close();
+  if (info_) info_->hide();
   event->accept();
+}
+
+void MainWindowView::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !core_) return;
+  if (isActiveWindow()) {
+    Handle([&] { core_->FormActivate(); });
+  } else if (!leavingForSweep_) {
+    Handle([&] { core_->FormDeactivate(); });
+  }
+}
+
+bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == toolbar_ && event->type() == QEvent::FocusIn && core_) {
+    Handle([&] { core_->ToolbarGotFocus(); });
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// --- what the core asks of the rest of the program ---
+
+void MainWindowView::LeaveForSweep() {
+  // "Sweep stopped" is shown once and then cleared by the status timer; a sweep window chosen
+  // before that tick would see the code and hide itself again, so the tick is taken now.
+  if (m_.StatusCode == kStatusSweepStopped) core_->Timer1Timer();
+  // Showing a sweep window deactivates this one: the arrow tool and, when the circuit changed,
+  // the analysis. It runs here, before the window shows, so its activation sees the result.
+  core_->FormDeactivate();
+  Mirror();
+}
+
+void MainWindowView::ShowScope() {
+  LeaveForSweep();
+  leavingForSweep_ = true;
+  Sweeps().ShowTime();
+  leavingForSweep_ = false;
+}
+
+void MainWindowView::ShowFreq() {
+  LeaveForSweep();
+  leavingForSweep_ = true;
+  Sweeps().ShowFrequency();
+  leavingForSweep_ = false;
+}
+
+void MainWindowView::ResetVarScrollBars() {
+  Sweeps().Scope().ScrVar()->setValue(0);
+  Sweeps().Freq().ScrVar()->setValue(0);
+}
+
+void MainWindowView::ShowGeneratorDialog() {
+  RunGeneratorDialog(this, m_, [this] { ResetVarScrollBars(); });
+}
+
+void MainWindowView::ShowWaveEditor() {
+  RunWaveEditor(this, m_, host_);
+}
+
+void MainWindowView::ShowSwitchTimers() {
+  RunSwitchTimerDialog(this, m_, Sweeps().Scope().Core().S.TimeStep);
+}
+
+void MainWindowView::ShowLibrary() {
+  RunLibraryDialog(this, m_, host_, [this](int k) { core_->RefreshInstancePicture(k); });
+  // The library drew its symbols on `small`; the editor's own use of it starts afresh.
+  core_->SmallVisible = m_.CurrentSub != 0;
+}
+
+void MainWindowView::ShowPreferences() {
+  RunPrefsDialog(this, m_, host_);
+}
+
+WindowShowResult MainWindowView::ShowCalculator() {
+  RunCalculator(this);
+  return {};
+}
+
+WindowShowResult MainWindowView::ShowAbout(bool modal) {
+  if (!info_) info_ = std::make_unique<InfoView>(m_, this);
+  if (modal) {
+    if (info_->isVisible() && info_->isModal()) {
+      WindowShowResult shown;
+      shown.Result = WindowShowResult::Outcome::AlreadyShown;
+      return shown;
+    }
+    info_->ShowModal();
+  } else {
+    info_->ShowModeless();
+  }
+  return {};
+}
+
+void MainWindowView::ShowCircuitInfo() {
+  ShowAbout(false);
+}
+
+void MainWindowView::ShowPopupMenu(double x, double y) {
+  Mirror();
+  const QPoint at = circuit_->mapToGlobal(QPoint(Px(x), Px(y)));
+  QAction* chosen = popupMenu_->exec(at);
+  if (chosen && chosen->data().isValid()) core_->MnuPopClick(chosen->data().toInt());
+}
+
+void MainWindowView::RecentFilesChanged() {
+  const RecentFiles& recent = core_->Files.Recent;
+  for (int i = 0; i < RecentFiles::kMaxEntries; ++i) {
+    const RecentEntry& entry = recent.Entries[size_t(i)];
+    recentActions_[size_t(i)]->setText(ToQString(entry.Caption));
+    recentActions_[size_t(i)]->setVisible(entry.Visible && i <= recent.RecentCount);
+  }
+  recentSeparator_->setVisible(recent.SeparatorVisible && recent.RecentCount >= 0);
+}
+
+std::vector<double> MainWindowView::SimVector() {
+  const auto& s = Sweeps().Scope().Core().S.SimVector;
+  return std::vector<double>(s.begin(), s.end());
+}
+
+double MainWindowView::ToolbarScaleHeight() const {
+  return double(kToolbarHeight) * (m_.TwipsPerPixel > 0 ? m_.TwipsPerPixel : 15);
+}
+
+void MainWindowView::OpenKeywordSearch() {
+  QTextBrowser* help = host_.HelpWindow();
+  if (!help || help->searchPaths().isEmpty()) return;
+  const QString folder = help->searchPaths().first();
+  if (!search_) {
+    search_ = new HelpSearchView(help);
+    search_->setWindowFlag(Qt::Window);
+    search_->OnDisplay = [this, folder](const QString& target) {
+      QTextBrowser* viewer = host_.HelpWindow();
+      if (!viewer) return;
+      const int hash = target.indexOf('#');
+      QUrl url = QUrl::fromLocalFile(QDir(folder).filePath(hash < 0 ? target : target.left(hash)));
+      if (hash >= 0) url.setFragment(target.mid(hash + 1));
+      viewer->setSource(url);
+      viewer->show();
+      viewer->raise();
+    };
+  }
+  search_->LoadKeywords(folder);
+  search_->Key()->clear();
+  search_->show();
+  search_->raise();
+  search_->activateWindow();
 }
 
 }  // namespace cirvo

@@ -1,15 +1,21 @@
-// The main window: the circuit canvas with its status line and text box under a menu bar.
-// It runs the start-up of the core and implements what the file commands ask of the window.
+// The main window ("CIRVO:   <title>") on the screen: the schematic editor's controls as Qt
+// widgets at their twip positions (15 twips to the pixel), every event forwarded to the core
+// (FrmMain) and the core's controls copied back into the widgets afterwards (Mirror). The
+// windows the core opens (sweep windows, dialogs, help) are reached through FrmMainView.
 #pragma once
 
 #include <QMainWindow>
-#include <functional>
+#include <QPointer>
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "editor/frm_main.h"
+#include "editor/symbols.h"
 #include "files/file_menu.h"
-#include "files/file_menu_view.h"
 #include "files/recent_files.h"
+#include "help_search_view.h"
 #include "model/model.h"
 #include "surface_widget.h"
 
@@ -19,16 +25,19 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QTimer;
 
 namespace cirvo {
 
+class InfoView;
+class MainWindowHost;
 class QtHost;
 class SweepWindows;
 
-class MainWindowView : public QMainWindow, public FileMenuView {
+class MainWindowView : public QMainWindow, public FrmMainView {
   Q_OBJECT
  public:
-  // Inner size of the window at the normal screen scale, twips.
+  // Outer size of the window at the normal screen scale, twips.
   static constexpr int kDesignWidth = 9360;
   static constexpr int kDesignHeight = 5400;
 
@@ -39,30 +48,62 @@ class MainWindowView : public QMainWindow, public FileMenuView {
   // the circuit named on the command line.
   void Start();
 
+  FrmMain& Core() { return *core_; }
+  FileMenu& Files() { return core_->Files; }
+  RecentFiles& Recent() { return core_->Files.Recent; }
+  const SymbolSet& Symbols() const { return symbols_; }
+
+  // The canvas `Circuit`: the part shown is CircuitFrame(); the picture inside it is kept at
+  // least as large, so that growing the window never loses drawing.
   SurfaceWidget* Circuit() const { return circuit_; }
+  QWidget* CircuitFrame() const { return circuitFrame_; }
+  SurfaceWidget* Toolbar() const { return toolbar_; }
+  SurfaceWidget* Small() const { return small_; }
+  SurfaceWidget* Big() const { return big_; }
   QLabel* Label1() const { return label1_; }
+  QLabel* Label2() const { return label2_; }
+  QLabel* LblAlpha() const { return lblAlpha_; }
+  QLabel* Label3() const { return label3_; }
   QLineEdit* Text2() const { return text2_; }
   QListWidget* LstBox() const { return lstBox_; }
+  QLabel* Hoekje() const { return hoekje_; }
+  QFrame* Line1() const { return line1_; }
+  QTimer* Timer1() const { return timer1_; }
   QMenu* MnuFile() const { return fileMenu_; }
+  QMenu* MnuEdit() const { return editMenu_; }
   QMenu* MnuCircuit() const { return circuitMenu_; }
   QMenu* MnuSweep() const { return sweepMenu_; }
   QMenu* MnuHelp() const { return helpMenu_; }
-  FileMenu& Files() { return files_; }
-  RecentFiles& Recent() { return files_.Recent; }
-
-  // Redraws the canvas after a layout change; the editor sets it.
-  std::function<void()> OnRedraw;
-
-  // FileMenuView
-  void SetCaption(const std::string& caption) override;
+  QMenu* MnuPopup() const { return popupMenu_; }
+  QAction* EditItem(int i) const { return editActions_[size_t(i)]; }
+  QAction* CircuitItem(int i) const { return circuitActions_[size_t(i)]; }
+  QAction* NewSubItem(int j) const { return newSubActions_[size_t(j)]; }
+  QAction* HelpItem(int i) const { return helpActions_[size_t(i)]; }
+  QAction* PopItem(int i) const { return popActions_[size_t(i)]; }
+  HelpSearchView* KeywordSearch() const { return search_.data(); }
   bool HasBeenPainted() const { return painted_; }
-  void LayoutMainWindow() override;
-  double ToolbarScaleHeight() const override;
-  void RecentFilesChanged() override;
-  void RedrawCircuit() override;
-  void CloseSweepWindows() override;
 
-  // --- Sweep menu (main_window_sweep.cpp): stands in for the editor's until it takes over ---
+  // Copies the core's controls into the widgets.
+  void Mirror();
+
+  // --- FrmMainView ---
+  void ShowScope() override;
+  void ShowFreq() override;
+  void CloseSweepWindows() override;
+  void ShowGeneratorDialog() override;
+  void ShowWaveEditor() override;
+  void ShowSwitchTimers() override;
+  void ShowLibrary() override;
+  void ShowPreferences() override;
+  WindowShowResult ShowCalculator() override;
+  WindowShowResult ShowAbout(bool modal) override;
+  void ShowCircuitInfo() override;
+  void ShowPopupMenu(double x, double y) override;
+  void RecentFilesChanged() override;
+  std::vector<double> SimVector() override;
+  double ToolbarScaleHeight() const override;
+
+  // --- sweep windows (main_window_sweep.cpp) ---
   enum SweepItem { kSweepFrequency, kSweepTime, kSweepResume };
   void SweepMenuClick(int item);
   SweepWindows& Sweeps();
@@ -70,29 +111,69 @@ class MainWindowView : public QMainWindow, public FileMenuView {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void BuildWidgets(QWidget* client);
+  void WireEvents();
   void BuildMenus();
   void BuildSweepMenu();
-  // The resize rules of the main window, with its inner size in twips.
-  void Layout(double w, double h);
+  // Runs a core handler, then mirrors.
+  template <typename F>
+  void Handle(F&& handler);
+  // The canvas picture holds at least this many pixels.
+  void EnsureCanvasPicture(int width, int height);
+  // Before a sweep window shows: the main window's deactivation (the analysis).
+  void LeaveForSweep();
+  void ResetVarScrollBars();
+  void OpenKeywordSearch();
+  int Px(double twips) const;
 
   Model& m_;
   QtHost& host_;
-  FileMenu files_;
+  std::unique_ptr<MainWindowHost> coreHost_;
+  SymbolSet symbols_;
+  std::string symbolsError_;
+  std::unique_ptr<FrmMain> core_;
+
+  QWidget* circuitFrame_ = nullptr;
   SurfaceWidget* circuit_ = nullptr;
+  SurfaceWidget* toolbar_ = nullptr;
+  SurfaceWidget* small_ = nullptr;
+  SurfaceWidget* big_ = nullptr;
   QFrame* line1_ = nullptr;
   QLabel* label1_ = nullptr;
+  QLabel* label2_ = nullptr;
+  QLabel* lblAlpha_ = nullptr;
+  QLabel* label3_ = nullptr;
   QLineEdit* text2_ = nullptr;
   QListWidget* lstBox_ = nullptr;
+  QLabel* hoekje_ = nullptr;
+  QTimer* timer1_ = nullptr;
+
   QMenu* fileMenu_ = nullptr;
+  QMenu* editMenu_ = nullptr;
   QMenu* circuitMenu_ = nullptr;
+  QMenu* newSubMenu_ = nullptr;
   QMenu* sweepMenu_ = nullptr;
   QMenu* helpMenu_ = nullptr;
+  QMenu* popupMenu_ = nullptr;
   std::array<QAction*, RecentFiles::kMaxEntries> recentActions_{};
   QAction* recentSeparator_ = nullptr;
-  bool painted_ = false;
+  std::array<QAction*, 6> editActions_{};
+  std::array<QAction*, 11> circuitActions_{};
+  std::array<QAction*, 3> newSubActions_{};
+  std::array<QAction*, 3> sweepActions_{};  // "Frequency", "Time", "Resume Analysis"
+  std::array<QAction*, 5> helpActions_{};
+  std::array<QAction*, 8> popActions_{};  // 1..7
+
   std::unique_ptr<SweepWindows> sweeps_;
+  std::unique_ptr<InfoView> info_;
+  QPointer<HelpSearchView> search_;  // owned by the help viewer
+  std::vector<std::string> shownListing_;
+  bool painted_ = false;
+  bool leavingForSweep_ = false;  // the deactivation has run for the window being shown
 };
 
 }  // namespace cirvo

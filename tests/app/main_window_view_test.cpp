@@ -60,9 +60,12 @@ TEST_F(MainWindowTest, StartsWithTheCaptionAndTheDesignLayout) {
   EXPECT_EQ(m_->TwipsPerPixel, 15);
   // 9360 x 5400 twips; the canvas at (840, 120), 9360 - 1080 wide and 5400 - 1500 high.
   EXPECT_EQ(window.size(), QSize(624, 360));
-  EXPECT_EQ(window.Circuit()->geometry(), QRect(56, 8, 552, 260));
-  EXPECT_EQ(window.Circuit()->Surface().ScaleWidth(), 8280);
-  EXPECT_EQ(window.Circuit()->Surface().ScaleHeight(), 3900);
+  EXPECT_EQ(window.CircuitFrame()->geometry(), QRect(56, 8, 552, 260));
+  EXPECT_EQ(window.Core().CircuitWidth, 8280);
+  EXPECT_EQ(window.Core().CircuitHeight, 3900);
+  // The picture behind the canvas is at least as large as the part shown.
+  EXPECT_GE(window.Circuit()->Surface().ScaleWidth(), 8280);
+  EXPECT_GE(window.Circuit()->Surface().ScaleHeight(), 3900);
   EXPECT_EQ(window.Circuit()->Surface().Point(4000, 2000), kWhite);
   EXPECT_EQ(window.Text2()->y(), (5400 - 1215) / 15);
   EXPECT_EQ(window.Label1()->y(), (5400 - 1200) / 15);
@@ -84,7 +87,8 @@ TEST_F(MainWindowTest, ResizeRules) {
   window.show();
   for (const Case& c : cases) {
     window.resize(c.window);
-    EXPECT_EQ(window.Circuit()->size(), c.canvas) << c.window.width() << "x" << c.window.height();
+    EXPECT_EQ(window.CircuitFrame()->size(), c.canvas)
+        << c.window.width() << "x" << c.window.height();
   }
 }
 
@@ -100,7 +104,8 @@ TEST_F(MainWindowTest, CaptionAndRecentEntryFollowTheLoadedCircuit) {
   ASSERT_TRUE(QFile::exists(path));
   NewCircuit(*m_);
   m_->CircuitPath = path.toStdString();
-  window.Files().MnuFileClick(kFileLoad);
+  window.Core().MnuFileClick(kFileLoad);
+  window.Mirror();
   ASSERT_EQ(m_->StatusCode, 0) << m_->StatusMessage;
   EXPECT_EQ(m_->ElementText[m_->PartEnd[1]], "10k");
   EXPECT_EQ(window.windowTitle(), "CIRVO:   RC filter");
@@ -110,7 +115,7 @@ TEST_F(MainWindowTest, CaptionAndRecentEntryFollowTheLoadedCircuit) {
     if (a->text() == "RC filter") recent = a;
   ASSERT_NE(recent, nullptr);
   EXPECT_TRUE(recent->isVisible());
-  window.Files().MnuFileClick(kFileNew);
+  window.MnuFile()->actions()[0]->trigger();  // "&New"
   EXPECT_EQ(window.windowTitle(), "CIRVO:   ");
 }
 
