@@ -58,8 +58,6 @@ FreqView::FreqView(Model& m, Host& host, QWidget* owner) : QMainWindow(owner), m
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint);
   Build();
-  core_ = std::make_unique<FrmFreq>(m_, host_, plot_->Surface(), sfData_->Surface(),
-                                    sffResult_->Surface(), tsData_->Surface());
   core_->PrintReport = [this] {
     if (PrintHook) {
       PrintHook();
@@ -99,8 +97,20 @@ void FreqView::Build() {
   plot_->OnKeyDown = [this](int code, int) { Handle([&] { core_->PlotKeyDown(code); }); };
   marker_ = view::MakeLine(plot_, kRed);
 
+  // The frames over the plot and their pictures first: the core draws on them, and it holds
+  // the captions of every control.
+  tsFrame_ = MakeFrame(plot_, "", 0, 0, 7695, 3600, 12, true);
+  tsData_ = MakePicture(tsFrame_, 90, 810, 7515, 2700);
+  frameSingF_ = MakeFrame(plot_, "", 0, 2880, 3165, 1935, 12, true);
+  sfData_ = MakePicture(frameSingF_, 90, 360, 2955, 1485);
+  someFFrame_ = MakeFrame(plot_, "", 480, 600, 6315, 3180, 12, true);
+  sffResult_ = MakePicture(someFFrame_, 120, 720, 6105, 2370);
+  core_ = std::make_unique<FrmFreq>(m_, host_, plot_->Surface(), sfData_->Surface(),
+                                    sffResult_->Surface(), tsData_->Surface());
+  const FrmFreq& c = *core_;
+
   // The right-hand column.
-  MakeLabel(client, "Top Line", 7920, 0);
+  MakeLabel(client, c.Label7.Caption, 7920, 0);
   const struct {
     int index;
     double left, top, width, height;
@@ -121,26 +131,26 @@ void FreqView::Build() {
         MakeField(client, f.left, f.top, f.width, f.height, f.maxLength, f.align);
   }
   text1_[5]->setFont(view::FormFont(8.25, true));
-  label5_ = MakeLabel(client, "dB", 8610, 270);
-  MakeLabel(client, "Y  AXIS", 7920, 720);
+  label5_ = MakeLabel(client, c.Label5.Caption, 8610, 270);
+  MakeLabel(client, c.Label4.Caption, 7920, 720);
   const double legendX[6] = {7785, 7950, 8115, 8295, 8460, 8625};
   for (int i = 0; i < 6; ++i) {
-    lblCh_[size_t(i)] = MakeLabel(client, std::to_string(i + 1), legendX[i], 960, 135, 240);
+    lblCh_[size_t(i)] = MakeLabel(client, c.LblCh[size_t(i)].Caption, legendX[i], 960, 135, 240);
     lblCh_[size_t(i)]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   }
   auto* frame1 = MakeFrame(client, "", 7760, 1200, 1170, 910, 8.25, false);
-  const char* yCaptions[3] = {"dB", "lin", "polar"};
   for (int i = 0; i < 3; ++i) {
-    optYscale_[size_t(i)] = MakeOption(frame1, yCaptions[i], 80, 120 + 240.0 * i, false);
+    optYscale_[size_t(i)] =
+        MakeOption(frame1, c.OptYscaleCaption[size_t(i)].Caption, 80, 120 + 240.0 * i, false);
     connect(optYscale_[size_t(i)], &QRadioButton::clicked, this,
             [this, i] { Handle([&] { core_->OptYscaleClick(i); }); });
   }
   text1_[6] = MakeField(frame1, 680, 120, 300, 285, 2, Qt::AlignLeft);
-  label8_ = MakeLabel(frame1, "dB/div", 620, 370);
-  MakeLabel(client, "Source", 8040, 2160);
+  label8_ = MakeLabel(frame1, c.Label8.Caption, 620, 370);
+  MakeLabel(client, c.Label10.Caption, 8040, 2160);
 
-  frmVar_ = MakeFrame(client, "Var = ", 7760, 2760, 1170, 840, 8.25, true);
-  lblVar_ = MakeLabel(frmVar_, "000", 120, 240, 615, 255);
+  frmVar_ = MakeFrame(client, c.FrmVarCaption.Caption, 7760, 2760, 1170, 840, 8.25, true);
+  lblVar_ = MakeLabel(frmVar_, c.LblVar.Caption, 120, 240, 615, 255);
   lblVar_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   PlainFont(lblVar_);
   scrVar_ = new QScrollBar(Qt::Vertical, frmVar_);
@@ -150,39 +160,39 @@ void FreqView::Build() {
   scrVar_->setPageStep(1);
   connect(scrVar_, &QScrollBar::valueChanged, this,
           [this](int value) { Handle([&] { core_->ScrVarChange(value); }); });
-  chkAdd_ = new QCheckBox("Add", frmVar_);
+  chkAdd_ = new QCheckBox(ToQString(c.ChkAddCaption.Caption), frmVar_);
   PlainFont(chkAdd_);
   Place(chkAdd_, 120, 420);
   connect(chkAdd_, &QCheckBox::clicked, this,
           [this](bool checked) { Handle([&] { core_->ChkAddClick(checked); }); });
 
-  MakeLabel(client, "Phase", 7800, 3600);
-  MakeLabel(client, "deg", 8400, 3960);
-  MakeLabel(client, "deg/div", 8220, 4200);
-  lblerrm_ = MakeLabel(client, "xxx", 7800, 4680);
+  MakeLabel(client, c.Label6.Caption, 7800, 3600);
+  MakeLabel(client, c.Label13.Caption, 8400, 3960);
+  MakeLabel(client, c.Label14.Caption, 8220, 4200);
+  lblerrm_ = MakeLabel(client, c.lblerrm.Caption, 7800, 4680);
 
   // The bottom row.
-  optSweep_[1] = MakeOption(client, "log", 240, 4920, true);
-  optSweep_[0] = MakeOption(client, "lin", 240, 5160, true);
+  optSweep_[1] = MakeOption(client, c.OptSweepCaption[1].Caption, 240, 4920, true);
+  optSweep_[0] = MakeOption(client, c.OptSweepCaption[0].Caption, 240, 5160, true);
   for (int i = 0; i < 2; ++i) {
     connect(optSweep_[size_t(i)], &QRadioButton::clicked, this,
             [this, i] { Handle([&] { core_->OptSweepClick(i); }); });
   }
-  MakeLabel(client, "Sweep From", 960, 5040);
-  MakeLabel(client, "Hz", 2880, 5040);
-  MakeLabel(client, "To", 3240, 5040);
-  MakeLabel(client, "Hz", 4320, 5040);
-  MakeLabel(client, "intervals", 5400, 4920);
-  label15_ = MakeLabel(client, "Hz/line", 5520, 5160);
+  MakeLabel(client, c.Label1.Caption, 960, 5040);
+  MakeLabel(client, c.Label16.Caption, 2880, 5040);
+  MakeLabel(client, c.Label2.Caption, 3240, 5040);
+  MakeLabel(client, c.Label9.Caption, 4320, 5040);
+  MakeLabel(client, c.Label3.Caption, 5400, 4920);
+  label15_ = MakeLabel(client, c.Label15.Caption, 5520, 5160);
 
-  cmdSweep_ = new QPushButton("Sweep", client);
+  cmdSweep_ = new QPushButton(ToQString(c.CmdSweepCaption.Caption), client);
   cmdSweep_->setFont(view::FormFont(12, true));
   view::SetColours(cmdSweep_, kWhite, kBlack);
   cmdSweep_->setDefault(true);
   Place(cmdSweep_, 6360, 4950, 855, 495);
   connect(cmdSweep_, &QPushButton::clicked, this,
           [this] { Handle([this] { core_->CmdSweepClick(); }); });
-  cmdCircuit_ = new QPushButton("Back to Circuit", client);
+  cmdCircuit_ = new QPushButton(ToQString(c.CmdCircuitCaption.Caption), client);
   cmdCircuit_->setFont(view::FormFont(8.25, true));
   Place(cmdCircuit_, 7440, 4950, 1455, 495);
   connect(cmdCircuit_, &QPushButton::clicked, this,
@@ -204,27 +214,24 @@ void FreqView::Build() {
     });
   }
 
-  BuildTables(plot_);
+  BuildTables();
   BuildMenus();
 }
 
-void FreqView::BuildTables(QWidget* plot) {
+void FreqView::BuildTables() {
   // The coefficient table.
-  tsFrame_ = MakeFrame(plot, "Coefficients of Transfer Function T(s)", 0, 0, 7695, 3600, 12, true);
-  auto* range = MakeLabel(tsFrame_, "T(s) as function of s times", 120, 330);
+  const FrmFreq& c = *core_;
+  tsFrame_->setTitle(ToQString(c.TsFrameCaption.Caption));
+  auto* range = MakeLabel(tsFrame_, c.TsRangeText.Caption, 120, 330);
   PlainFont(range);
   range->adjustSize();
   lBlRange_ = new QLabel(tsFrame_);
   PlainFont(lBlRange_);
   lBlRange_->move(range->geometry().right() + 5, range->y());
   lBlRange_->setProperty("cirvoAutoSize", true);
-  auto* heading = MakeLabel(
-      tsFrame_,
-      "S ^n   -- Denominator --            Numerator of probe 1             idem next probe ..",
-      120, 570);
+  auto* heading = MakeLabel(tsFrame_, c.TsHeading.Caption, 120, 570);
   PlainFont(heading);
   heading->adjustSize();
-  tsData_ = MakePicture(tsFrame_, 90, 810, 7515, 2700);
   tsData_->Surface().SetFont(kTableFont, 8.25, false);
   auto* tsClose = new QPushButton("X", tsFrame_);
   PlainFont(tsClose);
@@ -233,7 +240,7 @@ void FreqView::BuildTables(QWidget* plot) {
           [this] { Handle([this] { core_->CmdTsCloseClick(); }); });
 
   // The single-frequency table.
-  frameSingF_ = MakeFrame(plot, "Frequency", 0, 2880, 3165, 1935, 12, true);
+  frameSingF_->setTitle(ToQString(c.FrameSingFCaption.Caption));
   singFreq_ = MakeField(frameSingF_, 1320, 30, 750, 285, 0, Qt::AlignHCenter);
   PlainFont(singFreq_);
   connect(singFreq_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -242,8 +249,7 @@ void FreqView::BuildTables(QWidget* plot) {
       core_->SingFreqChange();
     });
   });
-  PlainFont(MakeLabel(frameSingF_, "Hz", 2160, 60));
-  sfData_ = MakePicture(frameSingF_, 90, 360, 2955, 1485);
+  PlainFont(MakeLabel(frameSingF_, c.Label12.Caption, 2160, 60));
   sfData_->Surface().SetFont(kTableFont, 8.25, false);
   auto* closeSingF = new QPushButton("X", frameSingF_);
   PlainFont(closeSingF);
@@ -252,7 +258,7 @@ void FreqView::BuildTables(QWidget* plot) {
           [this] { Handle([this] { core_->CmdCloseSingFClick(); }); });
 
   // The some-frequencies table.
-  someFFrame_ = MakeFrame(plot, "Frequencies to be printed", 480, 600, 6315, 3180, 12, true);
+  someFFrame_->setTitle(ToQString(c.SomeFFrameCaption.Caption));
   someFreq_ = MakeField(someFFrame_, 120, 315, 2430, 330, 0, Qt::AlignLeft);
   PlainFont(someFreq_);
   connect(someFreq_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -261,12 +267,10 @@ void FreqView::BuildTables(QWidget* plot) {
       core_->SomeFreqChange();
     });
   });
-  lblSomeFreq_ =
-      MakeLabel(someFFrame_, "Hz    Enter frequencies, separated by commas", 2640, 390, 3690, 225);
+  lblSomeFreq_ = MakeLabel(someFFrame_, c.LblSomeFreq.Caption, 2640, 390, 3690, 225);
   PlainFont(lblSomeFreq_);
   lblSomeFreq_->setCursor(Qt::PointingHandCursor);
   view::OnClick(lblSomeFreq_, [this] { Handle([this] { core_->LblSomeFreqClick(); }); });
-  sffResult_ = MakePicture(someFFrame_, 120, 720, 6105, 2370);
   sffResult_->Surface().SetFont(kTableFont, 8.25, false);
   auto* closeSomeF = new QPushButton("X", someFFrame_);
   PlainFont(closeSomeF);

@@ -85,7 +85,7 @@ class FreqView : public QMainWindow {
 
  private:
   void Build();
-  void BuildTables(QWidget* plot);
+  void BuildTables();
   void BuildMenus();
   // Runs a handler of the core and shows its result.
   void Handle(const std::function<void()>& handler);
