@@ -177,11 +177,13 @@ void Gen2View::Mirror() {
 }
 
 void Gen2View::done(int result) {
-  // The close box leaves the slot's axis settings as they were; only "Close" stores them.
+  // The close box closes as "Close" does. The curve is edited in place and stays whichever way
+  // the editor closes, so its axis texts go back too; otherwise a fresh slot closed this way
+  // would keep empty texts and play the curve at 0 per division.
+  if (!closing_ && core_->Visible) core_->MnuCloseClick();
   closing_ = true;
   tmr_.stop();
   core_->Tmr.Enabled = false;
-  core_->Visible = false;
   QDialog::done(result);
 }
 

@@ -470,6 +470,11 @@ TEST(WaveEditor, DrawingWithTheMouseFillsTheLineAndPlotsIt) {
   // "Undo" takes the line back.
   view.ManipulateAction(0)->trigger();
   EXPECT_EQ(dots[150], 0);
+  // The close box stores the axis texts as "Close" does.
+  view.close();
+  EXPECT_EQ(m.Generators[1].Setting[1], "2");
+  EXPECT_EQ(m.Generators[1].Setting[2], "0");
+  EXPECT_FALSE(view.Core().Visible);
 }
 
 TEST(WaveEditor, HeldButtonRepeatsOnTheTimerUntilReleased) {
