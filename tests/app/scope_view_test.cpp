@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -165,6 +166,29 @@ TEST_F(ScopeViewTest, AnAnalysisErrorHidesTheWindowAndCloseAllUnloads) {
   EXPECT_FALSE(windows_->Scope().isVisible());
   EXPECT_FALSE(windows_->Scope().Core().Loaded);
   EXPECT_EQ(windows_->Scope().Core().S.BeamX, 0);  // a fresh window at the next showing
+}
+
+// Coming back from the circuit window runs the activation again (it clears the pass time); a
+// window that was never left does not.
+TEST_F(ScopeViewTest, ReturningFromTheCircuitWindowRunsTheActivation) {
+  QMainWindow circuit;
+  circuit.show();
+  ScopeView& view = ShowTime("rc_lowpass.ckt");
+  view.Trig()->click();
+  ASSERT_FALSE(view.CalcTime()->text().isEmpty());
+  auto settle = [] {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  };
+  view.activateWindow();
+  settle();
+  EXPECT_FALSE(view.CalcTime()->text().isEmpty());
+  circuit.activateWindow();
+  settle();
+  ASSERT_EQ(QApplication::activeWindow(), &circuit);
+  view.activateWindow();
+  settle();
+  ASSERT_EQ(QApplication::activeWindow(), &view);
+  EXPECT_TRUE(view.CalcTime()->text().isEmpty());
 }
 
 TEST_F(ScopeViewTest, DumpMenuFollowsTheDebugPreference) {
