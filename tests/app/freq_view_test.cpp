@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -179,6 +180,39 @@ TEST_F(FreqViewTest, EventsAreServedDuringASweepWhileSweepIsDisabled) {
   EXPECT_EQ(served, 1);
   EXPECT_FALSE(enabledInside);
   EXPECT_TRUE(view.CmdSweep()->isEnabled());
+}
+
+TEST_F(FreqViewTest, ScaleOptionsAndTheDbPerDivisionFieldRedraw) {
+  FreqView& view = ShowFrequency("rc_lowpass.ckt");
+  view.Text1(5)->setText("20");
+  emit view.Text1(5)->textEdited("20");
+  view.CmdSweep()->click();
+  // From dB with top line 20 to lin: the unit becomes "x" and the top line 10 with its point.
+  view.OptYscale(1)->click();
+  EXPECT_TRUE(view.OptYscale(1)->isChecked());
+  EXPECT_FALSE(view.OptYscale(0)->isChecked());
+  EXPECT_EQ(view.Text1(5)->text(), "10.");
+  EXPECT_FALSE(view.Text1(6)->isVisible());  // dB/div only for dB
+  bool unitX = false;
+  for (QLabel* label : view.centralWidget()->findChildren<QLabel*>()) unitX |= label->text() == "x";
+  EXPECT_TRUE(unitX);
+
+  view.OptYscale(0)->click();
+  ASSERT_TRUE(view.Text1(6)->isVisible());
+  const QImage before = view.PlotArea()->Surface().Image();
+  const size_t points = view.Core().SweptPoints.size();
+  view.Core().SweptPoints.clear();
+  view.Text1(6)->setText("20");
+  emit view.Text1(6)->textEdited("20");  // redraws at once
+  EXPECT_EQ(view.Core().SweptPoints.size(), points);
+  EXPECT_NE(view.PlotArea()->Surface().Image(), before);
+  EXPECT_EQ(m_->SweepSettings[16], "20");
+
+  // The frequency scale takes effect at the next "Sweep": "Hz/line" is shown for lin only.
+  view.OptSweep(0)->click();
+  EXPECT_TRUE(view.Text1(3)->isVisible());
+  view.OptSweep(1)->click();
+  EXPECT_FALSE(view.Text1(3)->isVisible());
 }
 
 TEST_F(FreqViewTest, AnAnalysisErrorHidesTheWindow) {
