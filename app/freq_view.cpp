@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -58,6 +59,7 @@ FreqView::FreqView(Model& m, Host& host, QWidget* owner) : QMainWindow(owner), m
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint);
   Build();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);  // a fixed border: no resizing
   core_->PrintReport = [this] {
     if (PrintHook) {
       PrintHook();

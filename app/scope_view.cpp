@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -75,6 +76,7 @@ ScopeView::ScopeView(Model& m, Host& host, QWidget* owner)
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint);
   Build();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);  // a fixed border: no resizing
   host_.BeforeEvents = [this] {
     core_->SyncFromEngine();
     Mirror();
