@@ -215,6 +215,27 @@ TEST_F(FreqViewTest, ScaleOptionsAndTheDbPerDivisionFieldRedraw) {
   EXPECT_FALSE(view.Text1(3)->isVisible());
 }
 
+TEST_F(FreqViewTest, AClickBelowThePhaseBoxPlacesTheMarkerAndLabelsTheCurves) {
+  FreqView& view = ShowFrequency("rc_lowpass.ckt");
+  // The first sweep labelled the curves at the marker's start near the right edge.
+  EXPECT_FALSE(view.Marker()->isVisible());
+  SendMouse(view.PlotArea(), QEvent::MouseButtonPress, 300, 315);  // x 4500, y 4725 twips
+  SendMouse(view.PlotArea(), QEvent::MouseButtonRelease, 300, 315);
+  EXPECT_DOUBLE_EQ(view.Core().Marker.X, 4500);
+  EXPECT_EQ(view.Marker()->geometry().left(), 299);
+  EXPECT_FALSE(view.Marker()->isVisible());  // the new sweep labelled the curves there
+  // "V 1" is printed 120 twips left of the first point past the marker, 120 above the gain
+  // curve (-11.7 dB at 59.6 Hz: y = 785 twips); a sweep labelled elsewhere lacks it.
+  const QImage labelled = view.PlotArea()->Surface().Image();
+  SendMouse(view.PlotArea(), QEvent::MouseButtonPress, 490, 315);
+  SendMouse(view.PlotArea(), QEvent::MouseButtonRelease, 490, 315);
+  const QImage elsewhere = view.PlotArea()->Surface().Image();
+  int differing = 0;
+  for (int x = 285; x < 315; ++x)
+    for (int y = 30; y < 60; ++y) differing += labelled.pixel(x, y) != elsewhere.pixel(x, y);
+  EXPECT_GT(differing, 5);
+}
+
 TEST_F(FreqViewTest, AnAnalysisErrorHidesTheWindow) {
   Open("rc_lowpass.ckt");
   ChooseSweep(2);
