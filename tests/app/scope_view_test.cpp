@@ -133,6 +133,38 @@ TEST_F(ScopeViewTest, RepeatRunsPassesUntilBackToCircuitStopsIt) {
   EXPECT_TRUE(view.AutoRetrace()->isChecked());  // "Repeat" stays as the user left it
 }
 
+TEST_F(ScopeViewTest, ThePassPausesAtTheMarkerAndTheProgressLineMoves) {
+  ScopeView& view = ShowTime("rc_lowpass.ckt");
+  EXPECT_FALSE(view.Marker()->isVisible());
+  EXPECT_EQ(view.Lijn()->geometry(), QRect(512, 335, 101, 2));     // 7680..9180 at y 5040
+  SendMouse(view.PlotArea(), QEvent::MouseButtonPress, 240, 330);  // x 3600, below the screen
+  EXPECT_TRUE(view.Marker()->isVisible());
+  EXPECT_EQ(view.Marker()->geometry().left(), 239);
+  // With the erasing "Repeat" the progress line is a short dash that runs along under the
+  // channels while the beam crosses the divisions.
+  view.ChkErase()->click();
+  QRect lijnDuringPass;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (view.Lijn()->width() != 101) lijnDuringPass = view.Lijn()->geometry();
+  });
+  watch.start(0);
+  view.Trig()->click();
+  watch.stop();
+  EXPECT_EQ(view.Core().S.SweepPhase, 1);
+  EXPECT_NEAR(view.Core().S.BeamX, 3600, 31);
+  EXPECT_FALSE(view.Marker()->isVisible());
+  EXPECT_EQ(lijnDuringPass.width(), 11);
+  EXPECT_GT(lijnDuringPass.left(), 512);
+  // "Resume" with the left button continues from the pause to the right edge.
+  SendMouse(view.CmdResume(), QEvent::MouseButtonPress, 5, 5);
+  SendMouse(view.CmdResume(), QEvent::MouseButtonRelease, 5, 5);
+  QApplication::processEvents();
+  EXPECT_EQ(view.Core().S.SweepPhase, 1);
+  EXPECT_EQ(view.Lijn()->geometry(), QRect(512, 335, 101, 2));
+  EXPECT_TRUE(view.CalcTime()->text().endsWith("ms"));
+}
+
 TEST_F(ScopeViewTest, ChannelTotalsAndThePlotGoToTheClipboard) {
   ScopeView& view = ShowTime("rc_lowpass.ckt");
   view.DM()->setCurrentIndex(1);
