@@ -36,9 +36,9 @@ namespace cirvo {
 namespace {
 
 // Where the symbol editor's pictures sit beside the subcircuit canvas (twips).
-constexpr double kSmallLeft = 4500, kSmallTop = 240;
+constexpr double kSmallLeft = 4260, kSmallTop = 240;
 constexpr double kBigLeft = 6000, kBigTop = 480;
-constexpr double kSideLabelLeft = 4500, kSideLabelWidth = 1400;
+constexpr double kSideLabelLeft = 4260, kSideLabelWidth = 1680;
 
 QFont StatusFont() {
   QFont font("MS Sans Serif");
