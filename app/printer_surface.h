@@ -28,6 +28,9 @@ class PrinterSurface : public PainterSurface {
   uint32_t Point(double x, double y) const override;
   Bitmap Snapshot() const override;
   void NewPage() override;
+  // The page scales the picture itself, so a stretched picture keeps all its pixels.
+  void PaintPictureStretched(const Bitmap& picture, double x, double y, double widthTwips,
+                             double heightTwips, RasterOp op = RasterOp::Copy) override;
 
  protected:
   QPainter* ActivePainter() override { return painter_.isActive() ? &painter_ : nullptr; }

@@ -77,6 +77,22 @@ class Surface {
   // Paints a picture with its top-left corner at (x, y), one picture pixel per device pixel.
   virtual void PaintPicture(const Bitmap& picture, double x, double y,
                             RasterOp op = RasterOp::Copy) = 0;
+  // Paints a picture stretched to widthTwips x heightTwips (the printed reports). By default
+  // the picture is resized to this surface's pixels (nearest pixel) and painted one to one.
+  virtual void PaintPictureStretched(const Bitmap& picture, double x, double y, double widthTwips,
+                                     double heightTwips, RasterOp op = RasterOp::Copy) {
+    const int w = static_cast<int>(widthTwips / TwipsPerPixelX() + 0.5);
+    const int h = static_cast<int>(heightTwips / TwipsPerPixelY() + 0.5);
+    if (w <= 0 || h <= 0 || picture.Width <= 0 || picture.Height <= 0) return;
+    if (picture.Pixels.size() < size_t(picture.Width) * size_t(picture.Height)) return;
+    Bitmap out(w, h);
+    for (int row = 0; row < h; ++row) {
+      const int sy = static_cast<int>(int64_t(row) * picture.Height / h);
+      for (int col = 0; col < w; ++col)
+        out.At(col, row) = picture.At(static_cast<int>(int64_t(col) * picture.Width / w), sy);
+    }
+    PaintPicture(out, x, y, op);
+  }
   // The drawing as a bitmap (for the clipboard and bitmap printing).
   virtual Bitmap Snapshot() const = 0;
 

@@ -1,0 +1,171 @@
+#include "files/print_report.h"
+
+#include <algorithm>
+#include <string>
+
+#include "editor/frm_main.h"
+#include "freq/frm_freq.h"
+#include "model/notation.h"
+#include "model/status.h"
+#include "platform/print_column.h"
+#include "scope/frm_scoop.h"
+#include "sources/gen_catalogue.h"
+
+namespace cirvo {
+namespace {
+
+constexpr int kPrinterCode = 33;  // "No printer or printer error"
+
+void Line(Surface& pr, int column, const std::string& text) {
+  PrintAtColumn(pr, column);
+  pr.Print(text, true);
+}
+
+// The main circuit's elements, drawn by the editor's own drawing on whatever CircuitSurface is.
+// The loop runs on the editor's selected row, which is left just past the main circuit.
+void DrawMainCircuit(FrmMain& main) {
+  Model& m = main.m;
+  const int last = m.PartEnd[1];
+  for (m.SelectedRow = 1; m.SelectedRow <= last; ++m.SelectedRow) main.ShowComponent(m.SelectedRow);
+}
+
+// Prefs(4): the circuit as a picture of the canvas, drawn on a cleared canvas and then taken
+// away again. What the canvas showed before is put back, so the screen is as it was.
+void PrintCircuitPicture(FrmMain& main, Surface& pr) {
+  Surface& canvas = main.Circuit;
+  const Bitmap screen = canvas.Snapshot();
+  main.PersistentBitmap = true;
+  canvas.Cls();
+  DrawMainCircuit(main);
+  const Bitmap picture = canvas.Snapshot();
+  pr.PaintPictureStretched(picture, 900, 300, canvas.ScaleWidth(), canvas.ScaleHeight());
+  canvas.Cls();
+  main.PersistentBitmap = false;
+  canvas.Mode = DrawMode::Copy;
+  canvas.PaintPicture(screen, 0, 0, RasterOp::Copy);
+}
+
+// The drawing left the page in an inverting mode with dotted lines; the texts are plain ink.
+void PlainInk(Surface& pr, uint32_t colour) {
+  pr.Mode = DrawMode::Copy;
+  pr.Style = LineStyle::Solid;
+  pr.ForeColour = colour;
+}
+
+void PrintHeader(Model& m, Host& host, Surface& pr) {
+  pr.CurrentY = 450;
+  pr.CurrentX = 0;
+  Line(pr, 10, "CIRVO analysis of file  " + m.CircuitPath);
+  pr.Print("", true);
+  Line(pr, 100, "Printed at " + host.Date());
+}
+
+void PrintInputs(Model& m, Surface& pr, float circuitBottom) {
+  pr.CurrentY = circuitBottom + 700;
+  pr.CurrentX = 0;
+  Line(pr, 11, "*****   INPUTS   *****");
+  PrintGenerators(m, pr);
+  if (m.AnalysisMode == 2 && m.InputCount > 1)
+    Line(pr, 11, ">>   " + m.SweepSettings[14] + " was the active generator for this sweep");
+  if (m.HasTimerSwitch) {
+    Line(pr, 13, "Timer cycle = " + m.SweepSettings[21]);
+    for (int t = 1; t <= 3; ++t)
+      Line(pr, 13,
+           " - Timer " + std::to_string(t) +
+               " events (switch control): " + m.SweepSettings[size_t(21 + t)]);
+  }
+  pr.Print("", true);
+  Line(pr, 11, "*****  OUTPUTS *****");
+}
+
+void PrintTimeOutputs(FrmMain& main, const FrmScoop* scope, Surface& pr) {
+  Model& m = main.m;
+  const double timeStep = scope != nullptr ? scope->S.TimeStep : 0;
+  Line(pr, 11,
+       "Timebase is " + m.SweepSettings[7] + "s/div ; resolution " + m.SweepSettings[8] +
+           " x ,  Calculation timestep = " + FormatValue(timeStep) + "s");
+  const int probes = std::min<int>(m.ProbeCount, 9);
+  for (int j = 1; j <= probes; ++j) {
+    const int p = m.OutputProbe[size_t(j)];
+    // Only the six scope channels have settings and readings.
+    if (p < 1 || p >= 7) continue;
+    pr.ForeColour = m.TraceColour[size_t(p)];
+    std::string text = "Probe " + NumberText(double(p)) +
+                       "  sensitivity/div and offset :  " + m.SweepSettings[size_t(p)];
+    text += "     ";
+    if (scope != nullptr) text += scope->LblDMM[size_t(p)].Caption;
+    Line(pr, 11, text);
+  }
+  pr.ForeColour = m.TraceColour[1];
+  main.CircuitBottom = static_cast<float>(pr.CurrentY + 450);
+  if (scope != nullptr)
+    pr.PaintPictureStretched(scope->PlotArea.Snapshot(), 900, main.CircuitBottom, 9000, 6000);
+}
+
+void PrintFrequencyOutputs(FrmMain& main, const FrmFreq* freq, Surface& pr) {
+  Model& m = main.m;
+  const std::string& from = m.SweepSettings[10];
+  const std::string& to = m.SweepSettings[11];
+  Line(pr, 11,
+       std::string(LeadingNumber(m.SweepSettings[19]) != 0 ? "Logarithmic" : "Linear") +
+           " frequency sweep from " + from + "Hz  to " + to + "Hz  in " + m.SweepSettings[12] +
+           " intervals");
+  const double mode = LeadingNumber(m.SweepSettings[20]);
+  double plotHeight = 4770;
+  if (mode == 0) {
+    Line(pr, 11,
+         "Common log Y axis with " + m.SweepSettings[16] + " dB/div , topline is " +
+             m.SweepSettings[15] + "dB");
+  } else if (mode == 1) {
+    Line(pr, 11, "Common linear Y axis from 0 to topline (100%) = " + m.SweepSettings[15]);
+  } else if (mode == 2) {
+    Line(pr, 11, "Polar plot with linear radius, outer radius is " + m.SweepSettings[15]);
+    plotHeight = 5724;
+  }
+  main.CircuitBottom = static_cast<float>(pr.CurrentY + 400);
+  if (freq == nullptr) return;
+  pr.PaintPictureStretched(freq->PlotArea.Snapshot(), 795, main.CircuitBottom, 9162, plotHeight);
+  const Surface& data = freq->SFFresult;
+  pr.PaintPictureStretched(data.Snapshot(), 930, main.CircuitBottom + 420 + plotHeight,
+                           data.ScaleWidth(), data.ScaleHeight());
+}
+
+}  // namespace
+
+void PrintCircuit(FrmMain& main, const ReportWindows& windows) {
+  Model& m = main.m;
+  main.CircuitBottom = 0;
+  std::string error;
+  Surface* printer = main.host.BeginPrint(m.Prefs[5] != 0, error);
+  if (printer == nullptr) {
+    // A cancelled dialog is the user's choice and says nothing.
+    if (!error.empty()) SetStatus(m, kPrinterCode, error);
+    return;
+  }
+  Surface& pr = *printer;
+  pr.SetFont("TimesNewRoman", 8, false);
+
+  if (m.Prefs[4] != 0) {
+    PrintCircuitPicture(main, pr);
+  } else {
+    main.CircuitSurface = &pr;
+    main.DirectPrint = true;
+    DrawMainCircuit(main);
+  }
+  main.DirectPrint = false;
+  main.CircuitSurface = &main.Circuit;
+  PlainInk(pr, kBlack);
+
+  PrintHeader(m, main.host, pr);
+  PrintInputs(m, pr, main.CircuitBottom);
+  if (m.AnalysisMode == 1) PrintTimeOutputs(main, windows.Scope, pr);
+  if (m.AnalysisMode == 2) PrintFrequencyOutputs(main, windows.Freq, pr);
+
+  pr.CurrentY = 14000;
+  pr.CurrentX = 0;
+  Line(pr, 11, m.CircuitInfo);
+
+  if (!main.host.EndPrint()) SetStatus(m, kPrinterCode, "The page could not be printed");
+}
+
+}  // namespace cirvo
