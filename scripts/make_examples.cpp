@@ -45,6 +45,23 @@ void Make(const std::string& name, const std::string& info,
   }
 }
 
+// The symbol of subcircuit sub: a boxed Z with a lead on each side, as drawn in the symbol
+// editor (a word's bit is 0 where the pixel is dark; 32767 is an empty band of 15 pixels).
+void BoxSymbol(Model& m, int sub) {
+  static const int16_t kWords[cirvo::kSymbolWords] = {
+      32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767,
+      32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767,
+      32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32736, 0,     16383,
+      32751, 31,    16383, 32751, 31,    16383, 32751, 32671, 16383, 32751, 32671, 16383, 32751,
+      32383, 16383, 32751, 32383, 16383, 32751, 31231, 16383, 15,    31231, 15,    32751, 26623,
+      16383, 32751, 26623, 16383, 32751, 8191,  16383, 32751, 8191,  16383, 32751, 31,    16383,
+      32751, 31,    16383, 32751, 32767, 16383, 32736, 0,     16383, 32767, 32767, 32767, 32767,
+      32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767,
+      32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767,
+      32767, 32767, 32767, 32767, 32767, 32767};
+  for (int j = 0; j < cirvo::kSymbolWords; ++j) m.SubSymbol[size_t(sub)][size_t(j)] = kWords[j];
+}
+
 // Channel k's "Y/div, Shift" text.
 void Channel(Model& m, int k, const std::string& text) {
   m.SweepSettings[size_t(k)] = text;
@@ -214,6 +231,7 @@ int main(int argc, char** argv) {
        "drives the ladder; probe 2 is the output across the 1M load.",
        [](Model& m, CircuitBuilder& b) {
          b.DefineSubcircuit(1, 1);
+         BoxSymbol(m, 1);
          b.InPart(1);
          b.R(b.H(1, 1), "@");
          b.WireRun(2, 1, 5, 1);
