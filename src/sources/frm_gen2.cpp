@@ -32,20 +32,6 @@ std::string PlainNumber(double x) {
   return text;
 }
 
-// Nearest-neighbour copy of a picture at another size.
-Bitmap Scaled(const Bitmap& source, int width, int height) {
-  Bitmap out(std::max(width, 1), std::max(height, 1));
-  if (source.Width <= 0 || source.Height <= 0) return out;
-  for (int y = 0; y < out.Height; ++y) {
-    int sy = int(int64_t(y) * source.Height / out.Height);
-    for (int x = 0; x < out.Width; ++x) {
-      int sx = int(int64_t(x) * source.Width / out.Width);
-      out.At(x, y) = source.At(sx, sy);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 FrmGen2::FrmGen2(Model& m, Host& host, Surface& plot) : M(m), HostRef(host), WavePlot(plot) {}
@@ -352,9 +338,7 @@ void FrmGen2::PrintReport(Surface& pr) {
       pr.Print(" ---- div " + NumberText(double((i + 1) / 2)) + "  -------", true);
     }
   }
-  const int width = int(std::lround(9000 / pr.TwipsPerPixelX()));
-  const int height = int(std::lround(6000 / pr.TwipsPerPixelY()));
-  pr.PaintPicture(Scaled(WavePlot.Snapshot(), width, height), 1000, 7000);
+  pr.PaintPictureStretched(WavePlot.Snapshot(), 1000, 7000, 9000, 6000);
 }
 
 // --- Manipulate menu ---
