@@ -8,7 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+// libstdc++'s regex trips a false -Wmaybe-uninitialized in optimised sanitizer builds.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <set>
 #include <sstream>
 #include <string>
