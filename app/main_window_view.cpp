@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -29,6 +30,7 @@
 #include "model/status.h"
 #include "qt_host.h"
 #include "qt_text.h"
+#include "report_print.h"
 #include "scope_view.h"
 #include "sweep_windows.h"
 
@@ -268,10 +270,9 @@ void MainWindowView::BuildMenus() {
   }
   fileMenu_->addSeparator();
   QAction* print = fileMenu_->addAction("&Print");
-  connect(print, &QAction::triggered, this, [this] {
-    host_.MessageBox("Printing the circuit is not yet available.", "Print", MsgButtons::Ok,
-                     MsgIcon::Information);
-  });
+  print->setShortcut(QKeySequence("Ctrl+P"));
+  connect(print, &QAction::triggered, this,
+          [this] { Handle([&] { PrintReportFrom(*core_, Sweeps()); }); });
   for (int i = 0; i < RecentFiles::kMaxEntries; ++i) {
     recentActions_[size_t(i)] = fileMenu_->addAction(QString());
     recentActions_[size_t(i)]->setVisible(false);
@@ -492,6 +493,7 @@ void MainWindowView::closeEvent(QCloseEvent* event) {
   }
   timer1_->stop();
   if (search_) search_->close();
+  if (QTextBrowser* help = host_.HelpWindow()) help->close();
   if (info_) info_->hide();
   event->accept();
 }
@@ -501,9 +503,22 @@ void MainWindowView::changeEvent(QEvent* event) {
   if (event->type() != QEvent::ActivationChange || !core_) return;
   if (isActiveWindow()) {
     Handle([&] { core_->FormActivate(); });
-  } else if (!leavingForSweep_) {
-    Handle([&] { core_->FormDeactivate(); });
+    return;
   }
+  // The window is left for another of the program's windows (a sweep window, a dialog): the
+  // arrow tool and, when the circuit changed, the analysis. Not for another program, a message
+  // box or the help viewer, which are not windows of the editor.
+  QWidget* now = QApplication::activeWindow();
+  if (leavingForSweep_ || !now || now == this || qobject_cast<QMessageBox*>(now) ||
+      now == host_.HelpWindow() || now == search_.data())
+    return;
+  // A pass that is running keeps the circuit it started with: the analysis would change the
+  // tables under it.
+  if (sweeps_ && sweeps_->Scope().Core().S.SweepPhase == 2) {
+    Handle([&] { core_->SetArrow(); });
+    return;
+  }
+  Handle([&] { core_->FormDeactivate(); });
 }
 
 bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
