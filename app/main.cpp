@@ -1,5 +1,7 @@
 // CIRVO: the desktop program.
 #include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
 #include <memory>
 
 #include "main_window_view.h"
@@ -10,6 +12,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Cirvo");
   QCoreApplication::setApplicationName("Cirvo");
+  // Every window of the program shows the program's icon.
+  const QString icon = QCoreApplication::applicationDirPath() + "/icons/cirvo.png";
+  if (QFileInfo::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
   // The tables are large; they live on the heap for the whole run.
   auto model = std::make_unique<cirvo::Model>();
   cirvo::QtHost host;
