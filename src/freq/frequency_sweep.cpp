@@ -218,6 +218,9 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
     f.PrevGainY[j] = y0;
     f.PrevPhaseY[j] = 3800;
   }
+  // "Sweep" is off before the first event service, so a click then cannot start a second sweep
+  // inside this one.
+  f.CmdSweepEnabled = false;
   host.DoEvents();
   int ref = 0;
   if (s[14].find('/') != std::string::npos) {
@@ -226,7 +229,6 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
     if (ref < 0 || ref >= kFreqOutputs) ref = 0;
   }
   f.Marker.Visible = f.Marker.X < 7500 && f.YScale < 2;
-  f.CmdSweepEnabled = false;
   f.SweptPoints.clear();
   f.SweptPoints.reserve(size_t(steps) + 2);
 

@@ -270,7 +270,8 @@ TEST(FrequencySweepTest, EventsRunOnceAtTheStartAndEveryTwentyPointsWithSweepDis
   rig.host.OnDoEvents = [&](int) { disabledCalls += rig.f.CmdSweepEnabled ? 0 : 1; };
   rig.Sweep();  // 221 points
   EXPECT_EQ(rig.host.DoEventsCount, 1 + 221 / 20);
-  EXPECT_EQ(disabledCalls, rig.host.DoEventsCount - 1);  // the first runs before disabling
+  // Every event service, the first one too, runs with "Sweep" disabled: no sweep inside a sweep.
+  EXPECT_EQ(disabledCalls, rig.host.DoEventsCount);
   EXPECT_TRUE(rig.f.CmdSweepEnabled);
   EXPECT_TRUE(rig.f.CmdSweepFocused);
 }
