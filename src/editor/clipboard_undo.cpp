@@ -157,6 +157,12 @@ void FrmMain::Undo() {
   int i = 1;
   while (i < UndoCount) {
     auto& u = UndoRows[size_t(i)];
+    // A continuation row comes back with its instance; one left over from an instance that
+    // could not be placed would stand for nothing.
+    if (u[1] == kContinuation) {
+      ++i;
+      continue;
+    }
     int loc = u[0];
     if (What(loc) != 0) loc = FreeLocator(m, -33);
     const int kind = u[1];

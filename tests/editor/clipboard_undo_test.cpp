@@ -348,5 +348,15 @@ TEST_F(ClipboardTest, CopyAndPasteOfABoxKeepsTheLayoutAndTheTexts) {
   EXPECT_EQ(m.Elements[5].Loc, -70);
 }
 
+TEST_F(ClipboardTest, AnInstanceOfAnUnknownSubcircuitPastesNothingOfIt) {
+  host.Clipboard =
+      "Cirvo circuit\r\n 1198; 1198; 2; 1 ; CIRVO 01\r\n-16; 29; 0; 0; X\r\n-17; 24; 2; 0; "
+      ":-)\r\n-20; 2; 0; 0; 1k\r\n";
+  Click(4200, 1800);
+  w->MnuEditClick(5);
+  ASSERT_EQ(Rows(), 1);  // subcircuit 4 is not defined here: only the resistor
+  EXPECT_EQ(m.Elements[1].Kind, kResistor);
+}
+
 }  // namespace
 }  // namespace cirvo::test
