@@ -398,7 +398,9 @@ void TieGenerators(Model& m) {
 void CheckSizes(Model& m) {
   for (int k = 1; k <= m.NetCount; ++k) {
     int ty = m.NetList[k].Ty;
-    if (m.ElemValue[k] == 0 && ty != 1 && ty != 10) m.StatusCode = kStatusNoValue;
+    // A value beyond single precision reads as infinite: no value to compute with either.
+    const bool noValue = m.ElemValue[k] == 0 || !std::isfinite(m.ElemValue[k]);
+    if (noValue && ty != 1 && ty != 10) m.StatusCode = kStatusNoValue;
   }
   if (m.OutputCount > kMaxOutputs) m.StatusCode = kStatusTooManyOutputs;
   if (m.StateCount + m.InputCount > 29) m.StatusCode = kStatusTooManyStates;

@@ -48,11 +48,25 @@ RecordingSurface::Op RecordingSurface::MakeOp(OpKind kind, uint32_t colour) cons
   return op;
 }
 
+namespace {
+
+// Pixel coordinates are held within a margin around the picture: a far-off or non-numeric
+// coordinate (a trace beyond the numbers) would otherwise overflow the conversion to int or send
+// a line across billions of pixels that are never shown.
+constexpr double kFarPixels = 16384;
+
+int ToPixel(double p, int size) {
+  if (std::isnan(p)) return static_cast<int>(-kFarPixels);
+  return static_cast<int>(std::floor(std::clamp(p + 1e-9, -kFarPixels, size + kFarPixels)));
+}
+
+}  // namespace
+
 int RecordingSurface::PixelX(double x) const {
-  return static_cast<int>(std::floor(x / TwipsPerPixel + 1e-9));
+  return ToPixel(x / TwipsPerPixel, Raster.Width);
 }
 int RecordingSurface::PixelY(double y) const {
-  return static_cast<int>(std::floor(y / TwipsPerPixel + 1e-9));
+  return ToPixel(y / TwipsPerPixel, Raster.Height);
 }
 
 void RecordingSurface::Plot(PixelSet& mask, int x, int y, int width) const {
@@ -189,6 +203,9 @@ void RecordingSurface::FilledBox(double x1, double y1, double x2, double y2, uin
   int xa = PixelX(std::min(x1, x2)), xb = PixelX(std::max(x1, x2));
   int ya = PixelY(std::min(y1, y2)), yb = PixelY(std::max(y1, y2));
   PixelSet mask;
+  // Pixels outside the picture are never plotted, so the loops need not visit them.
+  xa = std::max(xa, -1), xb = std::min(xb, Raster.Width);
+  ya = std::max(ya, -1), yb = std::min(yb, Raster.Height);
   for (int y = ya; y <= yb; ++y)
     for (int x = xa; x <= xb; ++x) Plot(mask, x, y, 1);
   ApplyMask(mask, op.Colour, Mode);
@@ -201,7 +218,9 @@ void RecordingSurface::Circle(double x, double y, double radius, uint32_t colour
   op.X1 = x, op.Y1 = y, op.X2 = radius;
   Ops.push_back(op);
   int cx = PixelX(x), cy = PixelY(y);
-  int r = static_cast<int>(std::lround(radius / TwipsPerPixel));
+  const double pixels = radius / TwipsPerPixel;
+  int r =
+      std::isnan(pixels) ? 0 : static_cast<int>(std::lround(std::clamp(pixels, 0.0, kFarPixels)));
   if (Fill == FillStyle::Solid) {
     PixelSet inside;
     CirclePixels(inside, cx, cy, r, true);

@@ -67,7 +67,11 @@ void DrawTraces(Model& m, ScopeEngine& s, const ScopeControls& c, Surface& scree
   for (int o = 1; o <= m.ProbeCount; ++o) {
     const int channel = m.OutputProbe[size_t(o)];
     if (channel < 1 || channel > 6) continue;  // probes 7..9 are computed, never drawn
-    double y = std::clamp(Mat(m, s, m.StateCount + o), -kOutputLimit, kOutputLimit);
+    double y = Mat(m, s, m.StateCount + o);
+    // An output that is no number (infinite states that cancel) is drawn at the limit;
+    // the next calculation step stops the pass on the states.
+    if (std::isnan(y)) y = kOutputLimit;
+    y = std::clamp(y, -kOutputLimit, kOutputLimit);
     if (o == s.FftOutput) AddSpectrumSample(s, y);
     AddMeasurementSample(s, o, y);
     if (c.AcMark[size_t(channel)]) y -= s.TraceMean[size_t(o)];
