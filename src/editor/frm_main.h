@@ -70,10 +70,10 @@ class FrmMain : public FileMenuView {
     std::string Text;
     bool Enabled = false;
     bool Visible = true;
-    bool FocusRequested =
-        false;  // Footline asks for the keyboard focus; the view gives it and clears this
+    // Footline asks for the keyboard focus; the view gives it and clears this.
+    bool FocusRequested = false;
     int MaxLength = 26;
-    double Top = 4185, Width = 2000;
+    double Top = 4185, Width = 3180;
   };
   struct Label {
     std::string Caption;
@@ -114,8 +114,8 @@ class FrmMain : public FileMenuView {
   bool PersistentBitmap = false;                     // the canvas keeps its drawing (Copy Circuit)
   MousePointerShape MousePointer = MousePointerShape::Default;
   TextBox Text2;
-  Label Label1;            // status line
-  Label Label2, LblAlpha;  // subcircuit number and what "@" stands for
+  Label Label1{"", true, 4200};  // status line
+  Label Label2, LblAlpha;        // subcircuit number and what "@" stands for
   Label Label3{"Click icon to return to main circuit", false};
   double HoekjeLeft = 8970, HoekjeTop = 4515;
   double Line1X2 = 9060;
