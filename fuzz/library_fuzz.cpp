@@ -87,8 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   cirvo::Model m = start;
-  cirvo::FakeHost host;
+  // One host for every run: its printer page is large to set up, and the dialog asks it only
+  // for message boxes (answered Yes) and the program folder.
+  static cirvo::FakeHost host;
   host.ProgramFolderText = folder.string();
+  host.MessageBoxAnswers.clear();
+  host.MessageBoxes.clear();
   cirvo::FrmLib lib(m, host);
   lib.Load(path);
   Require(lib.File().IsOpen());
