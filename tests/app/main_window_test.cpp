@@ -279,6 +279,99 @@ TEST_F(MainWindowUse, ToolsAndClicksDrawAnRcCircuitAndTheEraserTakesASymbolAway)
   EXPECT_GT(CheckStrokes(*window_, 34, 2, 16), 20);
 }
 
+// Chooses the item with the given text from the next pop-up menu shown.
+void ChooseFromNextPopup(QMenu* menu, const QString& text, QStringList* enabled) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [menu, timer, text, enabled] {
+    if (!menu->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions()) {
+      if (a->isEnabled() && !a->isSeparator()) enabled->append(a->text());
+      if (a->text() == text) chosen = a;
+    }
+    if (chosen && chosen->isEnabled()) {
+      // Return on the highlighted item chooses it, as a click would.
+      menu->setActiveAction(chosen);
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(menu, &enter);
+    }
+    if (menu->isVisible()) menu->close();
+  });
+  timer->start();
+}
+
+TEST_F(MainWindowUse, RightButtonOpensThePopupMenuOfTheElement) {
+  Load("rc_lowpass.ckt");
+  Wait(50);  // the window on the screen, as when the user clicks
+  // Over nothing only "Paste" can be chosen.
+  QStringList enabled;
+  ChooseFromNextPopup(window_->MnuPopup(), "Paste", &enabled);
+  Click(window_->Circuit(), CellMiddle(40), Qt::RightButton);
+  EXPECT_EQ(enabled, QStringList({"Paste"}));
+  // Over the resistor: "Make Variable" gives it the arrow of the variable component.
+  enabled.clear();
+  ChooseFromNextPopup(window_->MnuPopup(), "Make Variable", &enabled);
+  Click(window_->Circuit(), CellMiddle(18), Qt::RightButton);
+  EXPECT_TRUE(enabled.contains("Properties"));
+  EXPECT_FALSE(enabled.contains("Paste"));
+  EXPECT_EQ(m_->VariableElement, 2);
+  enabled.clear();
+  ChooseFromNextPopup(window_->MnuPopup(), "Remove variable", &enabled);
+  Click(window_->Circuit(), CellMiddle(18), Qt::RightButton);
+  EXPECT_EQ(m_->VariableElement, 0);
+}
+
+TEST_F(MainWindowUse, ABandFromTheToolbarSelectsABoxThatTheDeleteKeyEmpties) {
+  Load("rc_lowpass.ckt");
+  // A double-click on the toolbar starts the band: the canvas shows a crosshair.
+  DoubleClick(window_->Toolbar(), QPoint(20, 12));
+  EXPECT_EQ(window_->Core().SelectState, 1);
+  EXPECT_EQ(window_->Circuit()->cursor().shape(), Qt::CrossCursor);
+  // Drawn around the capacitor: (1250, 350) to (1650, 1250) twips, which snaps to the box
+  // (1201, 301) - (1799, 1499) with only the capacitor's centre (1500, 900) inside.
+  const QPoint from(1250 / kTpp, 350 / kTpp), to(1650 / kTpp, 1250 / kTpp);
+  SendMouse(window_->Circuit(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+  for (int i = 1; i <= 4; ++i) {
+    const QPoint step = from + (to - from) * i / 4;
+    QMouseEvent move(QEvent::MouseMove, QPointF(step),
+                     QPointF(window_->Circuit()->mapToGlobal(step)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(window_->Circuit(), &move);
+  }
+  SendMouse(window_->Circuit(), QEvent::MouseButtonRelease, to, Qt::LeftButton);
+  ASSERT_EQ(window_->Core().SelectState, 2);
+  EXPECT_EQ(window_->Circuit()->cursor().shape(), Qt::ArrowCursor);
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(window_->Circuit(), &del);
+  EXPECT_EQ(window_->Core().SelectState, 0);
+  EXPECT_EQ(window_->Core().BoxX1, 1201);
+  EXPECT_EQ(window_->Core().BoxY2, 1499);
+  // The capacitor is gone; source, resistor, wire and ground stay.
+  ASSERT_EQ(m_->PartEnd[1], 4);
+  EXPECT_EQ(m_->Elements[1].Kind, 6);
+  EXPECT_EQ(m_->Elements[2].Kind, 2);
+  EXPECT_EQ(m_->Elements[3].Kind, 1);
+  EXPECT_EQ(m_->Elements[4].Kind, 10);
+  // Undo brings it back.
+  window_->EditItem(0)->trigger();
+  EXPECT_EQ(m_->PartEnd[1], 5);
+  EXPECT_EQ(m_->Elements[5].Kind, 3);
+}
+
+TEST_F(MainWindowUse, ResizingMovesTheCornerPictureLineAndTextBox) {
+  window_->resize(700, 420);  // 10500 x 6300 twips
+  EXPECT_EQ(window_->Hoekje()->pos(), QPoint((10500 - 390) / kTpp, (6300 - 885) / kTpp));
+  EXPECT_EQ(window_->Line1()->width(), (10500 - 300) / kTpp);
+  EXPECT_EQ(window_->Text2()->y(), (6300 - 1215) / kTpp);
+  EXPECT_EQ(window_->Text2()->width(), (10500 / 2 - 1500) / kTpp);
+  EXPECT_EQ(window_->CircuitFrame()->size(), QSize((10500 - 1080) / kTpp, (6300 - 1500) / kTpp));
+  // The picture under the canvas has grown with it, so a redraw reaches the new area.
+  EXPECT_GE(window_->Circuit()->height(), (6300 - 1500) / kTpp);
+}
+
 TEST_F(MainWindowUse, MenusHaveTheirCaptionsAndShortcuts) {
   auto captions = [](QMenu* menu) {
     QStringList list;
