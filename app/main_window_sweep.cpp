@@ -10,6 +10,7 @@
 #include "model/status.h"
 #include "qt_host.h"
 #include "qt_text.h"
+#include "report_print.h"
 #include "sweep_windows.h"
 
 namespace cirvo {
@@ -32,6 +33,10 @@ SweepWindows& MainWindowView::Sweeps() {
     sweeps_ = std::make_unique<SweepWindows>(m_, host_, this);
     // The status line tells why a window went away (an analysis error, "Sweep stopped").
     sweeps_->OnHidden = [this] { label1_->setText(ToQString(StatusLine(m_))); };
+    sweeps_->PrintHook = [this] {
+      PrintReportFrom(*core_, *sweeps_);
+      Mirror();
+    };
   }
   return *sweeps_;
 }

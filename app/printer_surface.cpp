@@ -1,6 +1,8 @@
 #include "printer_surface.h"
 
+#include <QFontDatabase>
 #include <QImage>
+#include <QStringList>
 #include <cmath>
 
 namespace cirvo {
@@ -48,6 +50,25 @@ void PrinterSurface::NewPage() {
   if (painter_.isActive()) device_->newPage();
   CurrentX = 0;
   CurrentY = 0;
+}
+
+void PrinterSurface::SetFont(const std::string& name, double points, bool bold) {
+  const QString wanted = QString::fromStdString(name);
+  const QStringList families = QFontDatabase::families();
+  QStringList candidates{wanted};
+  if (wanted.contains("times", Qt::CaseInsensitive))
+    candidates << "Times New Roman"
+               << "Liberation Serif"
+               << "Tinos"
+               << "Nimbus Roman"
+               << "DejaVu Serif Condensed";
+  for (const QString& family : candidates) {
+    if (families.contains(family, Qt::CaseInsensitive)) {
+      PainterSurface::SetFont(family.toStdString(), points, bold);
+      return;
+    }
+  }
+  PainterSurface::SetFont(name, points, bold);
 }
 
 void PrinterSurface::PaintPictureStretched(const Bitmap& picture, double x, double y,

@@ -28,6 +28,9 @@ class PrinterSurface : public PainterSurface {
   uint32_t Point(double x, double y) const override;
   Bitmap Snapshot() const override;
   void NewPage() override;
+  // A font that is not installed is replaced by one with its widths where there is one, so
+  // the report's columns and line lengths stay as designed.
+  void SetFont(const std::string& name, double points, bool bold) override;
   // The page scales the picture itself, so a stretched picture keeps all its pixels.
   void PaintPictureStretched(const Bitmap& picture, double x, double y, double widthTwips,
                              double heightTwips, RasterOp op = RasterOp::Copy) override;

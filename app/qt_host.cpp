@@ -193,6 +193,8 @@ Surface* QtHost::BeginPrint(bool showSetup, std::string& error) {
     QPrintDialog dialog(printer.get(), parent_.data());
     if (dialog.exec() != QDialog::Accepted) return nullptr;
   }
+  // Both reports are laid out on an upright page.
+  printer->setPageOrientation(QPageLayout::Portrait);
   auto page = std::make_unique<PrinterSurface>(printer.get());
   if (!page->Started()) {
     error = "The printer could not be started";

@@ -338,7 +338,10 @@ void FrmGen2::PrintReport(Surface& pr) {
       pr.Print(" ---- div " + NumberText(double((i + 1) / 2)) + "  -------", true);
     }
   }
-  pr.PaintPictureStretched(WavePlot.Snapshot(), 1000, 7000, 9000, 6000);
+  // The 35 lines above end near y = 7000 and, in a font with a larger line height, below it:
+  // the plot then starts under the last line instead of covering it.
+  const double top = std::max(7000.0, pr.CurrentY);
+  pr.PaintPictureStretched(WavePlot.Snapshot(), 1000, top, 9000, 6000);
 }
 
 // --- Manipulate menu ---
