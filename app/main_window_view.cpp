@@ -30,7 +30,6 @@
 #include "model/status.h"
 #include "qt_host.h"
 #include "qt_text.h"
-#include "report_print.h"
 #include "scope_view.h"
 #include "sweep_windows.h"
 
@@ -270,9 +269,16 @@ void MainWindowView::BuildMenus() {
   }
   fileMenu_->addSeparator();
   QAction* print = fileMenu_->addAction("&Print");
-  print->setShortcut(QKeySequence("Ctrl+P"));
-  connect(print, &QAction::triggered, this,
-          [this] { Handle([&] { PrintReportFrom(*core_, Sweeps()); }); });
+  connect(print, &QAction::triggered, this, [this] {
+    // The circuit report is the one the sweep windows' "Print" makes.
+    if (Sweeps().PrintHook) {
+      Sweeps().PrintHook();
+    } else {
+      host_.MessageBox("Printing the circuit is not yet available.", "Print", MsgButtons::Ok,
+                       MsgIcon::Information);
+    }
+    Mirror();
+  });
   for (int i = 0; i < RecentFiles::kMaxEntries; ++i) {
     recentActions_[size_t(i)] = fileMenu_->addAction(QString());
     recentActions_[size_t(i)]->setVisible(false);
