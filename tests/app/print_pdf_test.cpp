@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "files/file_menu.h"
+#include "freq_view.h"
 #include "gen2_view.h"
 #include "main_window_view.h"
 #include "scope_view.h"
@@ -171,6 +172,32 @@ TEST_F(PrintPdfTest, CircuitReportAfterATimeSweep) {
   scope.MnuPrintClick();
   ASSERT_TRUE(QFile::exists(pdf_));
   ExpectInOrder(PdfText(pdf_), {"CIRVO analysis of file", "INPUTS", "OUTPUTS", "Probe 1"});
+}
+
+TEST_F(PrintPdfTest, CircuitReportAfterAFrequencySweep) {
+  Model m;
+  MainWindowView window(m, host_);
+  window.Start();
+  window.show();
+  m.CircuitPath = std::string(CIRVO_SOURCE_DIR) + "/data/examples/rc_lowpass.ckt";
+  window.Core().MnuFileClick(kFileLoad);
+  ASSERT_EQ(m.StatusCode, 0) << m.StatusDetail;
+  window.SweepMenuClick(MainWindowView::kSweepFrequency);
+  ASSERT_EQ(m.StatusCode, 0) << m.StatusDetail;
+  FrmFreq& freq = window.Sweeps().Freq().Core();
+  freq.CmdSweepClick();
+  freq.MnuSomeFreqClick();
+  ASSERT_EQ(m.StatusCode, 0) << m.StatusDetail;
+
+  freq.MnuPrintClick();  // the window's own "Print"
+  EXPECT_EQ(m.StatusCode, 0) << m.StatusDetail;
+  const QString text = PdfText(pdf_);
+  EXPECT_EQ(text.count('\f'), 1) << "one page";
+  ExpectInOrder(text, {"CIRVO analysis of file", "INPUTS", "SINE1", ": Sine source 50Hz", "OUTPUTS",
+                       "frequency sweep from " + QString::fromStdString(m.SweepSettings[10]) +
+                           "Hz to " + QString::fromStdString(m.SweepSettings[11]) + "Hz in",
+                       "Common log Y axis with", QString::fromStdString(m.CircuitInfo).left(30)});
+  EXPECT_FALSE(text.contains("Probe")) << "no scope lines after a frequency sweep";
 }
 
 TEST_F(PrintPdfTest, WaveReport) {
