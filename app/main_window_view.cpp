@@ -418,6 +418,7 @@ void MainWindowView::Mirror() {
   big_->setCursor(w.MousePointer == MousePointerShape::Crosshair ? Qt::CrossCursor
                                                                  : Qt::ArrowCursor);
 
+  toolbar_->move(Px(w.ToolbarLeft), Px(w.ToolbarTop));
   line1_->setGeometry(0, 0, std::max(1, Px(w.Line1X2)), 3);
 
   // Text box and status line.
