@@ -216,7 +216,8 @@ void PrepareGenerators(Model& m, ScopeEngine& s) {
     auto& par = s.GenPar;
     const size_t j = size_t(n);
     auto pv = [&](int i) { return ParseValue(set[size_t(i)]); };
-    auto val = [&](int i) { return float(LeadingNumber(set[size_t(i)])); };
+    // A plain number stays double until the parameter is stored (single) at the end.
+    auto val = [&](int i) { return LeadingNumber(set[size_t(i)]); };
     switch (source.SourceGenKind) {
       case kGenSteps:
         PrepareSteps(m, s, set);
@@ -245,25 +246,25 @@ void PrepareGenerators(Model& m, ScopeEngine& s) {
         par[4][j] = pv(4);
         break;
       case kGenClip:
-        par[1][j] = val(1);
-        par[2][j] = val(2);
+        par[1][j] = float(val(1));
+        par[2][j] = float(val(2));
         par[3][j] = pv(3) / sd;
         par[4][j] = float(Position(set[4], "D"));
         break;
       case kGenNoise:
-        par[1][j] = val(1);
-        par[2][j] = val(2);
-        par[3][j] = val(3);
+        par[1][j] = float(val(1));
+        par[2][j] = float(val(2));
+        par[3][j] = float(val(3));
         break;
       case kGenComparator:
         par[1][j] = pv(1);
         par[2][j] = pv(2);
         break;
       case kGenQuantiser:
-        par[1][j] = val(1);
+        par[1][j] = float(val(1));
         if (par[1][j] == 0) par[1][j] = 0.0001f;
-        par[2][j] = val(2) / (std::fabs(sd) * par[1][j]);
-        par[3][j] = val(3) + par[1][j] / 2;
+        par[2][j] = float(val(2) / (std::fabs(sd) * par[1][j]));
+        par[3][j] = float(val(3) + par[1][j] / 2);
         break;
       case kGenConstant:
         par[1][j] = pv(1);
@@ -295,7 +296,7 @@ void PrepareGenerators(Model& m, ScopeEngine& s) {
         break;
       }
       case kGenSlidingMode:
-        par[1][j] = val(1);
+        par[1][j] = float(val(1));
         s.SlideHyst = pv(3) * sd;
         break;
       case kGenAgc:

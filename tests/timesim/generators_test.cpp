@@ -332,5 +332,35 @@ TEST(PrepareGenerators, RectifierModes) {
   EXPECT_EQ(var->s.RectMode, 1);
 }
 
+// Parameters that mix a plain number with other factors are formed in double precision and
+// stored once as single; rounding the number to single first moves the last bit.
+struct ParCase {
+  const char* name;
+  int kind;
+  const char *s1, *s2, *s3;
+  int driver;
+  int j;
+  float expected;
+};
+
+class PreparedParameter : public ::testing::TestWithParam<ParCase> {};
+
+TEST_P(PreparedParameter, IsRoundedToSingleOnce) {
+  const ParCase& k = GetParam();
+  auto rig = Prepared(k.kind, k.s1, k.s2, k.s3, "", k.driver);
+  EXPECT_EQ(rig->s.GenPar[size_t(k.j)][1], k.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PreparedParameter,
+    ::testing::Values(
+        ParCase{"SinePhase", kGenSine, "50", "0.3", "1", 0, 2, float(0.3 * 6.283185308 / 360)},
+        ParCase{"SinePhase33", kGenSine, "50", "1.3", "1", 0, 2, float(1.3 * 6.283185308 / 360)},
+        ParCase{"QuantiserGain", kGenQuantiser, "0.3", "0.7", "0", 1, 2,
+                float(0.7 / double(600.0f * 0.3f))},
+        ParCase{"QuantiserOffset", kGenQuantiser, "0.3", "1", "0.04", 1, 3,
+                float(0.04 + double(0.3f) / 2)}),
+    [](const ::testing::TestParamInfo<ParCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace cirvo::test
