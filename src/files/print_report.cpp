@@ -39,6 +39,9 @@ void PrintCircuitPicture(FrmMain& main, Surface& pr) {
   DrawMainCircuit(main);
   const Bitmap picture = canvas.Snapshot();
   pr.PaintPictureStretched(picture, 900, 300, canvas.ScaleWidth(), canvas.ScaleHeight());
+  // The picture lies 300 twips lower on the page than the drawing on the canvas: the inputs
+  // start below its lowest element as they do below a circuit drawn on the page.
+  main.CircuitBottom += 300;
   canvas.Cls();
   main.PersistentBitmap = false;
   canvas.Mode = DrawMode::Copy;

@@ -172,6 +172,18 @@ TEST_F(PrintPdfTest, CircuitReportAfterATimeSweep) {
   scope.MnuPrintClick();
   ASSERT_TRUE(QFile::exists(pdf_));
   ExpectInOrder(PdfText(pdf_), {"CIRVO analysis of file", "INPUTS", "OUTPUTS", "Probe 1"});
+
+  // Prefs(4): the circuit as a picture of the canvas; its texts are ink, not text, and the
+  // canvas on the screen is as it was.
+  const QImage before = window.Circuit()->Surface().Image();
+  m.Prefs[4] = 1;
+  QFile::remove(pdf_);
+  print->trigger();
+  ASSERT_TRUE(QFile::exists(pdf_));
+  const QString bitmapText = PdfText(pdf_);
+  ExpectInOrder(bitmapText, {"CIRVO analysis of file", "INPUTS", "OUTPUTS", "Probe 1"});
+  EXPECT_FALSE(bitmapText.contains("10u")) << bitmapText.toStdString();
+  EXPECT_EQ(window.Circuit()->Surface().Image(), before);
 }
 
 TEST_F(PrintPdfTest, CircuitReportAfterAFrequencySweep) {

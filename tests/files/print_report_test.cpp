@@ -295,6 +295,8 @@ TEST_F(PrintReportTest, DrawsTheCircuitDirectly600TwipsFurtherRight) {
   EXPECT_NE(host.Printer.PrintedText().find("10u"), std::string::npos);
   EXPECT_EQ(host.Printer.Count(Op::FilledBox), 0);
   EXPECT_EQ(m.SelectedRow, m.PartEnd[1] + 1);
+  // The lowest cell corner is the ground's, 1200.
+  EXPECT_EQ(PrintOp("*****   INPUTS")->Y1, 1200 + 700);
   ExpectRestored();
 }
 
@@ -315,7 +317,10 @@ TEST_F(PrintReportTest, BitmapCircuitLeavesTheScreenAsItWas) {
   for (const auto* op : pictures) EXPECT_NE(op->PictureWidth, 41);
   EXPECT_TRUE(circuit.Snapshot().Pixels == screen.Pixels);
   EXPECT_FALSE(w->PersistentBitmap);
-  EXPECT_GT(w->CircuitBottom, 0);
+  // The lowest element (the ground, cell corner 1200 on the canvas) is 300 twips lower on the
+  // page, and the inputs start 700 below that.
+  EXPECT_EQ(w->CircuitBottom, 1200 + 300);
+  EXPECT_EQ(PrintOp("*****   INPUTS")->Y1, 1200 + 300 + 700);
   ExpectRestored();
 }
 
