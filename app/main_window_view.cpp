@@ -30,6 +30,7 @@
 #include "model/status.h"
 #include "qt_host.h"
 #include "qt_text.h"
+#include "report_print.h"
 #include "scope_view.h"
 #include "sweep_windows.h"
 
@@ -269,16 +270,9 @@ void MainWindowView::BuildMenus() {
   }
   fileMenu_->addSeparator();
   QAction* print = fileMenu_->addAction("&Print");
-  connect(print, &QAction::triggered, this, [this] {
-    // The circuit report is the one the sweep windows' "Print" makes.
-    if (Sweeps().PrintHook) {
-      Sweeps().PrintHook();
-    } else {
-      host_.MessageBox("Printing the circuit is not yet available.", "Print", MsgButtons::Ok,
-                       MsgIcon::Information);
-    }
-    Mirror();
-  });
+  print->setShortcut(QKeySequence("Ctrl+P"));
+  connect(print, &QAction::triggered, this,
+          [this] { Handle([&] { PrintReportFrom(*core_, Sweeps()); }); });
   for (int i = 0; i < RecentFiles::kMaxEntries; ++i) {
     recentActions_[size_t(i)] = fileMenu_->addAction(QString());
     recentActions_[size_t(i)]->setVisible(false);
