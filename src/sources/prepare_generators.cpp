@@ -270,7 +270,7 @@ void PrepareGenerators(Model& m, ScopeEngine& s) {
         par[1][j] = pv(1);
         break;
       case kGenMultiplier:
-        s.MulSelf = Position(UpperCase(set[1]), "S") >= 2;
+        s.MulSelf = Position(set[1], "S") >= 2;  // a capital S after the probe number
         par[2][j] = s.MulSelf ? pv(2) / Scale(s, 1) : pv(2) / (sd * Scale(s, 1));
         par[3][j] = pv(3);
         break;

@@ -351,16 +351,35 @@ TEST_P(PreparedParameter, IsRoundedToSingleOnce) {
   EXPECT_EQ(rig->s.GenPar[size_t(k.j)][1], k.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, PreparedParameter,
-    ::testing::Values(
-        ParCase{"SinePhase", kGenSine, "50", "0.3", "1", 0, 2, float(0.3 * 6.283185308 / 360)},
-        ParCase{"SinePhase33", kGenSine, "50", "1.3", "1", 0, 2, float(1.3 * 6.283185308 / 360)},
-        ParCase{"QuantiserGain", kGenQuantiser, "0.3", "0.7", "0", 1, 2,
-                float(0.7 / double(600.0f * 0.3f))},
-        ParCase{"QuantiserOffset", kGenQuantiser, "0.3", "1", "0.04", 1, 3,
-                float(0.04 + double(0.3f) / 2)}),
-    [](const ::testing::TestParamInfo<ParCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, PreparedParameter,
+                         ::testing::Values(ParCase{"SinePhase", kGenSine, "50", "0.3", "1", 0, 2,
+                                                   float(0.3 * 6.283185308 / 360)},
+                                           ParCase{"SinePhase33", kGenSine, "50", "1.3", "1", 0, 2,
+                                                   float(1.3 * 6.283185308 / 360)},
+                                           ParCase{"QuantiserGain", kGenQuantiser, "0.3", "0.7",
+                                                   "0", 1, 2, float(0.7 / double(600.0f * 0.3f))},
+                                           ParCase{"QuantiserOffset", kGenQuantiser, "0.3", "1",
+                                                   "0.04", 1, 3, float(0.04 + double(0.3f) / 2)}),
+                         [](const ::testing::TestParamInfo<ParCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct MulCase {
+  const char* s1;
+  bool mulSelf;
+};
+
+class MultiplierScaling : public ::testing::TestWithParam<MulCase> {};
+
+// Only a capital "S" after the probe number chooses the sign scaling.
+TEST_P(MultiplierScaling, FollowsTheLetterS) {
+  auto rig = Prepared(kGenMultiplier, GetParam().s1, "2", "1k", "", 1);
+  EXPECT_EQ(rig->s.MulSelf, GetParam().mulSelf) << GetParam().s1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, MultiplierScaling,
+                         ::testing::Values(MulCase{"2S", true}, MulCase{"2s", false},
+                                           MulCase{"2", false}, MulCase{"S", false}));
 
 }  // namespace
 }  // namespace cirvo::test
