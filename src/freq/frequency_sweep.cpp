@@ -224,7 +224,7 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
   host.DoEvents();
   int ref = 0;
   if (s[14].find('/') != std::string::npos) {
-    double probe = LeadingNumber(s[14]);
+    double probe = RoundHalfEven(LeadingNumber(s[14]));  // an index rounds to the nearest
     if (probe >= 0 && probe <= 9) ref = m.ProbeOutput[size_t(probe)];
     if (ref < 0 || ref >= kFreqOutputs) ref = 0;
   }

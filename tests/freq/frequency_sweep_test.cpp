@@ -254,6 +254,40 @@ TEST(FrequencySweepTest, ReferenceProbeBecomesTheZeroDecibelLine) {
   }
 }
 
+// The probe number before "/" is rounded to the nearest probe, an exact half to the even one.
+struct ReferenceCase {
+  const char* source;
+  int reference;  // output that becomes the 0 dB line, 0 for none
+};
+
+class ReferenceProbeTest : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(ReferenceProbeTest, NumberBeforeTheSlashNamesTheProbe) {
+  const ReferenceCase& c = GetParam();
+  test::StateSpace ss = test::RandomStable(3, 1, 2, 11);
+  SweepRig rig(ss, 1);
+  rig.m.SweepSettings[14] = c.source;
+  FindCoefficients(rig.m, rig.f, rig.host);
+  rig.Sweep();
+  ASSERT_FALSE(rig.f.SweptPoints.empty());
+  for (const auto& p : rig.f.SweptPoints) {
+    for (int j = 1; j <= 2; ++j) {
+      test::Complex t = test::DirectTransfer(ss, j - 1, 0, 2 * kPi * p.FreqHz);
+      if (c.reference != 0) {
+        test::Complex r = test::DirectTransfer(ss, c.reference - 1, 0, 2 * kPi * p.FreqHz);
+        t /= r;
+      }
+      ASSERT_NEAR(p.Gain[j], std::abs(t), 1e-7 * std::abs(t)) << c.source << " output " << j;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounding, ReferenceProbeTest,
+                         ::testing::Values(ReferenceCase{"2/", 2}, ReferenceCase{"1.6/", 2},
+                                           ReferenceCase{"1.5/", 2}, ReferenceCase{"2.5/", 2},
+                                           ReferenceCase{"1.4/", 1}, ReferenceCase{"0.4/", 0},
+                                           ReferenceCase{"9.6/", 0}));
+
 TEST(FrequencySweepTest, OverlayKeepsThePicture) {
   SweepRig rig;
   rig.m.NewAnalysis = false;
