@@ -22,11 +22,15 @@ void Line(Surface& pr, int column, const std::string& text) {
 }
 
 // The main circuit's elements, drawn by the editor's own drawing on whatever CircuitSurface is.
-// The loop runs on the editor's selected row, which is left just past the main circuit.
+// The loop runs on the editor's selected row; the selection is given back afterwards, because a
+// row just past the main circuit would let Cut or the text box change an element of a
+// subcircuit that is not even shown.
 void DrawMainCircuit(FrmMain& main) {
   Model& m = main.m;
+  const int16_t selected = m.SelectedRow;
   const int last = m.PartEnd[1];
   for (m.SelectedRow = 1; m.SelectedRow <= last; ++m.SelectedRow) main.ShowComponent(m.SelectedRow);
+  m.SelectedRow = selected;
 }
 
 // Prefs(4): the circuit as a picture of the canvas, drawn on a cleared canvas and then taken
@@ -34,6 +38,9 @@ void DrawMainCircuit(FrmMain& main) {
 void PrintCircuitPicture(FrmMain& main, Surface& pr) {
   Surface& canvas = main.Circuit;
   const Bitmap screen = canvas.Snapshot();
+  const DrawMode mode = canvas.Mode;
+  const LineStyle style = canvas.Style;
+  const double textX = canvas.CurrentX, textY = canvas.CurrentY;
   main.PersistentBitmap = true;
   canvas.Cls();
   DrawMainCircuit(main);
@@ -44,8 +51,11 @@ void PrintCircuitPicture(FrmMain& main, Surface& pr) {
   main.CircuitBottom += 300;
   canvas.Cls();
   main.PersistentBitmap = false;
-  canvas.Mode = DrawMode::Copy;
   canvas.PaintPicture(screen, 0, 0, RasterOp::Copy);
+  canvas.Mode = mode;
+  canvas.Style = style;
+  canvas.CurrentX = textX;
+  canvas.CurrentY = textY;
 }
 
 // The drawing left the page in an inverting mode with dotted lines; the texts are plain ink.

@@ -294,10 +294,28 @@ TEST_F(PrintReportTest, DrawsTheCircuitDirectly600TwipsFurtherRight) {
   // The element texts are printed, the number box is an outline (paper cannot invert).
   EXPECT_NE(host.Printer.PrintedText().find("10u"), std::string::npos);
   EXPECT_EQ(host.Printer.Count(Op::FilledBox), 0);
-  EXPECT_EQ(m.SelectedRow, m.PartEnd[1] + 1);
   // The lowest cell corner is the ground's, 1200.
   EXPECT_EQ(PrintOp("*****   INPUTS")->Y1, 1200 + 700);
   ExpectRestored();
+}
+
+// The drawing runs on the editor's selected row; the selection is the user's again afterwards,
+// so Cut cannot take an element of a subcircuit that is not shown.
+TEST_F(PrintReportTest, SelectionStaysWhatItWas) {
+  LoadExample();
+  CircuitBuilder(m, 1).R(CircuitBuilder::H(2, 2), "sub");
+  ASSERT_EQ(m.ElementText[m.PartEnd[1] + 1], "sub");
+  for (int bitmap : {0, 1}) {
+    m.Prefs[4] = static_cast<int16_t>(bitmap);
+    m.SelectedRow = 3;
+    Print();
+    EXPECT_EQ(m.SelectedRow, 3);
+    EXPECT_EQ(host.DocumentsPrinted, bitmap + 1);
+  }
+  const int rows = m.PartEnd[2];
+  w->EditCut();
+  EXPECT_EQ(m.PartEnd[2], rows - 1);
+  EXPECT_EQ(m.ElementText[m.PartEnd[1] + 1], "sub") << "the subcircuit keeps its element";
 }
 
 TEST_F(PrintReportTest, BitmapCircuitLeavesTheScreenAsItWas) {
