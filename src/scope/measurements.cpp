@@ -22,19 +22,18 @@ void DMMinit(Model& m, ScopeEngine& s, const ScopeControls& c) {
 
 void DMMresult(Model& m, ScopeEngine& s, ScopeControls& c) {
   const int which = c.DmIndex;
-  const double perSample = double(s.PixelStep) / s.SamplesPerSweep;
   for (int i = 1; i <= m.ProbeCount; ++i) {
     const size_t o = size_t(i);
     if (s.Sensitivity[o] == 0) s.Sensitivity[o] = 1;  // no division by zero
     const double sens = s.Sensitivity[o];
-    s.TraceMean[o] = perSample * s.DmmSum[o];
+    s.TraceMean[o] = s.PixelStep * s.DmmSum[o] / s.SamplesPerSweep;
     double r = 0;
     switch (which) {
       case 1:
-        r = std::sqrt(perSample * s.DmmSumSq[o]) / std::fabs(sens);
+        r = std::sqrt(s.PixelStep * s.DmmSumSq[o] / s.SamplesPerSweep) / std::fabs(sens);
         break;
       case 2:
-        r = perSample * s.DmmSum[o] / sens;
+        r = s.PixelStep * s.DmmSum[o] / (sens * s.SamplesPerSweep);
         break;
       case 3:
         r = s.DmmMax[o] / sens;

@@ -81,5 +81,31 @@ TEST(Measurements, NegativeSensitivityStillReadsTheTrueAverage) {
   EXPECT_EQ(rig->c.LblDMM[1], " 3 V max");
 }
 
+struct MeanCase {
+  int16_t pixelStep;
+  int32_t samples;
+  double sum;
+};
+
+class PassMean : public ::testing::TestWithParam<MeanCase> {};
+
+// The mean for AC coupling is PixelStep times the sum, divided by the samples of a pass.
+TEST_P(PassMean, IsPixelStepTimesSumOverSamples) {
+  const MeanCase& k = GetParam();
+  auto rig = SineOnePeriod();
+  ExpDeltaT(rig->m, rig->s, rig->c);
+  rig->s.PixelStep = k.pixelStep;
+  rig->s.SamplesPerSweep = k.samples;
+  rig->s.DmmSum[1] = k.sum;
+  rig->c.DmIndex = 2;
+  DMMresult(rig->m, rig->s, rig->c);
+  EXPECT_EQ(rig->s.TraceMean[1], double(k.pixelStep) * k.sum / k.samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sums, PassMean,
+                         ::testing::Values(MeanCase{2, 480, 22.664099999999998},
+                                           MeanCase{2, 480, 28.512899999999998},
+                                           MeanCase{2, 480, 31.4373}));
+
 }  // namespace
 }  // namespace cirvo::test
