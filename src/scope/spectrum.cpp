@@ -51,10 +51,11 @@ void AddSpectrumSample(ScopeEngine& s, double v) {
   for (long h = 1; h <= 33; ++h) {
     long i = k * h;
     while (i > 480) i -= 480;
-    s.SpecSin[size_t(h)] += float(s.SineTable[size_t(i)] * v);
+    // The sample is added in double precision; only the sum is kept as single.
+    s.SpecSin[size_t(h)] = float(s.SpecSin[size_t(h)] + s.SineTable[size_t(i)] * v);
     long i2 = i + 120;
     if (i2 > 480) i2 -= 480;
-    s.SpecCos[size_t(h)] += float(s.SineTable[size_t(i2)] * v);
+    s.SpecCos[size_t(h)] = float(s.SpecCos[size_t(h)] + s.SineTable[size_t(i2)] * v);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -86,6 +87,16 @@ TEST(Spectrum, NoChannelPrintsNothing) {
   rig->Type(0, "0");
   rig->NewSweep();
   EXPECT_EQ(rig->screen.PrintedText().find("Trace"), std::string::npos);
+}
+
+// A sample is added to the running sum in double precision and the sum stored as single once.
+TEST(Spectrum, SampleIsAddedToTheSumBeforeRounding) {
+  auto rig = SineRig("10");
+  rig->s.BeamX = 60;  // column 0: the cosine sums take the whole sample
+  rig->s.SpecCos[1] = 16777216.0f;
+  const double v = 1 + std::ldexp(1.0, -25);
+  AddSpectrumSample(rig->s, v);
+  EXPECT_EQ(rig->s.SpecCos[1], float(16777216.0 + double(rig->s.SineTable[120]) * v));
 }
 
 }  // namespace
