@@ -14,6 +14,7 @@
 #include "model/notation.h"
 #include "model/status.h"
 #include "platform/fake_host.h"
+#include "platform/null_surface.h"
 #include "platform/recording_surface.h"
 #include "png_output.h"
 #include "scope/frm_scoop.h"
@@ -31,28 +32,6 @@ int Usage(const char* why = nullptr) {
   std::fprintf(stderr, "usage: cirvo-cli %s\n", kUsage);
   return 2;
 }
-
-// The scope screen when nobody looks at it: the sweep draws into nothing.
-class NullSurface : public Surface {
- public:
-  double ScaleWidth() const override { return 7395; }
-  double ScaleHeight() const override { return 5055; }
-  void Cls() override { CurrentX = CurrentY = 0; }
-  void Line(double, double, double, double, uint32_t) override {}
-  void Box(double, double, double, double, uint32_t) override {}
-  void FilledBox(double, double, double, double, uint32_t) override {}
-  void Circle(double, double, double, uint32_t) override {}
-  void PSet(double, double, uint32_t) override {}
-  uint32_t Point(double, double) const override { return BackColour; }
-  void Print(const std::string&, bool newline) override {
-    if (newline) CurrentX = 0;
-  }
-  double TextWidth(const std::string& text) const override { return 105.0 * text.size(); }
-  double TextHeight(const std::string&) const override { return 195; }
-  void SetFont(const std::string&, double, bool) override {}
-  void PaintPicture(const Bitmap&, double, double, RasterOp) override {}
-  Bitmap Snapshot() const override { return Bitmap(1, 1); }
-};
 
 // The scripted host with real clocks, so the pass time is the real one.
 class HeadlessHost : public FakeHost {
