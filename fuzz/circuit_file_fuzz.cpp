@@ -1,14 +1,12 @@
-// libFuzzer target for the circuit file reader (every layout):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
-//     -DCIRVO_DATA_DIR="\"$PWD/data\"" fuzz/circuit_file_fuzz.cpp src/files/circuit_file.cpp \
-//     src/files/recent_files.cpp src/model/*.cpp src/sources/gen_catalogue.cpp \
-//     src/analysis/netlist.cpp -o circuit_file_fuzz && ./circuit_file_fuzz tests/data
+// libFuzzer target for the circuit file reader, every layout (built by fuzz/CMakeLists.txt).
 // Any bytes must end as a circuit, "not a circuit file" or a read error with a message; a failed
-// read must leave the circuit as it was, and an accepted one must save and read back the same.
+// read must leave the circuit as it was, and an accepted one must save and read back the same
+// and then go through the analysis.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "analysis/analysis_chain.h"
 #include "analysis/netlist.h"
 #include "files/circuit_file.h"
 
@@ -58,5 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cirvo::Model again = start;
   if (cirvo::ReadCircuitText(again, saved, "saved.ckt").Code != 0) std::abort();
   if (Text(again) != saved) std::abort();
+  // A circuit from a file goes on to the analysis: it must end with a status code or matrices
+  // within their bounds.
+  m.StatusCode = 0;
+  cirvo::RunAnalysisChain(m);
+  if (m.StatusCode == 0 && (m.StateCount > cirvo::kMaxStates || m.InputCount > cirvo::kMaxInputs ||
+                            m.OutputCount > cirvo::kMaxOutputs))
+    std::abort();
   return 0;
 }
