@@ -332,6 +332,21 @@ TEST(PrepareGenerators, RectifierModes) {
   EXPECT_EQ(var->s.RectMode, 1);
 }
 
+// A pattern repeated so often that one calculation step passes several cycles of the table
+// still lands inside it and gives one of its levels.
+TEST(GeneratorValue, StepsFasterThanOneCyclePerStepStayInTheTable) {
+  auto rig = Prepared(kGenSteps, "S5000", "0", "1", "1\r\n-1");
+  ASSERT_EQ(rig->s.StepCount, 3);
+  ASSERT_GT(rig->s.StepRate[1], 2);  // more than one whole cycle per step
+  RestartGenerators(rig->s);
+  for (int step = 0; step < 200; ++step) {
+    const double v = Evaluate(*rig, 0);
+    EXPECT_TRUE(v == 1 || v == -1) << step << ": " << v;
+    EXPECT_GE(rig->s.StepPos, 1) << step;
+    EXPECT_LT(rig->s.StepPos, rig->s.StepCount) << step;
+  }
+}
+
 // Parameters that mix a plain number with other factors are formed in double precision and
 // stored once as single; rounding the number to single first moves the last bit.
 struct ParCase {
