@@ -251,7 +251,9 @@ class CircuitReader {
       image_.SubSizeSaved[k] = 0;
       int16_t size = 0, end = 0;
       if (!Number(size) || !Number(end)) return false;
-      if (size < 0 || size > 3)
+      // Versions 4 and 5 knew only 4-pin subcircuits: any non-zero number there is one.
+      const bool fourPinsOnly = version_ == 4 || version_ == 5;
+      if (!fourPinsOnly && (size < 0 || size > 3))
         return Refuse("subcircuit " + std::to_string(k) + " has size " + std::to_string(size));
       if (end > header7_)
         return Refuse("subcircuit " + std::to_string(k) + " ends at row " + std::to_string(end) +
@@ -265,7 +267,7 @@ class CircuitReader {
       pe[k + 1] = end;
       image_.SubSize[k] = size;
       if (size == 0) continue;
-      if (version_ == 4 || version_ == 5) image_.SubSize[k] = 2;
+      if (fourPinsOnly) image_.SubSize[k] = 2;
       if (!ReadSymbol(k, version_ == 4 ? 70 : kSymbolWords)) return false;
       image_.SubSizeSaved[k] = image_.SubSize[k];
       subcircuitRead_[k] = true;

@@ -10,8 +10,9 @@
 //   above 200 or below 0, part ends that decrease in the header or in the older layout's part
 //   list, a defined subcircuit whose part end lies before its start (an undefined one's end is
 //   raised to its start, as older files store "0,0" there), a part end beyond the rows the file
-//   holds, a subcircuit size other than 0..3, more than four sources or more than four items
-//   per generator in the older layout, and older-layout wave data of more than 597 values.
+//   holds, a subcircuit size other than 0..3 from version 6 on (versions 4 and 5 take any
+//   non-zero size as 4 pins), more than four sources or more than four items per generator in
+//   the older layout, and older-layout wave data of more than 597 values.
 // - A read never changes the circuit in memory unless the whole file was read: the file is
 //   read into a staging copy that replaces the circuit only at the end. A failed read leaves
 //   code 30 (not a circuit file) or 34 with "<file>, line <n>: <what>" in StatusMessage.

@@ -295,6 +295,36 @@ TEST(CircuitFileOlder, Version4Reads70SymbolWordsAndMakesTheSubcircuitFourPins) 
   EXPECT_EQ(m.Elements[3].Kind, kContinuation);
 }
 
+// Versions 4 and 5 make every defined subcircuit a 4-pin one, whatever number they stored
+// for it (a flag such as -1 included); only 0 leaves it undefined.
+TEST(CircuitFileOlder, Versions4And5TakeAnyNonZeroSizeAsFourPins) {
+  struct Case {
+    const char* fixture;
+    const char* stored;  // the subcircuit line as the fixture has it
+    const char* size;    // the size written into it instead
+    int sub;
+  } cases[] = {
+      {"circuit_v4.ckt", "\r\n1,5\r\n", "-1", 1},
+      {"circuit_v4.ckt", "\r\n1,5\r\n", "7", 1},
+      {"circuit_v5.ckt", "\r\n3,4\r\n", "-1", 2},
+      {"circuit_v5.ckt", "\r\n3,4\r\n", "32767", 2},
+  };
+  for (const Case& c : cases) {
+    std::string data = ReadAll(FixturePath(c.fixture));
+    std::string line = c.stored;
+    size_t at = data.find(line);
+    ASSERT_NE(at, std::string::npos) << c.fixture;
+    std::string replaced = "\r\n" + std::string(c.size) + line.substr(line.find(','));
+    data.replace(at, line.size(), replaced);
+    Model m = StartModel();
+    CircuitReadResult result = ReadCircuitText(m, data, c.fixture);
+    ASSERT_EQ(result.Code, 0) << c.fixture << " size " << c.size << ": " << result.Error;
+    EXPECT_EQ(m.SubSize[c.sub], 2) << c.fixture << " size " << c.size;
+    EXPECT_EQ(m.SubSizeSaved[c.sub], 2) << c.fixture << " size " << c.size;
+    EXPECT_TRUE(result.Subcircuit[c.sub]) << c.fixture << " size " << c.size;
+  }
+}
+
 TEST(CircuitFileOlder, Version5RaisesAnUndefinedEndAndReadsTheWaveTrack) {
   Model m = StartModel();
   m.CircuitPath = FixturePath("circuit_v5.ckt");
