@@ -66,7 +66,9 @@ void CheckTables(const cirvo::Model& m) {
   for (int r = 1; r <= m.PartEnd[7]; ++r) {
     int kind = m.Elements[r].Kind;
     Require(kind >= 1 && kind <= 31 && kind != 25);
-    Require(m.Elements[r].Label >= 0 && m.Elements[r].Label <= 9);
+    // Pasted rows of the main circuit get a probe number 0..9; a subcircuit's rows keep the
+    // labels they came with, as rows read from a file do.
+    if (r <= m.PartEnd[1]) Require(m.Elements[r].Label >= 0 && m.Elements[r].Label <= 9);
   }
 }
 
