@@ -37,7 +37,7 @@ bool ParseWaveFile(const std::string& data, WaveTrackDots& track, std::string& e
   if (version != 1) {
     reader.ReadText(ignored);
     reader.ReadText(ignored);
-    reader.ReadNumber(count, 0, 32767);
+    reader.ReadNumber(count, -1, 32767);  // -1: the file holds no values
   }
   for (long i = 0; i <= count && !reader.Failed(); ++i) {
     int16_t value = 0;

@@ -5,7 +5,7 @@
 //   other:      "CRVW",v,0            (v not 1)
 //               two strings           ignored
 //               c                     count
-//               c + 1 numbers         the dots 4..4 + c
+//               c + 1 numbers         the dots 4..4 + c (none for c = -1)
 //
 // A file that is not a wave file, is cut short or holds a number that is no 16-bit integer is
 // refused as a whole: the track is only written when the file was read completely. Values of a

@@ -93,8 +93,8 @@ TEST_F(WaveFileDir, ExportThenImportGivesBackTheCurveExactly) {
 TEST(WaveFile, CountedFilesFillAsManyDotsAsTheyHold) {
   struct Case {
     int count;
-    int lastDot;  // last dot written
-  } cases[] = {{0, 4}, {10, 14}, {480, 484}, {596, 600}, {700, 600}};
+    int lastDot;  // last dot written (3: none, a count of -1 holds no values)
+  } cases[] = {{-1, 3}, {0, 4}, {10, 14}, {480, 484}, {596, 600}, {700, 600}};
   for (const Case& c : cases) {
     std::string text = "\"CRVW\",3,1.5\r\n\"x\",\"y\"\r\n" + std::to_string(c.count) + "\r\n";
     for (int i = 0; i <= c.count; ++i) text += std::to_string(i + 1) + "\r\n";
