@@ -94,7 +94,9 @@ void PutFFT(const Model& m, const ScopeEngine& s, Surface& screen) {
       std::string row;
       for (int c = 0; c <= 3; ++c) {
         const int n = r + 6 * c;
-        const double p = n > 33 ? 0 : s.SpecAmp[size_t(n)] * scale;
+        // Times 100 before dividing: the peak itself then reads exactly 100 (100 / P * P
+        // can fall just below it and would print in the narrower format).
+        const double p = n > 33 ? 0 : s.SpecAmp[size_t(n)] * 100.0 / double(peak);
         row += TwoDigits(n);
         if (p < 0.1) {
           row += "   -   ";

@@ -89,6 +89,25 @@ TEST(Spectrum, NoChannelPrintsNothing) {
   EXPECT_EQ(rig->screen.PrintedText().find("Trace"), std::string::npos);
 }
 
+// The largest peak reads 100.0 % for every amplitude, also where 100 / P, multiplied back by
+// P, falls a hair below 100.
+class PeakInPercent : public ::testing::TestWithParam<float> {};
+
+TEST_P(PeakInPercent, IsPrintedAsOneHundred) {
+  auto rig = SineRig("50");
+  ExpDeltaT(rig->m, rig->s, rig->c);
+  rig->s.FftOutput = 1;
+  rig->s.SpecAmp.fill(0);
+  rig->s.SpecAmp[5] = GetParam();
+  PutFFT(rig->m, rig->s, rig->screen);
+  const auto lines = rig->screen.PrintedLines();
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[6].substr(0, 10), "05 100.0  ") << GetParam();  // row 5, harmonic 5
+}
+
+INSTANTIATE_TEST_SUITE_P(Amplitudes, PeakInPercent,
+                         ::testing::Values(720394.438f, 41000.0f, 250.0f, 123456.7f));
+
 // A sample is added to the running sum in double precision and the sum stored as single once.
 TEST(Spectrum, SampleIsAddedToTheSumBeforeRounding) {
   auto rig = SineRig("10");
