@@ -326,7 +326,9 @@ struct Outcome {
 };
 
 // One circuit: analysis, a pass of the time sweep through the scope window, a frequency sweep.
-void Soak(uint32_t seed, const GenCatalogue& cat, const Model& start, Outcome& out) {
+// The host is shared by all circuits: its printer page is costly to set up.
+void Soak(uint32_t seed, const GenCatalogue& cat, const Model& start, FakeHost& host,
+          Outcome& out) {
   auto m = std::make_unique<Model>(start);
   RandomCircuit(seed, cat).Build(*m);
   if (std::getenv("CIRVO_SOAK_SHOW")) {
@@ -350,7 +352,6 @@ void Soak(uint32_t seed, const GenCatalogue& cat, const Model& start, Outcome& o
 
   // Time: as the Sweep menu's "Time" and then "New Sweep".
   {
-    FakeHost host;
     RecordingSurface screen(7395, 5055);
     auto scope = std::make_unique<FrmScoop>(*m, host, screen);
     m->AnalysisMode = 1;
@@ -376,7 +377,6 @@ void Soak(uint32_t seed, const GenCatalogue& cat, const Model& start, Outcome& o
 
   // Frequency: the analysis again (the window's deactivation), then coefficients and sweep.
   *m = *analysed;
-  FakeHost host;
   RecordingSurface plot(7695, 4830);
   auto f = std::make_unique<FreqState>();
   for (int i = 0; i < 9; ++i) f->Text1[size_t(i)].Text = m->SweepSettings[size_t(10 + i)];
@@ -411,8 +411,9 @@ TEST(RandomSoak, RandomCircuitsEndWithAStatusOrFiniteSweeps) {
   ASSERT_TRUE(LoadGenCatalogue(start, cat)) << start.GenDataError;
 
   Outcome out;
+  FakeHost host;
   for (int n = 0; n < count; ++n) {
-    Soak(first + uint32_t(n), cat, start, out);
+    Soak(first + uint32_t(n), cat, start, host, out);
     if (::testing::Test::HasFatalFailure()) return;
   }
   auto print = [](const char* what, const std::map<int, int>& codes) {
