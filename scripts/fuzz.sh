@@ -57,7 +57,7 @@ for t in $targets; do
   "$build_dir/$t" "$work" "$seeds" -max_total_time="$seconds" -max_len="$(max_len_of "$t")" \
     -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build_dir/artifacts/$t-" >"$log" 2>&1 || status=$?
-  runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
+  runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1 || true)
   if [ "$status" -ne 0 ]; then
     failed+=("$t")
     grep -E 'ERROR|SUMMARY|does not hold|runtime error|Test unit written' "$log" | head -20 || true
@@ -68,8 +68,9 @@ done
 
 echo "== fuzz summary"
 printf '   %s\n' "${summary[@]}"
+total=$(echo $targets | wc -w)
+echo "fuzz: $((total - ${#failed[@]})) passed, ${#failed[@]} failed"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Fuzz targets that failed: ${failed[*]}"
   exit 1
 fi
-echo "All fuzz targets ran clean."
