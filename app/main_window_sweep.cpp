@@ -1,9 +1,7 @@
 // The circuit window's Sweep menu: "Frequency", "Time", "Resume Analysis". Showing a sweep
 // window deactivates the circuit window, whose deactivation runs the analysis chain when the
 // circuit changed; here that runs just before the window is shown, which is the same order.
-#include <QAction>
 #include <QLabel>
-#include <QMenu>
 
 #include "analysis/analysis_chain.h"
 #include "main_window_view.h"
@@ -14,19 +12,6 @@
 #include "sweep_windows.h"
 
 namespace cirvo {
-
-void MainWindowView::BuildSweepMenu() {
-  const struct {
-    const char* caption;
-    int item;
-  } items[] = {
-      {"Frequency", kSweepFrequency}, {"Time", kSweepTime}, {"Resume Analysis", kSweepResume}};
-  for (const auto& entry : items) {
-    QAction* action = sweepMenu_->addAction(entry.caption);
-    const int item = entry.item;
-    connect(action, &QAction::triggered, this, [this, item] { SweepMenuClick(item); });
-  }
-}
 
 SweepWindows& MainWindowView::Sweeps() {
   if (!sweeps_) {

@@ -118,7 +118,6 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   void BuildWidgets(QWidget* client);
   void WireEvents();
   void BuildMenus();
-  void BuildSweepMenu();
   // Runs a core handler, then mirrors.
   template <typename F>
   void Handle(F&& handler);
