@@ -105,7 +105,9 @@ class FakeHost : public Host {
   std::string ProgramFolderText = ".";
   std::string ProgramPathText = "./cirvo";
   std::string CommandLineText;
-  std::string UserDataFolderText = "./user-data";
+  // Outside the working folder, so a test that starts the program never writes a desktop entry
+  // into the source tree or the user's real data folder.
+  std::string UserDataFolderText = "/tmp/cirvo-fake-host-user-data";
   std::string ProgramFolder() override { return ProgramFolderText; }
   std::string ProgramPath() override { return ProgramPathText; }
   std::string CommandLine() override { return CommandLineText; }
