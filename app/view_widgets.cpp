@@ -4,10 +4,13 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <cmath>
@@ -39,6 +42,7 @@ class ClickFilter : public QObject {
 };
 
 constexpr const char* kAutoSize = "cirvoAutoSize";
+constexpr const char* kGivenPoints = "cirvoGivenPoints";
 
 }  // namespace
 
@@ -51,18 +55,46 @@ QRect TwipsRect(double left, double top, double width, double height) {
 }
 
 QFont FormFont(double points, bool bold, const char* family) {
-  // The windows' fonts, or the nearest with the same widths where they are not installed.
-  const bool mono = QString(family).contains("Courier");
-  QFont font;
+  // Where the windows' own faces are missing, faces of the same widths come before the
+  // platform's default (which is much wider, so captions would be cut off).
+  const QString name(family);
+  const bool serif = name.startsWith("Times");
+  const bool mono = name.contains("Courier");
+  QFont font(family);
   if (mono) {
     font.setFamilies({family, "Liberation Mono", "Nimbus Mono PS", "Courier"});
+  } else if (serif) {
+    font.setFamilies({family, "Liberation Serif", "Nimbus Roman", "Times"});
   } else {
-    font.setFamilies({family, "Microsoft Sans Serif", "Arial", "Liberation Sans", "Nimbus Sans"});
+    font.setFamilies({family, "Liberation Sans", "Arial", "Nimbus Sans", "Helvetica"});
   }
-  font.setStyleHint(mono ? QFont::TypeWriter : QFont::SansSerif);
+  font.setStyleHint(mono ? QFont::TypeWriter : serif ? QFont::Serif : QFont::SansSerif);
   font.setPointSizeF(points);
   font.setBold(bold);
   return font;
+}
+
+void MakeFixedDialog(QDialog* dialog, const std::string& caption) {
+  dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint);
+  dialog->setWindowTitle(ToQString(caption));
+  dialog->setFont(FormFont());
+  dialog->setSizeGripEnabled(false);
+}
+
+void SetInnerSize(QWidget* client, double widthTwips, double heightTwips) {
+  client->setFixedSize(Px(widthTwips), Px(heightTwips));
+}
+
+void CentreOnOwner(QWidget* window) {
+  window->adjustSize();
+  QRect area;
+  if (QWidget* owner = window->parentWidget(); owner && owner->isVisible()) {
+    area = owner->window()->frameGeometry();
+  } else if (QScreen* screen = window->screen()) {
+    area = screen->availableGeometry();
+  }
+  if (area.isValid()) window->move(area.center() - window->rect().center());
 }
 
 void Place(QWidget* w, double left, double top, double width, double height) {
@@ -130,11 +162,48 @@ void SetText(QLineEdit* field, const std::string& text) {
   field->setText(q);
 }
 
+void SetText(QPlainTextEdit* box, const std::string& text) {
+  const QString q = ToQString(text);
+  if (box->toPlainText() == q) return;
+  QSignalBlocker block(box);
+  box->setPlainText(q);
+}
+
 void SetCaption(QLabel* label, const std::string& caption) {
   const QString q = ToQString(caption);
   if (label->text() == q) return;
   label->setText(q);
-  if (label->property(kAutoSize).toBool()) label->adjustSize();
+  if (label->property(kAutoSize).toBool()) {
+    label->adjustSize();
+  } else {
+    FitToWidth(label);
+  }
+}
+
+void FitToWidth(QLabel* label) {
+  if (label->text().isEmpty()) return;
+  // Start again from the size the label was given, so a shorter caption grows back.
+  QVariant given = label->property(kGivenPoints);
+  if (!given.isValid()) {
+    given = label->font().pointSizeF();
+    label->setProperty(kGivenPoints, given);
+  }
+  QFont font = label->font();
+  font.setPointSizeF(given.toDouble());
+  const QRect room = label->contentsRect();
+  auto tooBig = [&](const QFont& f) {
+    const QFontMetrics metrics(f);
+    if (!label->wordWrap()) return metrics.horizontalAdvance(label->text()) > room.width();
+    return metrics.boundingRect(room, Qt::TextWordWrap | int(label->alignment()), label->text())
+               .height() > room.height();
+  };
+  while (font.pointSizeF() > 6 && tooBig(font)) font.setPointSizeF(font.pointSizeF() - 0.25);
+  if (font != label->font()) label->setFont(font);
+}
+
+void SetCaption(QAbstractButton* button, const std::string& caption) {
+  const QString q = ToQString(caption);
+  if (button->text() != q) button->setText(q);
 }
 
 void SetChecked(QAbstractButton* button, bool checked) {

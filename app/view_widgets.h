@@ -1,8 +1,10 @@
-// Building blocks of the window views: widgets placed at their positions in twips (15 twips to
-// the pixel on a normal screen), texts and states copied in without firing the widgets' own
-// signals, clickable labels, line shapes, and the activation rule of the sweep windows.
+// Building blocks of the window and dialog views: widgets placed at their positions in twips
+// (15 twips to the pixel on a normal screen), fixed-border dialogs, texts and states copied in
+// without firing the widgets' own signals, clickable labels, line shapes, and the activation
+// rule of the sweep windows.
 #pragma once
 
+#include <QDialog>
 #include <QFont>
 #include <QFrame>
 #include <QObject>
@@ -18,6 +20,7 @@ class QAbstractSlider;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
+class QPlainTextEdit;
 class QWidget;
 
 namespace cirvo::view {
@@ -27,8 +30,15 @@ constexpr int kTwipsPerPixel = 15;
 int Px(double twips);
 QRect TwipsRect(double left, double top, double width, double height);
 
-// The windows' default font and a bold one.
+// The windows' default font, or another face and size.
 QFont FormFont(double points = 8.25, bool bold = false, const char* family = "MS Sans Serif");
+
+// A dialog with a fixed border, a title and a close box but no minimise or maximise box.
+void MakeFixedDialog(QDialog* dialog, const std::string& caption);
+// Gives the dialog (or its client widget) its inner size in twips.
+void SetInnerSize(QWidget* client, double widthTwips, double heightTwips);
+// Centres a window over its owner (or the screen when it has none).
+void CentreOnOwner(QWidget* window);
 
 // Places a widget at (left, top); with a width and height of 0 it takes the size it needs.
 void Place(QWidget* w, double left, double top, double width = 0, double height = 0);
@@ -46,7 +56,13 @@ void PlaceLine(QFrame* line, double x1, double y1, double x2, double y2, int wid
 
 // Copies the core's state into a widget; nothing changes (and no signal fires) when it is equal.
 void SetText(QLineEdit* field, const std::string& text);
-void SetCaption(QLabel* label, const std::string& caption);  // an auto-sized label follows
+void SetText(QPlainTextEdit* box, const std::string& text);
+// An auto-sized label follows its caption; a fixed-size one fits it (FitToWidth).
+void SetCaption(QLabel* label, const std::string& caption);
+void SetCaption(QAbstractButton* button, const std::string& caption);
+// A caption that does not fit its fixed-size label (one line, or word-wrapped lines) is shown
+// in a smaller size of its font: the platform's faces are often wider than the windows' own.
+void FitToWidth(QLabel* label);
 void SetChecked(QAbstractButton* button, bool checked);
 void SetValue(QAbstractSlider* slider, int value);
 void SetShown(QWidget* w, bool visible);  // for children; keeps the window's own state
