@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "dialog_widgets.h"
 #include "qt_text.h"
+#include "view_widgets.h"
 
 namespace cirvo {
 
@@ -16,37 +16,37 @@ constexpr uint32_t kCyan = 0xFFFF00;  // 0x00BBGGRR
 
 template <class Widget>
 Widget* Placed(Widget* w, const FrmCalc::Place& at) {
-  dlg::Place(w, at.Left, at.Top, at.Width, at.Height);
+  view::Place(w, at.Left, at.Top, at.Width, at.Height);
   return w;
 }
 
 }  // namespace
 
 CalcView::CalcView(QWidget* parent) : QDialog(parent) {
-  dlg::MakeFixedDialog(this, core_.Caption);
-  dlg::SetInnerSize(this, kDesignWidth, kDesignHeight);
+  view::MakeFixedDialog(this, core_.Caption);
+  view::SetInnerSize(this, kDesignWidth, kDesignHeight);
   core_.Load();
 
   lblkop_ = Placed(new QLabel(ToQString(core_.Lblkop.Caption), this), core_.Lblkop.At);
-  dlg::FitToWidth(lblkop_);
+  view::FitToWidth(lblkop_);
   rlLabel_ = Placed(new QLabel(ToQString(core_.RLlabel.Caption), this), core_.RLlabel.At);
-  rlLabel_->setFont(dlg::DialogFont(12, true, "Times New Roman"));
+  rlLabel_->setFont(view::FormFont(12, true, "Times New Roman"));
   rlLabel_->setCursor(Qt::PointingHandCursor);
-  dlg::OnClick(rlLabel_, [this] {
+  view::OnClick(rlLabel_, [this] {
     core_.RLlabelClick();
     Mirror();
   });
   auto* clabel = new QLabel(ToQString(core_.Clabel.Caption), this);
-  clabel->setFont(dlg::DialogFont(12, true, "Times New Roman"));
+  clabel->setFont(view::FormFont(12, true, "Times New Roman"));
   Placed(clabel, core_.Clabel.At);
   auto* flabel = new QLabel(ToQString(core_.Flabel.Caption), this);
-  flabel->setFont(dlg::DialogFont(14.25, false, "Times New Roman"));
+  flabel->setFont(view::FormFont(14.25, false, "Times New Roman"));
   Placed(flabel, core_.Flabel.At);
 
   for (int i = 0; i < 2; ++i) {
     const FrmCalc::TextBox& box = core_.InField[size_t(i)];
-    inField_[size_t(i)] = dlg::MakeField(this, box.At.Left, box.At.Top, box.At.Width, box.At.Height,
-                                         box.MaxLength, Qt::AlignLeft);
+    inField_[size_t(i)] = view::MakeField(this, box.At.Left, box.At.Top, box.At.Width,
+                                          box.At.Height, box.MaxLength, Qt::AlignLeft);
     connect(inField_[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString& text) {
       core_.InField[size_t(i)].Text = ToStdString(text);
       core_.InFieldChange(i);
@@ -67,28 +67,28 @@ CalcView::CalcView(QWidget* parent) : QDialog(parent) {
   QPalette palette = line1->palette();
   palette.setColor(QPalette::Window, ToQColor(kCyan));
   line1->setPalette(palette);
-  line1->setGeometry(dlg::Px(210), dlg::Px(1155) - 1, dlg::Px(2415 - 210), 2);
+  line1->setGeometry(view::Px(210), view::Px(1155) - 1, view::Px(2415 - 210), 2);
 
   const FrmCalc::TextBox& f = core_.FreqField;
-  freqField_ = dlg::MakeField(this, f.At.Left, f.At.Top, f.At.Width, f.At.Height, f.MaxLength,
-                              Qt::AlignLeft);
+  freqField_ = view::MakeField(this, f.At.Left, f.At.Top, f.At.Width, f.At.Height, f.MaxLength,
+                               Qt::AlignLeft);
   connect(freqField_, &QLineEdit::textEdited, this, [this](const QString& text) {
     core_.FreqField.Text = ToStdString(text);
     core_.FreqFieldChange();
     Mirror();
   });
   Mirror();
-  dlg::CentreOnOwner(this);
+  view::CentreOnOwner(this);
 }
 
 void CalcView::Mirror() {
-  dlg::SetCaption(lblkop_, core_.Lblkop.Caption);
-  dlg::SetCaption(rlLabel_, core_.RLlabel.Caption);
+  view::SetCaption(lblkop_, core_.Lblkop.Caption);
+  view::SetCaption(rlLabel_, core_.RLlabel.Caption);
   for (int i = 0; i < 2; ++i) {
-    dlg::SetText(inField_[size_t(i)], core_.InField[size_t(i)].Text);
-    dlg::SetChecked(btnLock_[size_t(i)], core_.BtnLock[size_t(i)].Value);
+    view::SetText(inField_[size_t(i)], core_.InField[size_t(i)].Text);
+    view::SetChecked(btnLock_[size_t(i)], core_.BtnLock[size_t(i)].Value);
   }
-  dlg::SetText(freqField_, core_.FreqField.Text);
+  view::SetText(freqField_, core_.FreqField.Text);
 }
 
 }  // namespace cirvo

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialog_widgets.h"
 #include "qt_text.h"
 #include "surface_widget.h"
+#include "view_widgets.h"
 
 namespace cirvo {
 
@@ -31,13 +31,13 @@ Gen2View::Gen2View(Model& m, Host& host, QWidget* parent) : QDialog(parent), m_(
   tmr_.setInterval(core_->Tmr.Interval);
   connect(&tmr_, &QTimer::timeout, this, [this] { Handle([this] { core_->Tick(); }); });
   Handle([this] { core_->Load(); });
-  dlg::CentreOnOwner(this);
+  view::CentreOnOwner(this);
 }
 
 Gen2View::~Gen2View() = default;
 
 void Gen2View::Build() {
-  dlg::MakeFixedDialog(this, "Wave Generator Setup");
+  view::MakeFixedDialog(this, "Wave Generator Setup");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -45,12 +45,12 @@ void Gen2View::Build() {
   menuBar_ = new QMenuBar(this);
   layout->setMenuBar(menuBar_);
   auto* client = new QWidget(this);
-  dlg::SetInnerSize(client, FrmGen2::kWidth, FrmGen2::kHeight);
+  view::SetInnerSize(client, FrmGen2::kWidth, FrmGen2::kHeight);
   layout->addWidget(client);
 
-  plot_ = new SurfaceWidget(client, dlg::kTwipsPerPixel);
-  dlg::Place(plot_, 90, 0, FrmGen2::kPlotWidth, FrmGen2::kPlotHeight);
-  plot_->Surface().Resize(dlg::Px(FrmGen2::kPlotWidth), dlg::Px(FrmGen2::kPlotHeight));
+  plot_ = new SurfaceWidget(client, view::kTwipsPerPixel);
+  view::Place(plot_, 90, 0, FrmGen2::kPlotWidth, FrmGen2::kPlotHeight);
+  plot_->Surface().Resize(view::Px(FrmGen2::kPlotWidth), view::Px(FrmGen2::kPlotHeight));
   plot_->setMouseTracking(true);  // the value under the mouse shows without a button held
   plot_->setCursor(Qt::CrossCursor);
   plot_->OnMouseDown = [this](int button, int, double x, double y) {
@@ -65,18 +65,18 @@ void Gen2View::Build() {
 
   // The column right of the plot.
   constexpr double kColumn = 7620;
-  dlg::MakeLabel(client, "Y axis", kColumn, 60)->setFont(dlg::DialogFont(8.25, true));
-  txtYdiv_ = dlg::MakeField(client, kColumn, 300, 735, 285, 12, Qt::AlignRight);
-  dlg::MakeLabel(client, " / div", kColumn + 735, 330);
-  dlg::MakeLabel(client, "X axis", kColumn, 720)->setFont(dlg::DialogFont(8.25, true));
-  txtPeriod_ = dlg::MakeField(client, kColumn, 960, 735, 285, 0, Qt::AlignRight);
-  dlg::MakeLabel(client, "s/div", kColumn + 750, 990);
-  QLabel* note = dlg::MakeLabel(client, "0 : Equals timesweep", kColumn, 1290, 1080, 420);
+  view::MakeLabel(client, "Y axis", kColumn, 60)->setFont(view::FormFont(8.25, true));
+  txtYdiv_ = view::MakeField(client, kColumn, 300, 735, 285, 12, Qt::AlignRight);
+  view::MakeLabel(client, " / div", kColumn + 735, 330);
+  view::MakeLabel(client, "X axis", kColumn, 720)->setFont(view::FormFont(8.25, true));
+  txtPeriod_ = view::MakeField(client, kColumn, 960, 735, 285, 0, Qt::AlignRight);
+  view::MakeLabel(client, "s/div", kColumn + 750, 990);
+  QLabel* note = view::MakeLabel(client, "0 : Equals timesweep", kColumn, 1290, 1080, 420);
   note->setWordWrap(true);
   note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  dlg::FitToWidth(note);
-  lblFreq_ = dlg::MakeLabel(client, "", kColumn, 1800, 1080, 255);
-  lblY_ = dlg::MakeLabel(client, "", kColumn, 2160, 1080, 255);
+  view::FitToWidth(note);
+  lblFreq_ = view::MakeLabel(client, "", kColumn, 1800, 1080, 255);
+  lblY_ = view::MakeLabel(client, "", kColumn, 2160, 1080, 255);
   lblY_->setFrameShape(QFrame::Panel);
   lblY_->setFrameShadow(QFrame::Sunken);
   lblY_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -99,7 +99,7 @@ void Gen2View::Build() {
                   {kColumn + 540, 3240, 510, 420}};
   for (int i = 0; i < 5; ++i) {
     auto* button = new QPushButton(client);
-    dlg::Place(button, buttons[i].left, buttons[i].top, buttons[i].width, buttons[i].height);
+    view::Place(button, buttons[i].left, buttons[i].top, buttons[i].width, buttons[i].height);
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::TabFocus);
     connect(button, &QPushButton::pressed, this,
@@ -108,8 +108,8 @@ void Gen2View::Build() {
             [this, i] { Handle([this, i] { core_->Command1MouseUp(i); }); });
     command1_[size_t(i)] = button;
   }
-  command1_[FrmGen2::kShiftUp]->setFont(dlg::DialogFont(12, true));
-  command1_[FrmGen2::kShiftDown]->setFont(dlg::DialogFont(12, true));
+  command1_[FrmGen2::kShiftUp]->setFont(view::FormFont(12, true));
+  command1_[FrmGen2::kShiftDown]->setFont(view::FormFont(12, true));
 }
 
 void Gen2View::BuildMenus() {
@@ -166,10 +166,10 @@ void Gen2View::Handle(const std::function<void()>& handler) {
 
 void Gen2View::Mirror() {
   setWindowTitle(ToQString(core_->Caption));
-  dlg::SetText(txtYdiv_, core_->TxtYdiv.Text);
-  dlg::SetText(txtPeriod_, core_->TxtPeriod.Text);
-  dlg::SetCaption(lblY_, core_->LblY.Caption);
-  dlg::SetCaption(lblFreq_, core_->LblFreq.Caption);
+  view::SetText(txtYdiv_, core_->TxtYdiv.Text);
+  view::SetText(txtPeriod_, core_->TxtPeriod.Text);
+  view::SetCaption(lblY_, core_->LblY.Caption);
+  view::SetCaption(lblFreq_, core_->LblFreq.Caption);
   for (int i = 0; i < 5; ++i) {
     const QString text = ButtonText(i, core_->Command1[size_t(i)].Caption);
     if (command1_[size_t(i)]->text() != text) command1_[size_t(i)]->setText(text);

@@ -5,8 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "dialog_widgets.h"
 #include "qt_text.h"
+#include "view_widgets.h"
 
 namespace cirvo {
 
@@ -33,34 +33,34 @@ std::string LinesForBox(const std::string& text) {
 GensView::GensView(Model& m, std::function<void()> resetVarScrollBars, QWidget* parent)
     : QDialog(parent), core_(m) {
   core_.ResetVarScrollBars = std::move(resetVarScrollBars);
-  dlg::MakeFixedDialog(this, core_.Caption);
-  dlg::SetInnerSize(this, FrmGens1::kWidth, FrmGens1::kHeight);
+  view::MakeFixedDialog(this, core_.Caption);
+  view::SetInnerSize(this, FrmGens1::kWidth, FrmGens1::kHeight);
 
-  label1_[0] = dlg::MakeLabel(this, "", 120, 120, 3135, 375);
-  label1_[0]->setFont(dlg::DialogFont(12, true, "Times New Roman"));
+  label1_[0] = view::MakeLabel(this, "", 120, 120, 3135, 375);
+  label1_[0]->setFont(view::FormFont(12, true, "Times New Roman"));
   label1_[0]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  label1_[1] = dlg::MakeLabel(this, "", 240, 480, 3015, 255);
+  label1_[1] = view::MakeLabel(this, "", 240, 480, 3015, 255);
   label1_[1]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   for (int a = 1; a <= 4; ++a) {
     const double top = kRowTop[a - 1];
-    label1_[size_t(a + 1)] = dlg::MakeLabel(this, "", 720, top, 900, 285);
+    label1_[size_t(a + 1)] = view::MakeLabel(this, "", 720, top, 900, 285);
     label1_[size_t(a + 1)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label1_[size_t(a + 5)] = dlg::MakeLabel(this, "", 2640, top, 690, 285);
+    label1_[size_t(a + 5)] = view::MakeLabel(this, "", 2640, top, 690, 285);
     label1_[size_t(a + 5)]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    text1_[size_t(a)] = dlg::MakeField(this, 1680, top, 855, 285, core_.Text1[size_t(a)].MaxLength,
-                                       Qt::AlignHCenter);
+    text1_[size_t(a)] = view::MakeField(this, 1680, top, 855, 285, core_.Text1[size_t(a)].MaxLength,
+                                        Qt::AlignHCenter);
     connect(text1_[size_t(a)], &QLineEdit::textEdited, this,
             [this, a](const QString& text) { core_.Text1[size_t(a)].Text = ToStdString(text); });
   }
   text2_ = new QPlainTextEdit(this);
   text2_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   text2_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  dlg::Place(text2_, 120, 360, 735, 2415);
+  view::Place(text2_, 120, 360, 735, 2415);
   connect(text2_, &QPlainTextEdit::textChanged, this,
           [this] { core_.Text2.Text = ToStdString(text2_->toPlainText()); });
-  label2_ = dlg::MakeLabel(this, "", 2760, 2400);
+  label2_ = view::MakeLabel(this, "", 2760, 2400);
   cmdOK_ = new QPushButton(ToQString(core_.CmdOKCaption.Caption), this);
-  dlg::Place(cmdOK_, 960, 2400, 1455, 375);
+  view::Place(cmdOK_, 960, 2400, 1455, 375);
   cmdOK_->setDefault(true);
   connect(cmdOK_, &QPushButton::clicked, this, [this] {
     core_.CmdOKClick();
@@ -78,25 +78,25 @@ void GensView::showEvent(QShowEvent* event) {
 void GensView::PaintFromSlot() {
   core_.Paint();
   Mirror();
-  dlg::CentreOnOwner(this);
+  view::CentreOnOwner(this);
 }
 
 void GensView::Mirror() {
   setWindowTitle(ToQString(core_.Caption));
   for (int i = 0; i < 10; ++i) {
-    dlg::SetCaption(label1_[size_t(i)], core_.Label1[size_t(i)].Caption);
-    dlg::SetShown(label1_[size_t(i)], core_.Label1[size_t(i)].Visible);
+    view::SetCaption(label1_[size_t(i)], core_.Label1[size_t(i)].Caption);
+    view::SetShown(label1_[size_t(i)], core_.Label1[size_t(i)].Visible);
   }
   for (int a = 1; a <= 4; ++a) {
-    dlg::SetText(text1_[size_t(a)], core_.Text1[size_t(a)].Text);
-    dlg::SetShown(text1_[size_t(a)], core_.Text1[size_t(a)].Visible);
+    view::SetText(text1_[size_t(a)], core_.Text1[size_t(a)].Text);
+    view::SetShown(text1_[size_t(a)], core_.Text1[size_t(a)].Visible);
   }
   // The list box lies over the left ends of the labels, as a box does over labels.
-  dlg::SetText(text2_, LinesForBox(core_.Text2.Text));
-  dlg::SetShown(text2_, core_.Text2.Visible);
+  view::SetText(text2_, LinesForBox(core_.Text2.Text));
+  view::SetShown(text2_, core_.Text2.Visible);
   text2_->raise();
-  dlg::SetCaption(label2_, core_.Label2.Caption);
-  dlg::SetCaption(cmdOK_, core_.CmdOKCaption.Caption);
+  view::SetCaption(label2_, core_.Label2.Caption);
+  view::SetCaption(cmdOK_, core_.CmdOKCaption.Caption);
 }
 
 void GensView::done(int result) {

@@ -6,8 +6,8 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 
-#include "dialog_widgets.h"
 #include "qt_text.h"
+#include "view_widgets.h"
 
 namespace cirvo {
 
@@ -26,8 +26,8 @@ QPixmap Logo(const std::string& programFolder) {
 }  // namespace
 
 InfoView::InfoView(Model& m, QWidget* parent) : QDialog(parent), core_(m) {
-  dlg::MakeFixedDialog(this, core_.Caption);
-  dlg::SetInnerSize(this, kDesignWidth, kDesignHeight);
+  view::MakeFixedDialog(this, core_.Caption);
+  view::SetInnerSize(this, kDesignWidth, kDesignHeight);
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ToQColor(kGrey));
@@ -35,15 +35,15 @@ InfoView::InfoView(Model& m, QWidget* parent) : QDialog(parent), core_(m) {
 
   picture1_ = new QLabel(this);
   picture1_->setPixmap(Logo(m.ProgramFolder));
-  dlg::Place(picture1_, 360, 240);  // sized to its picture
+  view::Place(picture1_, 360, 240);  // sized to its picture
 
   auto* label1 = new QLabel(ToQString(core_.Label1.Caption), this);
-  label1->setFont(dlg::DialogFont(27.75, true, "Times New Roman"));
-  dlg::Place(label1, 2160, 120, 2055, 615);
-  vers_ = dlg::MakeLabel(this, core_.Vers.Caption, 2040, 720, 2655, 255);
+  label1->setFont(view::FormFont(27.75, true, "Times New Roman"));
+  view::Place(label1, 2160, 120, 2055, 615);
+  vers_ = view::MakeLabel(this, core_.Vers.Caption, 2040, 720, 2655, 255);
   auto* label2 = new QLabel(ToQString(core_.Label2.Caption), this);
-  label2->setFont(dlg::DialogFont(9.75, true, "Times New Roman"));
-  dlg::Place(label2, 120, 1560, 1695, 330);
+  label2->setFont(view::FormFont(9.75, true, "Times New Roman"));
+  view::Place(label2, 120, 1560, 1695, 330);
 
   infoField_ = new QPlainTextEdit(this);
   infoField_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -52,7 +52,7 @@ InfoView::InfoView(Model& m, QWidget* parent) : QDialog(parent), core_(m) {
   QPalette white = infoField_->palette();
   white.setColor(QPalette::Base, Qt::white);
   infoField_->setPalette(white);
-  dlg::Place(infoField_, 105, 1800, 4530, 1170);
+  view::Place(infoField_, 105, 1800, 4530, 1170);
   // The description is kept in the core as typed; it is taken back only at closing.
   connect(infoField_, &QPlainTextEdit::textChanged, this,
           [this] { core_.InfoField.Text = ToStdString(infoField_->toPlainText()); });
@@ -66,7 +66,7 @@ void InfoView::ShowModal() {
   }
   core_.ShowModal();
   Mirror();
-  dlg::CentreOnOwner(this);
+  view::CentreOnOwner(this);
   setModal(true);
   exec();
 }
@@ -75,7 +75,7 @@ void InfoView::ShowModeless() {
   core_.ShowModeless();
   Mirror();
   if (!isVisible()) {
-    dlg::CentreOnOwner(this);
+    view::CentreOnOwner(this);
     setModal(false);
     show();
   }
@@ -84,8 +84,8 @@ void InfoView::ShowModeless() {
 
 void InfoView::Mirror() {
   setWindowTitle(ToQString(core_.Caption));
-  dlg::SetCaption(vers_, core_.Vers.Caption);
-  dlg::SetText(infoField_, core_.InfoField.Text);
+  view::SetCaption(vers_, core_.Vers.Caption);
+  view::SetText(infoField_, core_.InfoField.Text);
 }
 
 void InfoView::done(int result) {

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "dialog_widgets.h"
 #include "qt_text.h"
 #include "surface_widget.h"
+#include "view_widgets.h"
 
 namespace cirvo {
 
@@ -24,7 +24,7 @@ QFrame* Panel(QWidget* parent, QColor colour, double left, double top, double wi
   QPalette palette = panel->palette();
   palette.setColor(QPalette::Window, colour);
   panel->setPalette(palette);
-  dlg::Place(panel, left, top, width, height);
+  view::Place(panel, left, top, width, height);
   return panel;
 }
 
@@ -36,41 +36,41 @@ LibView::LibView(Model& m, Host& host, std::function<void(int)> refreshInstanceP
       m_(m),
       refreshInstancePicture_(std::move(refreshInstancePicture)),
       core_(m, host, this) {
-  dlg::MakeFixedDialog(this, core_.Caption);
-  dlg::SetInnerSize(this, kDesignWidth, kDesignHeight);
+  view::MakeFixedDialog(this, core_.Caption);
+  view::SetInnerSize(this, kDesignWidth, kDesignHeight);
 
-  kop_ = dlg::MakeLabel(this, core_.Kop.Caption, 60, 60, 2820, 255);
+  kop_ = view::MakeLabel(this, core_.Kop.Caption, 60, 60, 2820, 255);
   // The symbol in a white frame, the arrows on a grey bar under it.
   Panel(this, Qt::white, 120, 360, 855, 855);
-  small_ = new SurfaceWidget(this, dlg::kTwipsPerPixel);
-  dlg::Place(small_, 240, 480, 615, 615);
-  small_->Surface().Resize(dlg::Px(615), dlg::Px(615));
+  small_ = new SurfaceWidget(this, view::kTwipsPerPixel);
+  view::Place(small_, 240, 480, 615, 615);
+  small_->Surface().Resize(view::Px(615), view::Px(615));
   Panel(this, QColor(0xC0, 0xC0, 0xC0), 120, 1215, 855, 315);
   for (int i = 0; i < 2; ++i) {
     command1_[size_t(i)] = new QPushButton(i == 0 ? "<" : ">", this);
-    dlg::Place(command1_[size_t(i)], 150 + 405 * i, 1230, 390, 285);
+    view::Place(command1_[size_t(i)], 150 + 405 * i, 1230, 390, 285);
     connect(command1_[size_t(i)], &QPushButton::clicked, this,
             [this, i] { Handle([this, i] { core_.Command1Click(i); }); });
   }
   cmdAdd_ = new QPushButton("Add", this);
-  dlg::Place(cmdAdd_, 1200, 360, 735, 375);
+  view::Place(cmdAdd_, 1200, 360, 735, 375);
   connect(cmdAdd_, &QPushButton::clicked, this,
           [this] { Handle([this] { core_.CmdAddClick(); }); });
   cmdErase_ = new QPushButton("Erase", this);
-  dlg::Place(cmdErase_, 2040, 360, 735, 375);
+  view::Place(cmdErase_, 2040, 360, 735, 375);
   connect(cmdErase_, &QPushButton::clicked, this,
           [this] { Handle([this] { core_.CmdEraseClick(); }); });
   cmdUse_ = new QPushButton("Use", this);
-  dlg::Place(cmdUse_, 1200, 840, 1575, 375);
+  view::Place(cmdUse_, 1200, 840, 1575, 375);
   connect(cmdUse_, &QPushButton::clicked, this,
           [this] { Handle([this] { core_.CmdUseClick(); }); });
-  lblFout_ = dlg::MakeLabel(this, core_.LblFout.Caption, 1080, 1275, 1800, 255);
+  lblFout_ = view::MakeLabel(this, core_.LblFout.Caption, 1080, 1275, 1800, 255);
   lblFout_->setAlignment(Qt::AlignCenter);
 
   core_.Load(libraryPath);
   small_->setToolTip(ToQString(core_.LibraryLocation));
   Mirror();
-  dlg::CentreOnOwner(this);
+  view::CentreOnOwner(this);
 }
 
 LibView::~LibView() {
@@ -90,8 +90,8 @@ void LibView::Handle(const std::function<void()>& handler) {
 }
 
 void LibView::Mirror() {
-  dlg::SetCaption(kop_, core_.Kop.Caption);
-  dlg::SetCaption(lblFout_, core_.LblFout.Caption);
+  view::SetCaption(kop_, core_.Kop.Caption);
+  view::SetCaption(lblFout_, core_.LblFout.Caption);
   kop_->setVisible(core_.Kop.Visible);
   lblFout_->setVisible(core_.LblFout.Visible);
 }

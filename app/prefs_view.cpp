@@ -3,18 +3,18 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include "dialog_widgets.h"
 #include "qt_text.h"
+#include "view_widgets.h"
 
 namespace cirvo {
 
 PrefsView::PrefsView(Model& m, Host& host, QWidget* parent) : QDialog(parent), core_(m, host) {
-  dlg::MakeFixedDialog(this, core_.Caption);
-  dlg::SetInnerSize(this, kDesignWidth, kDesignHeight);
+  view::MakeFixedDialog(this, core_.Caption);
+  view::SetInnerSize(this, kDesignWidth, kDesignHeight);
   core_.Load();
   for (int i = 0; i < 7; ++i) {
     auto* box = new QCheckBox(ToQString(core_.Check[size_t(i)].Caption), this);
-    dlg::Place(box, 240, 180 + 330 * i, 3000, 285);
+    view::Place(box, 240, 180 + 330 * i, 3000, 285);
     connect(box, &QCheckBox::toggled, this, [this, i](bool on) {
       core_.Check[size_t(i)].Value = on ? 1 : 0;
       Mirror();
@@ -22,21 +22,21 @@ PrefsView::PrefsView(Model& m, Host& host, QWidget* parent) : QDialog(parent), c
     check_[size_t(i)] = box;
   }
   ok_ = new QPushButton(ToQString(core_.OkCaption), this);
-  dlg::Place(ok_, 1200, 2580, 1095, 375);
+  view::Place(ok_, 1200, 2580, 1095, 375);
   ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, [this] {
     core_.OkClick();
     accept();
   });
   Mirror();
-  dlg::CentreOnOwner(this);
+  view::CentreOnOwner(this);
 }
 
 void PrefsView::Mirror() {
   setWindowTitle(ToQString(core_.Caption));
   for (int i = 0; i < 7; ++i) {
-    dlg::SetCaption(check_[size_t(i)], core_.Check[size_t(i)].Caption);
-    dlg::SetChecked(check_[size_t(i)], core_.Check[size_t(i)].Value != 0);
+    view::SetCaption(check_[size_t(i)], core_.Check[size_t(i)].Caption);
+    view::SetChecked(check_[size_t(i)], core_.Check[size_t(i)].Value != 0);
   }
 }
 
