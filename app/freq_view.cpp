@@ -2,10 +2,8 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -55,35 +53,22 @@ void PlainFont(QWidget* w) {
 
 }  // namespace
 
-FreqView::FreqView(Model& m, Host& host, QWidget* owner) : QMainWindow(owner), m_(m), host_(host) {
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint);
+FreqView::FreqView(Model& m, Host& host, QWidget* owner) : SweepView(m, host, owner) {
   Build();
-  layout()->setSizeConstraint(QLayout::SetFixedSize);  // a fixed border: no resizing
-  core_->PrintReport = [this] {
-    if (PrintHook) {
-      PrintHook();
-    } else {
-      host_.MessageBox("Printing is not yet available.", core_->Caption, MsgButtons::Ok,
-                       MsgIcon::Information);
-    }
-  };
+  FixBorder();
+  core_->PrintReport = [this] { PrintReport(core_->Caption); };
   host_.BeforeEvents = [this] { Mirror(); };
-  watch_ = new view::ActivationWatch(this);
-  watch_->OnActivate = [this] {
+  WatchActivation([this] {
     // A sweep in progress serves events; a second one must not start inside it.
     if (core_->Visible && core_->CmdSweepEnabled) Handle([this] { core_->Activate(); });
-  };
+  });
   Mirror();
 }
 
 FreqView::~FreqView() = default;
 
 void FreqView::Build() {
-  auto* client = new QWidget(this);
-  client->setFont(view::FormFont());
-  setCentralWidget(client);
-  client->setFixedSize(view::Px(kDesignWidth), view::Px(kDesignHeight));
+  QWidget* client = MakeClient(kDesignWidth, kDesignHeight);
 
   plot_ = MakePicture(client, 0, 0, kFreqPlotPicture.WidthTwips, kFreqPlotPicture.HeightTwips);
   plot_->Surface().SetFont(kFreqPlotPicture.FontName, kFreqPlotPicture.FontPoints, false);
@@ -298,11 +283,7 @@ void FreqView::BuildMenus() {
       {mnuSomeFreq_, &FrmFreq::MnuSomeFreqClick},
       {mnuCoefficients_, &FrmFreq::MnuCoefficientsClick},
   };
-  for (const auto& [action, handler] : items) {
-    auto method = handler;
-    connect(action, &QAction::triggered, this,
-            [this, method] { Handle([this, method] { (core_.get()->*method)(); }); });
-  }
+  ConnectMenu(items, core_);
 }
 
 void FreqView::Handle(const std::function<void()>& handler) {
@@ -313,16 +294,7 @@ void FreqView::Handle(const std::function<void()>& handler) {
 bool FreqView::ShowFromMenu() {
   if (!core_->Loaded) Handle([this] { core_->Load(); });
   core_->Visible = true;
-  if (!centred_ && parentWidget()) {
-    centred_ = true;
-    adjustSize();
-    const QRect owner = parentWidget()->window()->frameGeometry();
-    move(owner.center() - rect().center());
-  }
-  show();
-  raise();
-  activateWindow();
-  watch_->Reset();
+  BringToFront();
   // The activation sweeps, or closes the window when the analysis failed.
   Handle([this] { core_->Activate(); });
   return core_->Visible;
@@ -337,9 +309,7 @@ void FreqView::CloseWindow() {
   Mirror();
 }
 
-void FreqView::closeEvent(QCloseEvent* event) {
-  // The title bar's close button goes back to the circuit like the window's own button.
-  event->ignore();
+void FreqView::BackToCircuit() {
   Handle([this] { core_->CmdCircuitClick(); });
 }
 
@@ -383,10 +353,7 @@ void FreqView::Mirror() {
   view::SetShown(someFFrame_, f.SomeFFrame.Visible);
   view::SetText(someFreq_, f.SomeFreq.Text);
 
-  if (!f.Visible && isVisible()) {
-    hide();
-    if (OnHidden) OnHidden();
-  }
+  FollowCoreVisible(f.Visible);
 }
 
 }  // namespace cirvo

@@ -3,7 +3,6 @@
 // and before every event service inside a running sweep.
 #pragma once
 
-#include <QMainWindow>
 #include <array>
 #include <functional>
 #include <memory>
@@ -11,7 +10,7 @@
 #include "freq/frm_freq.h"
 #include "model/model.h"
 #include "surface_widget.h"
-#include "view_host.h"
+#include "sweep_view.h"
 
 class QAction;
 class QCheckBox;
@@ -25,11 +24,7 @@ class QScrollBar;
 
 namespace cirvo {
 
-namespace view {
-class ActivationWatch;
-}
-
-class FreqView : public QMainWindow {
+class FreqView : public SweepView {
  public:
   // The inner size of the window, twips.
   static constexpr int kDesignWidth = 8955;
@@ -48,11 +43,6 @@ class FreqView : public QMainWindow {
 
   // Copies the controls of FrmFreq into the widgets.
   void Mirror();
-
-  // What "Print" does; unset, the window says that printing is not available.
-  std::function<void()> PrintHook;
-  // Called when the window has hidden itself (back to the circuit, or an analysis error).
-  std::function<void()> OnHidden;
 
   // --- widgets, for the tests ---
   SurfaceWidget* PlotArea() const { return plot_; }
@@ -80,21 +70,14 @@ class FreqView : public QMainWindow {
   QAction* MnuSomeFreq() const { return mnuSomeFreq_; }
   QAction* MnuCoefficients() const { return mnuCoefficients_; }
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   void Build();
   void BuildTables();
   void BuildMenus();
-  // Runs a handler of the core and shows its result.
-  void Handle(const std::function<void()>& handler);
+  void Handle(const std::function<void()>& handler) override;
+  void BackToCircuit() override;
 
-  Model& m_;
-  ViewHost host_;
   std::unique_ptr<FrmFreq> core_;
-  view::ActivationWatch* watch_ = nullptr;
-  bool centred_ = false;
 
   SurfaceWidget* plot_ = nullptr;
   SurfaceWidget* sfData_ = nullptr;

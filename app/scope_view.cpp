@@ -2,10 +2,8 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -71,20 +69,16 @@ QFrame* MakeErrorFrame(QWidget* parent, int widthPixels) {
 
 }  // namespace
 
-ScopeView::ScopeView(Model& m, Host& host, QWidget* owner)
-    : QMainWindow(owner), m_(m), host_(host) {
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                 Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint);
+ScopeView::ScopeView(Model& m, Host& host, QWidget* owner) : SweepView(m, host, owner) {
   Build();
-  layout()->setSizeConstraint(QLayout::SetFixedSize);  // a fixed border: no resizing
+  FixBorder();
   host_.BeforeEvents = [this] {
     core_->SyncFromEngine();
     Mirror();
   };
-  watch_ = new view::ActivationWatch(this);
-  watch_->OnActivate = [this] {
+  WatchActivation([this] {
     if (core_->Visible) Handle([this] { core_->Activate(); });
-  };
+  });
   Mirror();
 }
 
@@ -92,24 +86,14 @@ ScopeView::~ScopeView() = default;
 
 void ScopeView::MakeCore() {
   core_ = std::make_unique<FrmScoop>(m_, host_, plot_->Surface());
-  core_->PrintReport = [this] {
-    if (PrintHook) {
-      PrintHook();
-    } else {
-      host_.MessageBox("Printing is not yet available.", core_->Caption, MsgButtons::Ok,
-                       MsgIcon::Information);
-    }
-  };
+  core_->PrintReport = [this] { PrintReport(core_->Caption); };
 }
 
 void ScopeView::Build() {
-  auto* client = new QWidget(this);
   // The fields, the readings and the screen are in Courier New 9; captions are in the narrower
   // sans-serif font so that they fit the buttons and labels of their fixed sizes.
-  client->setFont(view::FormFont());
+  QWidget* client = MakeClient(kDesignWidth, kDesignHeight);
   const QFont courier = view::FormFont(9, false, "Courier New");
-  setCentralWidget(client);
-  client->setFixedSize(view::Px(kDesignWidth), view::Px(kDesignHeight));
 
   plot_ = view::MakePicture(client, 120, 0, kScopePlotPicture.WidthTwips,
                             kScopePlotPicture.HeightTwips);
@@ -225,11 +209,7 @@ void ScopeView::BuildMenus() {
       {mnuPrint_, &FrmScoop::MnuPrintClick},       {mnuBack_, &FrmScoop::MnuBackToCircuitClick},
       {mnuDump_, &FrmScoop::MnuDumpClick},
   };
-  for (const auto& [action, handler] : items) {
-    auto method = handler;
-    connect(action, &QAction::triggered, this,
-            [this, method] { Handle([this, method] { (core_.get()->*method)(); }); });
-  }
+  ConnectMenu(items, core_);
 }
 
 bool ScopeView::eventFilter(QObject* watched, QEvent* event) {
@@ -247,7 +227,7 @@ bool ScopeView::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   }
-  return QMainWindow::eventFilter(watched, event);
+  return SweepView::eventFilter(watched, event);
 }
 
 void ScopeView::Handle(const std::function<void()>& handler) {
@@ -266,16 +246,7 @@ bool ScopeView::ShowFromMenu() {
   if (!core_->Loaded) Handle([this] { core_->Load(); });
   core_->Visible = true;
   Mirror();
-  if (!centred_ && parentWidget()) {
-    centred_ = true;
-    adjustSize();
-    const QRect owner = parentWidget()->window()->frameGeometry();
-    move(owner.center() - rect().center());
-  }
-  show();
-  raise();
-  activateWindow();
-  watch_->Reset();
+  BringToFront();
   // The activation continues the sweep after "Resume Analysis", or hides the window again.
   bool shown = false;
   Handle([&] { shown = core_->Activate(); });
@@ -300,9 +271,7 @@ void ScopeView::CloseWindow() {
   Mirror();
 }
 
-void ScopeView::closeEvent(QCloseEvent* event) {
-  // The title bar's close button goes back to the circuit like the window's own button.
-  event->ignore();
+void ScopeView::BackToCircuit() {
   Handle([this] { core_->CmdCloseClick(); });
 }
 
@@ -364,10 +333,7 @@ void ScopeView::Mirror() {
   view::SetChecked(chkErase_, c.ChkErase.Value);
   mnuDump_->setVisible(c.MnuDump.Visible);
 
-  if (!c.Visible && isVisible()) {
-    hide();
-    if (OnHidden) OnHidden();
-  }
+  FollowCoreVisible(c.Visible);
 }
 
 }  // namespace cirvo

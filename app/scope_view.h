@@ -4,7 +4,6 @@
 // beam moves.
 #pragma once
 
-#include <QMainWindow>
 #include <array>
 #include <functional>
 #include <memory>
@@ -12,7 +11,7 @@
 #include "model/model.h"
 #include "scope/frm_scoop.h"
 #include "surface_widget.h"
-#include "view_host.h"
+#include "sweep_view.h"
 
 class QAction;
 class QCheckBox;
@@ -25,11 +24,7 @@ class QScrollBar;
 
 namespace cirvo {
 
-namespace view {
-class ActivationWatch;
-}
-
-class ScopeView : public QMainWindow {
+class ScopeView : public SweepView {
  public:
   // The inner size of the window, twips.
   static constexpr int kDesignWidth = 9345;
@@ -49,11 +44,6 @@ class ScopeView : public QMainWindow {
 
   // Copies the controls of FrmScoop into the widgets.
   void Mirror();
-
-  // What "Print" does; unset, the window says that printing is not available.
-  std::function<void()> PrintHook;
-  // Called when the window has hidden itself (back to the circuit, or an analysis error).
-  std::function<void()> OnHidden;
 
   // --- widgets, for the tests ---
   SurfaceWidget* PlotArea() const { return plot_; }
@@ -84,23 +74,18 @@ class ScopeView : public QMainWindow {
   QAction* MnuDump() const { return mnuDump_; }
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Build();
   void BuildMenus();
   void MakeCore();
-  // Runs a handler of the core and shows its result.
-  void Handle(const std::function<void()>& handler);
+  void Handle(const std::function<void()>& handler) override;
+  void BackToCircuit() override;
 
-  Model& m_;
-  ViewHost host_;
   std::unique_ptr<FrmScoop> core_;
-  view::ActivationWatch* watch_ = nullptr;
   int depth_ = 0;               // handlers running (a pass serves events from inside one)
   bool unloadPending_ = false;  // closed while a pass ran: made afresh when it has returned
-  bool centred_ = false;
 
   SurfaceWidget* plot_ = nullptr;
   std::array<QLineEdit*, 9> text1_{};

@@ -2,17 +2,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
-#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <cmath>
 
 #include "qt_text.h"
@@ -234,31 +231,6 @@ void SetColours(QWidget* w, uint32_t back, uint32_t fore) {
 
 void OnClick(QWidget* w, std::function<void()> fn) {
   w->installEventFilter(new ClickFilter(w, std::move(fn)));
-}
-
-ActivationWatch::ActivationWatch(QMainWindow* window) : QObject(window), window_(window) {
-  window->installEventFilter(this);
-}
-
-bool ActivationWatch::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_) {
-    if (event->type() == QEvent::WindowDeactivate) {
-      // Which window took over is known once the change is complete.
-      QPointer<QMainWindow> self(window_);
-      QTimer::singleShot(0, this, [this, self] {
-        if (!self) return;
-        QWidget* now = QApplication::activeWindow();
-        if (now && now != window_ && qobject_cast<QMainWindow*>(now)) fromOtherWindow_ = true;
-      });
-    } else if (event->type() == QEvent::WindowActivate && fromOtherWindow_) {
-      fromOtherWindow_ = false;
-      if (OnActivate)
-        QTimer::singleShot(0, this, [this] {
-          if (OnActivate) OnActivate();
-        });
-    }
-  }
-  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace cirvo::view

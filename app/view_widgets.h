@@ -1,14 +1,11 @@
 // Building blocks of the window and dialog views: widgets placed at their positions in twips
 // (15 twips to the pixel on a normal screen), fixed-border dialogs, texts and states copied in
-// without firing the widgets' own signals, clickable labels, line shapes, and the activation
-// rule of the sweep windows.
+// without firing the widgets' own signals, clickable labels and line shapes.
 #pragma once
 
 #include <QDialog>
 #include <QFont>
 #include <QFrame>
-#include <QObject>
-#include <QPointer>
 #include <QRect>
 #include <functional>
 #include <string>
@@ -19,7 +16,6 @@ class QAbstractButton;
 class QAbstractSlider;
 class QLabel;
 class QLineEdit;
-class QMainWindow;
 class QPlainTextEdit;
 class QWidget;
 
@@ -70,23 +66,5 @@ void SetColours(QWidget* w, uint32_t back, uint32_t fore);
 
 // Calls fn on a left click (mouse release inside the widget).
 void OnClick(QWidget* w, std::function<void()> fn);
-
-// The sweep windows run their activation each time they come to the front from another of the
-// program's windows (not after a dialog of their own, not when the user returns from another
-// program). The watch tells when that is the case.
-class ActivationWatch : public QObject {
- public:
-  explicit ActivationWatch(QMainWindow* window);
-  // Forget the pending activation (the window has just run it itself).
-  void Reset() { fromOtherWindow_ = false; }
-  std::function<void()> OnActivate;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  QMainWindow* window_;
-  bool fromOtherWindow_ = false;
-};
 
 }  // namespace cirvo::view

@@ -1,0 +1,97 @@
+#include "sweep_view.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QLayout>
+#include <QPointer>
+#include <QTimer>
+
+#include "view_widgets.h"
+
+namespace cirvo {
+
+ActivationWatch::ActivationWatch(QMainWindow* window) : QObject(window), window_(window) {
+  window->installEventFilter(this);
+}
+
+bool ActivationWatch::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_) {
+    if (event->type() == QEvent::WindowDeactivate) {
+      // Which window took over is known once the change is complete.
+      QPointer<QMainWindow> self(window_);
+      QTimer::singleShot(0, this, [this, self] {
+        if (!self) return;
+        QWidget* now = QApplication::activeWindow();
+        if (now && now != window_ && qobject_cast<QMainWindow*>(now)) fromOtherWindow_ = true;
+      });
+    } else if (event->type() == QEvent::WindowActivate && fromOtherWindow_) {
+      fromOtherWindow_ = false;
+      if (OnActivate)
+        QTimer::singleShot(0, this, [this] {
+          if (OnActivate) OnActivate();
+        });
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+SweepView::SweepView(Model& m, Host& host, QWidget* owner)
+    : QMainWindow(owner), m_(m), host_(host) {
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint);
+}
+
+QWidget* SweepView::MakeClient(int widthTwips, int heightTwips) {
+  auto* client = new QWidget(this);
+  client->setFont(view::FormFont());
+  setCentralWidget(client);
+  client->setFixedSize(view::Px(widthTwips), view::Px(heightTwips));
+  return client;
+}
+
+void SweepView::FixBorder() {
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void SweepView::WatchActivation(std::function<void()> onActivate) {
+  watch_ = new ActivationWatch(this);
+  watch_->OnActivate = std::move(onActivate);
+}
+
+void SweepView::PrintReport(const std::string& caption) {
+  if (PrintHook) {
+    PrintHook();
+  } else {
+    host_.MessageBox("Printing is not yet available.", caption, MsgButtons::Ok,
+                     MsgIcon::Information);
+  }
+}
+
+void SweepView::BringToFront() {
+  if (!centred_ && parentWidget()) {
+    centred_ = true;
+    adjustSize();
+    const QRect owner = parentWidget()->window()->frameGeometry();
+    move(owner.center() - rect().center());
+  }
+  show();
+  raise();
+  activateWindow();
+  if (watch_) watch_->Reset();
+}
+
+void SweepView::FollowCoreVisible(bool coreVisible) {
+  if (!coreVisible && isVisible()) {
+    hide();
+    if (OnHidden) OnHidden();
+  }
+}
+
+void SweepView::closeEvent(QCloseEvent* event) {
+  // The title bar's close button goes back to the circuit like the window's own button.
+  event->ignore();
+  BackToCircuit();
+}
+
+}  // namespace cirvo
