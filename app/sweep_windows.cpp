@@ -13,17 +13,7 @@ SweepWindows::~SweepWindows() = default;
 FreqView& SweepWindows::Freq() {
   if (!freq_) {
     freq_ = std::make_unique<FreqView>(m_, host_, owner_);
-    freq_->OnHidden = [this] {
-      if (OnHidden) OnHidden();
-    };
-    freq_->PrintHook = [this] {
-      if (PrintHook) {
-        PrintHook();
-      } else {
-        host_.MessageBox("Printing is not yet available.", "Frequency Sweep", MsgButtons::Ok,
-                         MsgIcon::Information);
-      }
-    };
+    Attach(*freq_, "Frequency Sweep");
   }
   return *freq_;
 }
@@ -31,19 +21,23 @@ FreqView& SweepWindows::Freq() {
 ScopeView& SweepWindows::Scope() {
   if (!scope_) {
     scope_ = std::make_unique<ScopeView>(m_, host_, owner_);
-    scope_->OnHidden = [this] {
-      if (OnHidden) OnHidden();
-    };
-    scope_->PrintHook = [this] {
-      if (PrintHook) {
-        PrintHook();
-      } else {
-        host_.MessageBox("Printing is not yet available.", "Osciloscope", MsgButtons::Ok,
-                         MsgIcon::Information);
-      }
-    };
+    Attach(*scope_, "Osciloscope");
   }
   return *scope_;
+}
+
+void SweepWindows::Attach(SweepView& window, const char* title) {
+  window.OnHidden = [this] {
+    if (OnHidden) OnHidden();
+  };
+  window.PrintHook = [this, title] {
+    if (PrintHook) {
+      PrintHook();
+    } else {
+      host_.MessageBox("Printing is not yet available.", title, MsgButtons::Ok,
+                       MsgIcon::Information);
+    }
+  };
 }
 
 bool SweepWindows::ShowTime() {

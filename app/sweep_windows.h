@@ -15,6 +15,7 @@ namespace cirvo {
 
 class FreqView;
 class ScopeView;
+class SweepView;
 
 class SweepWindows {
  public:
@@ -43,6 +44,9 @@ class SweepWindows {
   std::function<void()> PrintHook;
 
  private:
+  // Passes the window's hiding and "Print" on to the circuit window.
+  void Attach(SweepView& window, const char* title);
+
   Model& m_;
   Host& host_;
   QWidget* owner_;
