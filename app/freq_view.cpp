@@ -72,16 +72,10 @@ void FreqView::Build() {
 
   plot_ = MakePicture(client, 0, 0, kFreqPlotPicture.WidthTwips, kFreqPlotPicture.HeightTwips);
   plot_->Surface().SetFont(kFreqPlotPicture.FontName, kFreqPlotPicture.FontPoints, false);
-  plot_->OnMouseDown = [this](int button, int, double x, double y) {
-    Handle([&] { core_->PlotMouseDown(button, x, y); });
-  };
+  ForwardPlotInput(plot_, core_);
   plot_->OnMouseMove = [this](int button, int, double x, double y) {
     if (button != 0) Handle([&] { core_->PlotMouseMove(button, x, y); });
   };
-  plot_->OnKeyPress = [this](int c) {
-    if (c > 0 && c < 256) Handle([&] { core_->PlotKeyPress(char(c)); });
-  };
-  plot_->OnKeyDown = [this](int code, int) { Handle([&] { core_->PlotKeyDown(code); }); };
   marker_ = view::MakeLine(plot_, kRed);
 
   // The frames over the plot and their pictures first: the core draws on them, and it holds
@@ -192,14 +186,7 @@ void FreqView::Build() {
     });
   }
 
-  for (int i = 0; i < 9; ++i) {
-    connect(text1_[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString& text) {
-      Handle([&] {
-        core_->Text1[size_t(i)].Text = ToStdString(text);
-        core_->Text1Change(i);
-      });
-    });
-  }
+  for (int i = 0; i < 9; ++i) ForwardText1Edits(text1_[size_t(i)], i, core_);
 
   BuildTables();
   BuildMenus();

@@ -101,13 +101,7 @@ void ScopeView::Build() {
   // The core holds the design-time texts and positions of the controls.
   MakeCore();
   const FrmScoop& c = *core_;
-  plot_->OnMouseDown = [this](int button, int, double x, double y) {
-    Handle([&] { core_->PlotMouseDown(button, x, y); });
-  };
-  plot_->OnKeyDown = [this](int code, int) { Handle([&] { core_->PlotKeyDown(code); }); };
-  plot_->OnKeyPress = [this](int ch) {
-    if (ch > 0 && ch < 256) Handle([&] { core_->PlotKeyPress(char(ch)); });
-  };
+  ForwardPlotInput(plot_, core_);
   marker_ = view::MakeLine(plot_, kRed);
 
   lblTraceKop_ = MakeLabelAt(client, c.LblTraceKop);
@@ -136,12 +130,7 @@ void ScopeView::Build() {
         view::MakeField(client, pos.Left, pos.Top, pos.Width, pos.Height, box.MaxLength, align);
     text1_[size_t(i)]->setToolTip(ToQString(box.ToolTip));
     text1_[size_t(i)]->setFont(courier);
-    connect(text1_[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString& text) {
-      Handle([&] {
-        core_->Text1[size_t(i)].Text = ToStdString(text);
-        core_->Text1Change(i);
-      });
-    });
+    ForwardText1Edits(text1_[size_t(i)], i, core_);
   }
   text1_[7]->setFont(view::FormFont(12, true, "Courier New"));
   for (int k = 2; k <= 6; ++k) text1_[size_t(k)]->setMaxLength(12);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QObject>
 #include <cstddef>
@@ -15,6 +16,8 @@
 
 #include "model/model.h"
 #include "platform/host.h"
+#include "qt_text.h"
+#include "surface_widget.h"
 #include "view_host.h"
 
 class QCloseEvent;
@@ -72,6 +75,12 @@ class SweepView : public QMainWindow {
   template <class Core, size_t N>
   void ConnectMenu(const std::pair<QAction*, void (Core::*)()> (&items)[N],
                    std::unique_ptr<Core>& core);
+  // Hands the plot's mouse presses and typed keys to the core.
+  template <class Core>
+  void ForwardPlotInput(SurfaceWidget* plot, std::unique_ptr<Core>& core);
+  // Hands the user's edits of settings field index to the core.
+  template <class Core>
+  void ForwardText1Edits(QLineEdit* field, int index, std::unique_ptr<Core>& core);
 
   void closeEvent(QCloseEvent* event) override;
 
@@ -91,6 +100,27 @@ void SweepView::ConnectMenu(const std::pair<QAction*, void (Core::*)()> (&items)
     connect(action, &QAction::triggered, this,
             [this, &core, method] { Handle([&core, method] { (core.get()->*method)(); }); });
   }
+}
+
+template <class Core>
+void SweepView::ForwardPlotInput(SurfaceWidget* plot, std::unique_ptr<Core>& core) {
+  plot->OnMouseDown = [this, &core](int button, int, double x, double y) {
+    Handle([&] { core->PlotMouseDown(button, x, y); });
+  };
+  plot->OnKeyDown = [this, &core](int code, int) { Handle([&] { core->PlotKeyDown(code); }); };
+  plot->OnKeyPress = [this, &core](int c) {
+    if (c > 0 && c < 256) Handle([&] { core->PlotKeyPress(char(c)); });
+  };
+}
+
+template <class Core>
+void SweepView::ForwardText1Edits(QLineEdit* field, int index, std::unique_ptr<Core>& core) {
+  connect(field, &QLineEdit::textEdited, this, [this, &core, index](const QString& text) {
+    Handle([&] {
+      core->Text1[size_t(index)].Text = ToStdString(text);
+      core->Text1Change(index);
+    });
+  });
 }
 
 }  // namespace cirvo
