@@ -6,34 +6,17 @@
 #include "freq/coefficients.h"
 #include "freq/frequency_sweep.h"
 #include "platform/fake_host.h"
+#include "platform/null_surface.h"
 
 namespace cirvo {
 namespace {
 
-class NullSurface : public Surface {
- public:
-  double ScaleWidth() const override { return 7695; }
-  double ScaleHeight() const override { return 4830; }
-  void Cls() override {}
-  void Line(double, double, double, double, uint32_t) override {}
-  void Box(double, double, double, double, uint32_t) override {}
-  void FilledBox(double, double, double, double, uint32_t) override {}
-  void Circle(double, double, double, uint32_t) override {}
-  void PSet(double, double, uint32_t) override {}
-  uint32_t Point(double, double) const override { return kWhite; }
-  void Print(const std::string&, bool) override {}
-  double TextWidth(const std::string& text) const override { return 105.0 * text.size(); }
-  double TextHeight(const std::string&) const override { return 195; }
-  void SetFont(const std::string&, double, bool) override {}
-  void PaintPicture(const Bitmap&, double, double, RasterOp) override {}
-  Bitmap Snapshot() const override { return Bitmap(); }
-};
 
 struct Rig {
   Model m;
   FreqState f;
   FakeHost host;
-  NullSurface plot;
+  NullSurface plot{7695, 4830};
   Rig() {
     test::SweepDefaults(m);
     test::LoadStateSpace(m, test::RandomStable(25, 2, 6, 2024), 1);

@@ -7,6 +7,7 @@
 #include "model/model.h"
 #include "model/notation.h"
 #include "platform/fake_host.h"
+#include "platform/null_surface.h"
 #include "timesim/discretisation.h"
 #include "timesim/scope_state.h"
 #include "timesim/time_sweep.h"
@@ -14,24 +15,6 @@
 namespace cirvo {
 namespace {
 
-class NullSurface : public Surface {
- public:
-  double ScaleWidth() const override { return 7395; }
-  double ScaleHeight() const override { return 5055; }
-  void Cls() override {}
-  void Line(double, double, double, double, uint32_t) override {}
-  void Box(double, double, double, double, uint32_t) override {}
-  void FilledBox(double, double, double, double, uint32_t) override {}
-  void Circle(double, double, double, uint32_t) override {}
-  void PSet(double, double, uint32_t) override {}
-  uint32_t Point(double, double) const override { return kWhite; }
-  void Print(const std::string&, bool) override {}
-  double TextWidth(const std::string&) const override { return 0; }
-  double TextHeight(const std::string&) const override { return 0; }
-  void SetFont(const std::string&, double, bool) override {}
-  void PaintPicture(const Bitmap&, double, double, RasterOp) override {}
-  Bitmap Snapshot() const override { return {}; }
-};
 
 struct Bench {
   Model m;
