@@ -1,6 +1,5 @@
 // cirvo-cli freq and coefficients on the example circuits, run as a separate process.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <complex>
@@ -9,45 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "support/cli_run.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct CliRun {
-  int exitCode = -1;
-  std::string out;
-};
-
-CliRun Cli(const std::string& args) {
-  std::string cmd = std::string(CIRVO_BINARY_DIR) + "/cirvo-cli " + args + " 2>/dev/null";
-  CliRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-std::string Example(const char* name) {
-  return std::string(CIRVO_SOURCE_DIR) + "/data/examples/" + name;
-}
-
-std::vector<std::vector<std::string>> Csv(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::vector<std::string> cells;
-    std::istringstream cs(line);
-    std::string cell;
-    while (std::getline(cs, cell, ',')) cells.push_back(cell);
-    rows.push_back(cells);
-  }
-  return rows;
-}
+using cirvo::test::Cli;
+using cirvo::test::CliRun;
+using cirvo::test::Csv;
+using cirvo::test::Example;
 
 TEST(CliFreqTest, RlcBandPassCsvAgainstClosedForm) {
   CliRun r = Cli("freq " + Example("rlc_bandpass.ckt") + " --csv -");
