@@ -67,6 +67,15 @@ void Channel(Model& m, int k, const std::string& text) {
   m.SweepSettings[size_t(k)] = text;
 }
 
+// Source name in column col, its output across a 1k load to ground watched by probe p.
+void LoadedSource(CircuitBuilder& b, int col, const char* name, int p) {
+  b.V(b.Ve(col, 1), name);
+  b.Ground(col, 2);
+  b.Wire(b.H(col, 1));
+  b.R(b.Ve(col + 1, 1), "1k", b.VoltageProbe(p));
+  b.Ground(col + 1, 2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -448,6 +457,211 @@ int main(int argc, char** argv) {
          Channel(m, 3, "1V,-1");
          m.SweepSettings[7] = "20m";
          m.SweepSettings[8] = "5";
+       });
+
+  // One small circuit per generator kind, for learning each on its own.
+  Make("gen_steps.ckt",
+       "Steps generator: Step1 plays its list of heights 0, 1, 2, 3 (held for two steps) and "
+       "1 V, each step 2 ms wide, and then starts again; probe 1 is the staircase across the "
+       "1k load. Edit the list in the generator dialog (height[,count] per line).",
+       [](Model& m, CircuitBuilder& b) {
+         LoadedSource(b, 1, "Step1", 1);
+         b.Generator(1, "Step1", "2m", "0", "1", "0\r\n1\r\n2\r\n3,2\r\n1");
+         Channel(m, 1, "1V,-3");
+         m.SweepSettings[7] = "2m";
+       });
+
+  Make("gen_delayed_copy.ckt",
+       "Delayed copy: Del1 repeats the source SI(ne1), a 50 Hz sine of 1 V shown by probe 1, "
+       "2.5 ms later, so probe 2 is the same sine an eighth of a period (45 degrees) behind.",
+       [](Model& m, CircuitBuilder& b) {
+         LoadedSource(b, 1, "Sine1", 1);
+         LoadedSource(b, 4, "Del1", 2);
+         b.Generator(1, "Sine1", "50", "0", "1", "0");
+         b.Generator(2, "Del1", "SI", "2.5m");
+         Channel(m, 1, "1V,1");
+         Channel(m, 2, "1V,-2");
+         m.SweepSettings[7] = "4m";
+       });
+
+  Make("gen_wave_file.ckt",
+       "Wave file generator: Wave1 plays the drawn wave of track 1, a sawtooth rising from "
+       "-1 to +1 V over 20 ms (1 V and 2 ms per division of the waveform editor); probe 1 is "
+       "the wave across the 1k load. Draw your own wave in the waveform editor.",
+       [](Model& m, CircuitBuilder& b) {
+         LoadedSource(b, 1, "Wave1", 1);
+         b.Generator(1, "Wave1", "1", "2m");
+         // Track 1: -40 to +40 units (one division each way) over the 480 dots 4..484.
+         for (int i = 4; i <= 484; ++i)
+           m.WaveData[1][size_t(i)] = int16_t(std::lround((i - 4) / 6.0) - 40);
+         Channel(m, 1, "0.5V,0");
+         m.SweepSettings[7] = "4m";
+       });
+
+  Make("gen_pwm_file.ckt",
+       "PWM file generator: PWM1 plays the drawn wave of track 2, three pulses of 1 V whose "
+       "widths grow from 1 to 3 ms within each 20 ms period; probe 1 is the pulse train "
+       "across the 1k load. Draw your own pulses in the waveform editor.",
+       [](Model& m, CircuitBuilder& b) {
+         LoadedSource(b, 1, "PWM1", 1);
+         b.Generator(1, "PWM1", "1", "2m");
+         // Track 2: in each third of the 480 dots a pulse of 24, 48 and 72 dots (1, 2, 3 ms).
+         for (int i = 4; i <= 484; ++i) {
+           const int k = i - 4;
+           m.WaveData[2][size_t(i)] = int16_t(k % 160 < 24 * (k / 160 + 1) ? 40 : 0);
+         }
+         Channel(m, 1, "0.5V,-3");
+         m.SweepSettings[7] = "4m";
+       });
+
+  Make("gen_clip.ckt",
+       "Clipper: Clip1 is 2 x probe 1 (a 50 Hz sine of 1 V) kept between +0.8 and -0.3 V, so "
+       "probe 2 is a steep sine with flat tops at 0.8 V and flat bottoms at -0.3 V.",
+       [](Model& m, CircuitBuilder& b) {
+         LoadedSource(b, 1, "Sine1", 1);
+         LoadedSource(b, 4, "Clip1", 2);
+         b.Generator(1, "Sine1", "50", "0", "1", "0");
+         b.Generator(2, "Clip1", "0.8", "-0.3", "2", "1");
+         Channel(m, 1, "1V,1");
+         Channel(m, 2, "1V,-2");
+         m.SweepSettings[7] = "4m";
+       });
+
+  Make("gen_noise.ckt",
+       "Noise generator: Noise gives uniform noise of 1 V peak-to-peak around 0 V (probe 1); "
+       "1k and 1 uF smooth it into the slow wander of probe 2. Set Type to 1 for peaky noise.",
+       [](Model& m, CircuitBuilder& b) {
+         b.V(b.Ve(1, 1), "Noise", b.VoltageProbe(1));
+         b.Ground(1, 2);
+         b.R(b.H(1, 1), "1k");
+         b.C(b.Ve(2, 1), "1u", b.VoltageProbe(2));
+         b.Ground(2, 2);
+         b.Generator(1, "Noise", "1", "0", "0");
+         Channel(m, 1, "0.5V,1");
+         Channel(m, 2, "0.2V,-2");
+         m.SweepSettings[7] = "5m";
+       });
+
+  Make("gen_comparator.ckt",
+       "Comparator: Comp1 gives 1 V while probe 1 (a 50 Hz sine of 1 V with an offset of "
+       "0.5 V) is positive and 0 V otherwise, so probe 2 is a pulse train high for two "
+       "thirds of each period.",
+       [](Model& m, CircuitBuilder& b) {
+         LoadedSource(b, 1, "Sine1", 1);
+         LoadedSource(b, 4, "Comp1", 2);
+         b.Generator(1, "Sine1", "50", "0", "1", "0.5");
+         b.Generator(2, "Comp1", "1", "0", "1");
+         Channel(m, 1, "1V,0");
+         Channel(m, 2, "1V,-3");
+         m.SweepSettings[7] = "4m";
+       });
+
+  Make("gen_quantiser.ckt",
+       "Quantiser: Quant is 2 x probe 1 (a 50 Hz sine of 1 V) in steps of 0.5 V, so probe 2 "
+       "is a staircase sine whose levels lie halfway between multiples of 0.5 V (0.25, "
+       "0.75, 1.25, 1.75 V and their negatives).",
+       [](Model& m, CircuitBuilder& b) {
+         LoadedSource(b, 1, "Sine1", 1);
+         LoadedSource(b, 4, "Quant", 2);
+         b.Generator(1, "Sine1", "50", "0", "1", "0");
+         b.Generator(2, "Quant", "0.5", "2", "0", "1");
+         Channel(m, 1, "1V,2");
+         Channel(m, 2, "1V,-1");
+         m.SweepSettings[7] = "4m";
+       });
+
+  Make("gen_constant.ckt",
+       "Constant source: Const holds 5 V and charges 10 uF through 1k; probe 1 is the "
+       "capacitor voltage rising towards 5 V with a time constant of 10 ms.",
+       [](Model& m, CircuitBuilder& b) {
+         b.V(b.Ve(1, 1), "Const");
+         b.Ground(1, 2);
+         b.R(b.H(1, 1), "1k");
+         b.C(b.Ve(2, 1), "10u", b.VoltageProbe(1));
+         b.Ground(2, 2);
+         b.Generator(1, "Const", "5");
+         Channel(m, 1, "1V,-3");
+         m.SweepSettings[7] = "5m";
+       });
+
+  Make("gen_multiplier.ckt",
+       "Multiplier: Mul1 is probe 1 x probe 2, a 50 Hz envelope between 0.5 and 1.5 V times "
+       "a 1 kHz carrier of 1 V, so probe 3 is an amplitude-modulated wave whose peaks follow "
+       "the envelope.",
+       [](Model& m, CircuitBuilder& b) {
+         LoadedSource(b, 1, "Sine1", 1);
+         LoadedSource(b, 4, "Sine2", 2);
+         LoadedSource(b, 7, "Mul1", 3);
+         b.Generator(1, "Sine1", "50", "0", "0.5", "1");
+         b.Generator(2, "Sine2", "1k", "0", "1", "0");
+         b.Generator(3, "Mul1", "2", "1", "1k");
+         Channel(m, 1, "1V,2");
+         Channel(m, 2, "1V,0");
+         Channel(m, 3, "1V,-2");
+         m.SweepSettings[7] = "2m";
+         m.SweepSettings[8] = "5";
+       });
+
+  Make("gen_polynomial.ckt",
+       "Polynomial: Poly1 computes 0.5 x^2 + x of x = probe 1, a 50 Hz sine of 1 V, so "
+       "probe 2 is a distorted sine with a peak of 1.5 V and a trough of -0.5 V.",
+       [](Model& m, CircuitBuilder& b) {
+         LoadedSource(b, 1, "Sine1", 1);
+         LoadedSource(b, 4, "Poly1", 2);
+         b.Generator(1, "Sine1", "50", "0", "1", "0");
+         b.Generator(2, "Poly1", "1", "0.5", "1", "0");
+         Channel(m, 1, "1V,1");
+         Channel(m, 2, "1V,-2");
+         m.SweepSettings[7] = "4m";
+       });
+
+  Make("gen_divider.ckt",
+       "Divider: Div1 gives 1 / probe 1, where probe 1 is a 50 Hz sine of 0.5 V on an offset "
+       "of 1 V; probe 2 swings between 0.67 and 2 V, peaking sharply where probe 1 is "
+       "smallest.",
+       [](Model& m, CircuitBuilder& b) {
+         LoadedSource(b, 1, "Sine1", 1);
+         LoadedSource(b, 4, "Div1", 2);
+         b.Generator(1, "Sine1", "50", "0", "0.5", "1");
+         b.Generator(2, "Div1", "1", "1", "0", "10");
+         Channel(m, 1, "1V,-1");
+         Channel(m, 2, "1V,-3");
+         m.SweepSettings[7] = "4m";
+       });
+
+  Make("gen_sliding_mode.ckt",
+       "Sliding mode: Slide drives 1 uF through 1k with +2 or -2 V, switched by the sign of "
+       "probe 1, the error between the 20 Hz reference Sine1 and the capacitor voltage "
+       "(across 1M); so the capacitor (probe 2) follows the reference in a fast zigzag.",
+       [](Model& m, CircuitBuilder& b) {
+         b.V(b.Ve(1, 1), "Sine1");
+         b.Ground(1, 2);
+         b.R(b.H(1, 1), "1M", b.VoltageProbe(1));  // error: reference minus capacitor
+         b.C(b.Ve(2, 1), "1u", b.VoltageProbe(2));
+         b.Ground(2, 2);
+         b.R(b.H(2, 1), "1k");
+         b.V(b.Ve(3, 1), "Slide");
+         b.Ground(3, 2);
+         b.Generator(1, "Sine1", "20", "0", "1", "0");
+         b.Generator(2, "Slide", "2", "1", "10m");
+         Channel(m, 1, "0.1V,2");
+         Channel(m, 2, "1V,-1");
+         m.SweepSettings[7] = "5m";
+       });
+
+  Make("gen_battery.ckt",
+       "Integrating battery: Batt1 feeds a 1k/1k divider and moves after every pass so that "
+       "the average of probe 1 reaches 1 V; run with Repeat and watch probe 1 climb from "
+       "0.5 V towards 1 V (Batt1 towards 2 V).",
+       [](Model& m, CircuitBuilder& b) {
+         b.V(b.Ve(1, 1), "Batt1");
+         b.Ground(1, 2);
+         b.R(b.H(1, 1), "1k");
+         b.R(b.Ve(2, 1), "1k", b.VoltageProbe(1));
+         b.Ground(2, 2);
+         b.Generator(1, "Batt1", "1", "1AV", "1", "1");
+         Channel(m, 1, "0.5V,-3");
+         m.SweepSettings[7] = "5m";
        });
 
   return g_failures == 0 ? 0 : 1;

@@ -103,6 +103,46 @@ TEST(ExamplesTest, EveryGeneratorKindIsShown) {
   for (int kind = 1; kind <= 18; ++kind) EXPECT_TRUE(seen[size_t(kind)]) << "kind " << kind;
 }
 
+// Each kind also has a small circuit of its own, for learning it without the others.
+TEST(ExamplesTest, EveryGeneratorKindHasItsOwnExample) {
+  const char* own[19] = {nullptr,
+                         "gen_steps.ckt",
+                         "gen_variable_dc.ckt",
+                         "thyristor_rectifier.ckt",
+                         "gen_delayed_copy.ckt",
+                         "gen_wave_file.ckt",
+                         "gen_pwm_file.ckt",
+                         "rc_lowpass.ckt",
+                         "gen_clip.ckt",
+                         "gen_noise.ckt",
+                         "gen_comparator.ckt",
+                         "gen_quantiser.ckt",
+                         "gen_constant.ckt",
+                         "gen_multiplier.ckt",
+                         "gen_polynomial.ckt",
+                         "gen_divider.ckt",
+                         "gen_sliding_mode.ckt",
+                         "gen_agc.ckt",
+                         "gen_battery.ckt"};
+  for (int kind = 1; kind <= 18; ++kind) {
+    SCOPED_TRACE(own[kind]);
+    auto run = std::make_unique<ExampleRun>(std::string(CIRVO_SOURCE_DIR) + "/data/examples/" +
+                                            own[kind]);
+    ASSERT_EQ(run->m.StatusCode, 0) << StatusLine(run->m);
+    // The kind is there, and apart from sines that drive it nothing else is (the variable
+    // source sits in series with a constant one).
+    bool found = false;
+    for (int n = 1; n <= run->m.InputCount; ++n) {
+      const int k = run->m.Generators[size_t(n)].SourceGenKind;
+      found = found || k == kind;
+      if (k != 7 && !(kind == 2 && k == 12)) {
+        EXPECT_EQ(k, kind) << "source " << n;
+      }
+    }
+    EXPECT_TRUE(found) << "kind " << kind;
+  }
+}
+
 // Readings of one pass against estimates by hand.
 struct Reading {
   const char* file;
@@ -127,6 +167,14 @@ TEST(ExamplesTest, ReadingsMatchHandEstimates) {
       {"gen_noise_comparator_polynomial.ckt", 2, true, 0.5, 0.01, "mean of sin squared"},
       // The AGC settles where gain(level) = level: 1 V.
       {"gen_agc.ckt", 2, false, 1.0, 0.05, "fixed point of the gain list"},
+      // The comparator is high while sin > -1/2: 240 of 360 degrees.
+      {"gen_comparator.ckt", 2, true, 2.0 / 3, 0.02, "duty of an offset sine"},
+      // Pulses of 1, 2 and 3 ms of 1 V every 20 ms.
+      {"gen_pwm_file.ckt", 1, true, 0.3, 0.01, "mean of the drawn pulses"},
+      // 0.5 sin^2 + sin averages 0.25.
+      {"gen_polynomial.ckt", 2, true, 0.25, 0.01, "mean of the polynomial of a sine"},
+      // 1 / (1 - 0.5) at the trough of the sine.
+      {"gen_divider.ckt", 2, false, 2.0, 0.01, "reciprocal of the smallest input"},
   };
   for (const Reading& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.why);
