@@ -220,11 +220,7 @@ int main(int argc, char** argv) {
          b.R(b.Ve(4, 1), "10");
          b.Ground(4, 2);
          // The control: a sine with a negative offset.
-         b.V(b.Ve(6, 1), "Sine1");
-         b.Ground(6, 2);
-         b.Wire(b.H(6, 1));
-         b.R(b.Ve(7, 1), "1k", b.VoltageProbe(3));
-         b.Ground(7, 2);
+         LoadedSource(b, 6, "Sine1", 3);
          b.Generator(2, "Sine1", "1k", "0", "1", "-0.5");
          Channel(m, 1, "2V,-3");
          Channel(m, 2, "0.5,-1");
@@ -340,26 +336,14 @@ int main(int argc, char** argv) {
        "positive and -1 V otherwise (probe 4); Poly1 computes x^2 of probe 1, a 50 Hz sine "
        "of 1 V, so probe 2 is a 100 Hz wave between 0 and 1 V.",
        [](Model& m, CircuitBuilder& b) {
-         b.V(b.Ve(1, 1), "Sine1");
-         b.Ground(1, 2);
-         b.Wire(b.H(1, 1));
-         b.R(b.Ve(2, 1), "1k", b.VoltageProbe(1));
-         b.Ground(2, 2);
-         b.V(b.Ve(4, 1), "Poly1");
-         b.Ground(4, 2);
-         b.Wire(b.H(4, 1));
-         b.R(b.Ve(5, 1), "1k", b.VoltageProbe(2));
-         b.Ground(5, 2);
+         LoadedSource(b, 1, "Sine1", 1);
+         LoadedSource(b, 4, "Poly1", 2);
          b.V(b.Ve(7, 1), "Noise");
          b.Ground(7, 2);
          b.R(b.H(7, 1), "1k");
          b.C(b.Ve(8, 1), "1u", b.VoltageProbe(3));
          b.Ground(8, 2);
-         b.V(b.Ve(10, 1), "Comp1");
-         b.Ground(10, 2);
-         b.Wire(b.H(10, 1));
-         b.R(b.Ve(11, 1), "1k", b.VoltageProbe(4));
-         b.Ground(11, 2);
+         LoadedSource(b, 10, "Comp1", 4);
          b.Generator(1, "Sine1", "50", "0", "1", "0");
          b.Generator(2, "Poly1", "1", "1", "0", "0");
          b.Generator(3, "Noise", "1", "0", "0");
@@ -434,16 +418,8 @@ int main(int argc, char** argv) {
        "found by a diode charging 10 uF with a 10k discharge, so the loop settles where "
        "gain and level agree.",
        [](Model& m, CircuitBuilder& b) {
-         b.V(b.Ve(1, 1), "Sine1");
-         b.Ground(1, 2);
-         b.Wire(b.H(1, 1));
-         b.R(b.Ve(2, 1), "1k", b.VoltageProbe(1));
-         b.Ground(2, 2);
-         b.V(b.Ve(4, 1), "Agc1");
-         b.Ground(4, 2);
-         b.Wire(b.H(4, 1));
-         b.R(b.Ve(5, 1), "1k", b.VoltageProbe(3));
-         b.Ground(5, 2);
+         LoadedSource(b, 1, "Sine1", 1);
+         LoadedSource(b, 4, "Agc1", 3);
          b.D(b.H(5, 1), "10");
          b.C(b.Ve(6, 1), "10u", b.VoltageProbe(2));
          b.Ground(6, 2);
