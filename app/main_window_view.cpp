@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,10 +17,12 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -111,7 +115,15 @@ MainWindowView::MainWindowView(Model& m, QtHost& host, QWidget* parent)
   timer1_->setInterval(500);
   connect(timer1_, &QTimer::timeout, this, [this] { Handle([this] { core_->Timer1Timer(); }); });
 
+  // The toolbar whole, the text box and a status line of some length need this much.
+  client->setMinimumSize(Px(kMinClientWidth), Px(kMinClientHeight));
   resize(Px(kDesignWidth), Px(kDesignHeight));
+  // On a small screen (or at a large scale) the window starts no larger than the screen.
+  if (QScreen* s = screen()) {
+    const QSize room = s->availableGeometry().size() - QSize(16, 48);  // frame and title bar
+    const QSize fitted = size().boundedTo(room).expandedTo(minimumSizeHint());
+    if (fitted != size()) resize(fitted);
+  }
 }
 
 MainWindowView::~MainWindowView() {
@@ -166,6 +178,7 @@ void MainWindowView::BuildWidgets(QWidget* client) {
   text2_->setMaxLength(26);
   text2_->setFont(font);
   text2_->setEnabled(false);
+  text2_->installEventFilter(this);
   label1_ = new QLabel(client);
   label1_->setFont(font);
   label1_->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -175,6 +188,7 @@ void MainWindowView::BuildWidgets(QWidget* client) {
   lstBox_ = new QListWidget(client);
   lstBox_->setFont(font);
   lstBox_->hide();
+  lstBox_->installEventFilter(this);
 
   hoekje_ = new QLabel(client);
   hoekje_->setPixmap(HoekjePicture());
@@ -208,8 +222,8 @@ void MainWindowView::WireEvents() {
   circuit_->OnDoubleClick = [this] { Handle([&] { core_->CircuitDblClick(); }); };
   circuit_->OnKeyDown = [this](int code, int) { Handle([&] { core_->CircuitKeyDown(code); }); };
   circuit_->OnPaint = [this] {
-    // The picture keeps its drawing, so a repaint needs no redraw; the first one may show the
-    // circuit's description.
+    // Our own drawing only shows the kept picture; the platform's requests to repaint the
+    // window redraw the circuit (RepaintCanvas). The first paint may show the description.
     painted_ = true;
     core_->FormPaint();
   };
@@ -243,6 +257,7 @@ void MainWindowView::WireEvents() {
 
   // Only the user's own edits reach the core; mirroring the box does not.
   connect(text2_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    text2Typed_ = true;
     Handle([&] {
       core_->Text2.Text = ToStdString(text);
       core_->Text2Change();
@@ -394,17 +409,7 @@ void MainWindowView::Mirror() {
     // Rare (a subcircuit in a very low window): the redraw that follows must not disturb the
     // status line and text box the handler left.
     EnsureCanvasPicture(cw, ch);
-    const auto label = w.Label1;
-    const auto text = w.Text2;
-    const int16_t tool = w.CurrentTool;
-    w.RefreshCircuit();
-    w.Label1 = label;
-    w.Text2 = text;
-    if (tool != w.CurrentTool) {
-      w.Invert(w.CurrentTool);
-      w.CurrentTool = tool;
-      w.Invert(tool);
-    }
+    RedrawKeepingControls([&] { w.RefreshCircuit(); });
   }
   circuitFrame_->setGeometry(Px(w.CircuitLeft), Px(w.CircuitTop), std::max(1, cw), std::max(1, ch));
   circuit_->setCursor(w.MousePointer == MousePointerShape::Crosshair ? Qt::CrossCursor
@@ -416,7 +421,8 @@ void MainWindowView::Mirror() {
   line1_->setGeometry(0, 0, std::max(1, Px(w.Line1X2)), 3);
 
   // Text box and status line.
-  text2_->setMaxLength(w.Text2.MaxLength);
+  // Setting the length again would clear the box's own undo.
+  if (text2_->maxLength() != w.Text2.MaxLength) text2_->setMaxLength(w.Text2.MaxLength);
   const QString text = ToQString(w.Text2.Text);
   if (text2_->text() != text) text2_->setText(text);
   text2_->setEnabled(w.Text2.Enabled);
@@ -472,7 +478,44 @@ void MainWindowView::Mirror() {
   for (int i = 1; i <= 7; ++i) SetAction(popActions_[size_t(i)], w.mnuPop[size_t(i)]);
 }
 
+void MainWindowView::RedrawKeepingControls(const std::function<void()>& redraw) {
+  FrmMain& w = *core_;
+  const auto label = w.Label1;
+  const auto text = w.Text2;
+  const int16_t tool = w.CurrentTool;
+  const bool suppress = w.SuppressNext;
+  redraw();
+  w.Label1 = label;
+  w.Text2 = text;
+  w.SuppressNext = suppress;
+  if (tool != w.CurrentTool) {
+    w.Invert(w.CurrentTool);
+    w.CurrentTool = tool;
+    w.Invert(tool);
+  }
+}
+
+void MainWindowView::RepaintCanvas() {
+  if (repaintPending_ || !core_) return;
+  repaintPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    repaintPending_ = false;
+    // Not while the mouse is editing: the drag keeps its own incremental drawing.
+    if (!isVisible() || core_->CanvasMouseDown) return;
+    RedrawKeepingControls([this] { core_->CircuitPaint(); });
+    Mirror();
+  });
+}
+
 // --- window events ---
+
+void MainWindowView::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (QWindow* handle = windowHandle(); handle && !exposeWatched_) {
+    exposeWatched_ = true;
+    handle->installEventFilter(this);
+  }
+}
 
 void MainWindowView::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
@@ -504,8 +547,14 @@ void MainWindowView::changeEvent(QEvent* event) {
   if (event->type() != QEvent::ActivationChange || !core_) return;
   if (isActiveWindow()) {
     Handle([&] { core_->FormActivate(); });
+    // A dialog or message box of the program has been over the canvas.
+    if (coveredByDialog_) {
+      coveredByDialog_ = false;
+      RepaintCanvas();
+    }
     return;
   }
+  coveredByDialog_ = qobject_cast<QDialog*>(QApplication::activeWindow()) != nullptr;
   // The window is left for another of the program's windows (a sweep window, a dialog): the
   // arrow tool and, when the circuit changed, the analysis. Not for another program, a message
   // box or the help viewer, which are not windows of the editor.
@@ -522,9 +571,35 @@ void MainWindowView::changeEvent(QEvent* event) {
   Handle([&] { core_->FormDeactivate(); });
 }
 
+bool MainWindowView::IsEditShortcut(const QKeyEvent* key) const {
+  const QKeySequence pressed(key->keyCombination());
+  for (QAction* action : editActions_) {
+    if (action && !action->isSeparator() && !action->shortcut().isEmpty() &&
+        action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
+      return true;
+  }
+  return false;
+}
+
 bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == toolbar_ && event->type() == QEvent::FocusIn && core_) {
     Handle([&] { core_->ToolbarGotFocus(); });
+  }
+  if (watched == text2_ && event->type() == QEvent::FocusIn) text2Typed_ = false;
+  // The platform asks for the window's contents again (uncovered, restored, shown): the
+  // canvas's paint event, which redraws the circuit.
+  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+    RepaintCanvas();
+  // The text box and the listing would take Ctrl+Z/X/C/V for themselves. The Edit menu acts on
+  // the circuit unless the user is working on the box's text: it has a selection, or the user
+  // has typed into it since it got the focus.
+  if ((watched == text2_ || watched == lstBox_) && event->type() == QEvent::ShortcutOverride &&
+      IsEditShortcut(static_cast<QKeyEvent*>(event))) {
+    const bool editingText = watched == text2_ && (text2_->hasSelectedText() || text2Typed_);
+    if (!editingText) {
+      event->ignore();  // not claimed by the widget: the menu's shortcut runs
+      return true;
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

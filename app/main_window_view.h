@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 
 class QAction;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -40,6 +42,10 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   // Outer size of the window at the normal screen scale, twips.
   static constexpr int kDesignWidth = 9360;
   static constexpr int kDesignHeight = 5400;
+  // The smallest client area: the toolbar (at 105 twips, 313 pixels high) whole, and room for
+  // the text box and the status line.
+  static constexpr int kMinClientWidth = 6300;
+  static constexpr int kMinClientHeight = 4950;
 
   MainWindowView(Model& m, QtHost& host, QWidget* parent = nullptr);
   ~MainWindowView() override;
@@ -112,6 +118,7 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -128,6 +135,12 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   void ResetVarScrollBars();
   void OpenKeywordSearch();
   int Px(double twips) const;
+  // Runs a redraw of the canvas and puts back the status line, text box and tool it clears.
+  void RedrawKeepingControls(const std::function<void()>& redraw);
+  // The canvas's paint event (soon, once): the circuit is drawn again.
+  void RepaintCanvas();
+  // Ctrl+Z, Ctrl+X, Ctrl+C or Ctrl+V as the Edit menu has them.
+  bool IsEditShortcut(const QKeyEvent* key) const;
 
   Model& m_;
   QtHost& host_;
@@ -172,7 +185,13 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   QPointer<HelpSearchView> search_;  // owned by the help viewer
   std::vector<std::string> shownListing_;
   bool painted_ = false;
-  bool leavingForSweep_ = false;  // the deactivation has run for the window being shown
+  bool leavingForSweep_ = false;
+  bool text2Typed_ = false;
+  bool repaintPending_ = false;
+  bool exposeWatched_ = false;
+  bool coveredByDialog_ =
+      false;  // a dialog or message box was active over the window  // the user typed into the text
+              // box since it got the focus  // the deactivation has run for the window being shown
 };
 
 }  // namespace cirvo

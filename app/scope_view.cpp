@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStyle>
+#include <algorithm>
 
 #include "plot_pictures.h"
 #include "qt_text.h"
@@ -54,6 +57,30 @@ QCheckBox* MakeCheck(QWidget* parent, const FrmScoop::CheckBox& check) {
   w->setToolTip(ToQString(check.ToolTip));
   view::Place(w, check.Pos.Left, check.Pos.Top, check.Pos.Width, check.Pos.Height);
   return w;
+}
+
+// A button whose caption is wider than the button grows about its middle, so the caption shows
+// whole at the window's own font.
+void FitButton(QPushButton* button) {
+  const int needed = button->fontMetrics().horizontalAdvance(button->text()) +
+                     2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin);
+  const QRect g = button->geometry();
+  if (g.width() >= needed) return;
+  const int grow = needed - g.width();
+  button->setGeometry(g.x() - grow / 2, g.y(), needed, g.height());
+}
+
+// A reading is shown at the window's font; a label too narrow for it grows to the right as far
+// as the window allows, instead of shrinking the text.
+void ShowReading(QLabel* label, const std::string& caption, const FrmScoop::Rect& r) {
+  const QString text = ToQString(caption);
+  if (label->text() != text) label->setText(text);
+  const QRect given = view::TwipsRect(r.Left, r.Top, r.Width, r.Height);
+  const int room = label->parentWidget() ? label->parentWidget()->width() - given.x() : 0;
+  const int needed = label->fontMetrics().horizontalAdvance(text) + 2;
+  const QRect g(given.topLeft(),
+                QSize(std::max(given.width(), std::min(needed, room)), given.height()));
+  if (label->geometry() != g) label->setGeometry(g);
 }
 
 // The red frames that mark a rejected setting.
@@ -114,10 +141,9 @@ void ScopeView::Build() {
     lblAC_[size_t(k)]->setAlignment(Qt::AlignCenter);
     view::SetColours(lblAC_[size_t(k)], kLightYellow, kBlack);
     lblDMM_[size_t(k)] = MakeLabelAt(client, c.LblDMM[size_t(k)]);
-    lblDMM_[size_t(k)]->setFont(courier);
     lblNumber_[size_t(k)] = MakeLabelAt(client, c.LblNumber[size_t(k)]);
     lblNumber_[size_t(k)]->setAlignment(Qt::AlignCenter);
-    lblNumber_[size_t(k)]->setFont(view::FormFont(9, true, "Courier New"));
+    lblNumber_[size_t(k)]->setFont(view::FormFont(8.25, true));
     numberColour_[size_t(k)] = 0xFFFFFFFFu;
     view::OnClick(lblNumber_[size_t(k)], [this, k] { Handle([&] { core_->LblNumberClick(k); }); });
   }
@@ -158,6 +184,7 @@ void ScopeView::Build() {
   calcTime_ = MakeLabelAt(client, c.CalcTime);
 
   trig_ = MakeButton(client, c.Trig);
+  FitButton(trig_);
   view::SetColours(trig_, kLightYellow, kBlack);
   connect(trig_, &QPushButton::clicked, this, [this] { Handle([this] { core_->TrigClick(); }); });
   cmdResume_ = MakeButton(client, c.CmdResume);
@@ -184,6 +211,9 @@ void ScopeView::Build() {
   // A field lies over a label that runs into it.
   for (QLineEdit* field : text1_) field->raise();
   BuildMenus();
+  // A status line under the controls, for the reason of a refused setting.
+  statusBar()->setFont(view::FormFont());
+  statusBar()->setSizeGripEnabled(false);
 }
 
 void ScopeView::BuildMenus() {
@@ -271,6 +301,9 @@ void ScopeView::Mirror() {
     const FrmScoop::TextBox& box = c.Text1[size_t(i)];
     QLineEdit* field = text1_[size_t(i)];
     view::SetText(field, box.Text);
+    // A refused field tells why in its tooltip.
+    const QString tip = ToQString(i == c.SettingsField ? c.SettingsMessage : box.ToolTip);
+    if (field->toolTip() != tip) field->setToolTip(tip);
     if (box.Pos.Width > 0) PlaceAt(field, box.Pos);
     view::SetShown(field, box.Visible);
     field->setEnabled(box.Enabled);
@@ -282,8 +315,7 @@ void ScopeView::Mirror() {
     view::SetShown(chkChan_[i], c.ChkChan[i].Visible);
     PlaceAt(lblAC_[i], c.LblAC[i].Pos);
     view::SetShown(lblAC_[i], c.LblAC[i].Visible);
-    view::SetCaption(lblDMM_[i], c.LblDMM[i].Caption);
-    PlaceAt(lblDMM_[i], c.LblDMM[i].Pos);
+    ShowReading(lblDMM_[i], c.LblDMM[i].Caption, c.LblDMM[i].Pos);
     view::SetShown(lblDMM_[i], c.LblDMM[i].Visible);
     view::SetCaption(lblNumber_[i], c.LblNumber[i].Caption);
     PlaceAt(lblNumber_[i], c.LblNumber[i].Pos);
@@ -321,6 +353,15 @@ void ScopeView::Mirror() {
   view::SetChecked(autoRetrace_, c.AutoRetrace.Value);
   view::SetChecked(chkErase_, c.ChkErase.Value);
   mnuDump_->setVisible(c.MnuDump.Visible);
+  // The status line says why a setting is refused, and clears with the red frame.
+  const QString reason = ToQString(c.SettingsMessage);
+  if (statusBar()->currentMessage() != reason) {
+    if (reason.isEmpty()) {
+      statusBar()->clearMessage();
+    } else {
+      statusBar()->showMessage(reason);
+    }
+  }
 
   FollowCoreVisible(c.Visible);
 }

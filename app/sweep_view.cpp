@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 #include "view_widgets.h"
@@ -69,11 +70,16 @@ void SweepView::PrintReport(const std::string& caption) {
 }
 
 void SweepView::BringToFront() {
-  if (!centred_ && parentWidget()) {
-    centred_ = true;
+  if (!placed_ && parentWidget()) {
+    // The first showing: beside the circuit window when the screen has room, so the circuit
+    // stays in view, over it otherwise; wholly on the screen either way.
+    placed_ = true;
     adjustSize();
-    const QRect owner = parentWidget()->window()->frameGeometry();
-    move(owner.center() - rect().center());
+    QWidget* owner = parentWidget()->window();
+    QScreen* screen = owner->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QSize frame = view::FrameSize(this, owner->isVisible() ? owner : nullptr);
+    if (area.isValid()) move(view::BesideOwner(frame, owner->frameGeometry(), area));
   }
   show();
   raise();

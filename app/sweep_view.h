@@ -1,5 +1,6 @@
 // What the two sweep windows (frequency and oscilloscope) have in common: a fixed-border main
-// window over the circuit window, centred over it at its first showing, "Print" through a hook,
+// window that opens beside the circuit window (over it when the screen has no room), wholly on
+// the screen, "Print" through a hook,
 // the title bar's close button going back to the circuit, and the rule of when the window runs
 // its activation.
 #pragma once
@@ -66,7 +67,7 @@ class SweepView : public QMainWindow {
   void WatchActivation(std::function<void()> onActivate);
   // "Print": the hook, or a message that printing is not available.
   void PrintReport(const std::string& caption);
-  // Shows the window over its owner (centred the first time) and makes it the active one; the
+  // Shows the window (placed beside its owner the first time) and makes it the active one; the
   // caller runs the activation itself.
   void BringToFront();
   // Hides the window when its core has hidden itself, and tells the owner.
@@ -89,7 +90,7 @@ class SweepView : public QMainWindow {
 
  private:
   ActivationWatch* watch_ = nullptr;
-  bool centred_ = false;
+  bool placed_ = false;
 };
 
 template <class Core, size_t N>

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
 
 #include "qt_text.h"
@@ -85,13 +86,42 @@ void SetInnerSize(QWidget* client, double widthTwips, double heightTwips) {
 
 void CentreOnOwner(QWidget* window) {
   window->adjustSize();
-  QRect area;
-  if (QWidget* owner = window->parentWidget(); owner && owner->isVisible()) {
-    area = owner->window()->frameGeometry();
-  } else if (QScreen* screen = window->screen()) {
-    area = screen->availableGeometry();
-  }
-  if (area.isValid()) window->move(area.center() - window->rect().center());
+  QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+  const bool ownerShown = owner && owner->isVisible();
+  QScreen* screen = ownerShown ? owner->screen() : window->screen();
+  const QRect area = screen ? screen->availableGeometry() : QRect();
+  const QSize frame = FrameSize(window, ownerShown ? owner : nullptr);
+  QRect over = ownerShown ? owner->frameGeometry() : area;
+  if (!over.isValid()) return;
+  QPoint at = over.center() - QPoint(frame.width() / 2, frame.height() / 2);
+  if (area.isValid()) at = OnScreen(at, frame, area);
+  window->move(at);
+}
+
+QPoint OnScreen(QPoint topLeft, QSize frame, const QRect& area) {
+  int x = std::min(topLeft.x(), area.right() + 1 - frame.width());
+  int y = std::min(topLeft.y(), area.bottom() + 1 - frame.height());
+  // The top-left corner (with the title bar) wins when the window is larger than the screen.
+  x = std::max(x, area.left());
+  y = std::max(y, area.top());
+  return QPoint(x, y);
+}
+
+QPoint BesideOwner(QSize frame, const QRect& owner, const QRect& area) {
+  const int top = std::max(area.top(), std::min(owner.top(), area.bottom() + 1 - frame.height()));
+  if (owner.right() + 1 + frame.width() <= area.right() + 1)
+    return OnScreen(QPoint(owner.right() + 1, top), frame, area);
+  if (owner.left() - frame.width() >= area.left())
+    return OnScreen(QPoint(owner.left() - frame.width(), top), frame, area);
+  return OnScreen(owner.center() - QPoint(frame.width() / 2, frame.height() / 2), frame, area);
+}
+
+QSize FrameSize(const QWidget* window, const QWidget* shownWindow) {
+  QSize inner = window->size();
+  if (window->isVisible()) return window->frameGeometry().size();
+  if (!shownWindow) return inner;
+  const QRect outer = shownWindow->frameGeometry(), client = shownWindow->geometry();
+  return inner + QSize(outer.width() - client.width(), outer.height() - client.height());
 }
 
 void Place(QWidget* w, double left, double top, double width, double height) {

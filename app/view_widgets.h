@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QFont>
 #include <QFrame>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <functional>
 #include <string>
 
@@ -33,8 +35,19 @@ QFont FormFont(double points = 8.25, bool bold = false, const char* family = "MS
 void MakeFixedDialog(QDialog* dialog, const std::string& caption);
 // Gives the dialog (or its client widget) its inner size in twips.
 void SetInnerSize(QWidget* client, double widthTwips, double heightTwips);
-// Centres a window over its owner (or the screen when it has none).
+// Centres a window over its owner (or the screen when it has none), wholly on the screen.
 void CentreOnOwner(QWidget* window);
+
+// Where a window's frame of size frame goes so that it lies wholly within area (the screen's
+// available part): moved in from the edges, and to the top-left corner when it is larger.
+QPoint OnScreen(QPoint topLeft, QSize frame, const QRect& area);
+// Where a window of frame size frame opens next to its owner's frame: to the right of it when
+// the screen has room there, else to the left, else over the owner (centred), always wholly on
+// the screen as far as it fits.
+QPoint BesideOwner(QSize frame, const QRect& owner, const QRect& area);
+// The size of a window's frame around its inner size, from a shown window of the program
+// (the frame of a window not yet shown is unknown).
+QSize FrameSize(const QWidget* window, const QWidget* shownWindow);
 
 // Places a widget at (left, top); with a width and height of 0 it takes the size it needs.
 void Place(QWidget* w, double left, double top, double width = 0, double height = 0);

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/netlist.h"
 #include "model/status.h"
 
 namespace cirvo {
@@ -68,6 +69,7 @@ bool FillRow(Model& m, Tableau& T, const std::array<int, 16>& R, int c, int d) {
     case 8:
       if (c == 8 && k <= tree) {
         SetStatus(m, kStatusSourceConflict);
+        m.StatusElement = static_cast<int16_t>(ElementOfNetRow(m, k));
         return false;
       }
       T[d][d] = m.TimeScale * t;

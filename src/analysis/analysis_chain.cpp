@@ -8,6 +8,7 @@
 namespace cirvo {
 
 void RunAnalysisChain(Model& m) {
+  m.StatusElement = 0;
   ReNumber(m, 0);
   CtoC2(m);
   FindStateEq(m);

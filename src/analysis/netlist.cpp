@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "model/status.h"
@@ -303,6 +304,27 @@ void CtoC2(Model& m) {
   // The row counter of the original ran past the last row; "past the end" means nothing is
   // selected, which the editor reads as 0.
   m.SelectedRow = 0;
+}
+
+int ElementOfNetRow(const Model& m, int k) {
+  if (k < 1 || k > m.NetCount) return 0;
+  const NetRow& row = m.NetList[k];
+  const int mainEnd = std::min<int>(m.PartEnd[1], kMaxRows);
+  int instance = 0;
+  for (int r = 1; r <= mainEnd; ++r) {
+    const ElementRow& e = m.Elements[r];
+    if (row.Inst == 0) {
+      // The netlist keeps the element's nodes and its text up to a quote.
+      if (e.Kind < kResistor || e.Kind > kControlledCurrent) continue;
+      if (e.Node1 != row.Node1 || e.Node2 != row.Node2) continue;
+      const std::string& text = m.ElementText[r];
+      const std::string value = text.substr(0, text.find('\''));
+      if (row.Value == value || row.Value == value + ";VAR") return r;
+    } else if (e.Kind >= 26 && e.Kind <= 32 && ++instance == row.Inst) {
+      return r;
+    }
+  }
+  return 0;
 }
 
 }  // namespace cirvo

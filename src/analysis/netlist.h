@@ -17,6 +17,10 @@ void ReNumber(Model& m, int renumSub);
 // subcircuit instance with fresh internal nodes. May set status 2. Leaves no element selected.
 void CtoC2(Model& m);
 
+// The main-circuit element row that netlist row k came from: the element itself, or for a copy
+// out of a subcircuit the instance it belongs to. 0 when it cannot be told.
+int ElementOfNetRow(const Model& m, int k);
+
 // Left-trims tekst in place and returns its leading engineering number ("10k Ohm" -> "10k ").
 std::string Strip(std::string& tekst);
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "analysis/netlist.h"
 #include "model/notation.h"
 #include "model/status.h"
 #include "sources/gen_catalogue.h"
@@ -80,6 +81,7 @@ int ChooseTree(Model& m) {
         if (row.Ty != kind) continue;
         if (row.Node1 == row.Node2) {
           SetStatus(m, kStatusShortCircuit, row.Value);
+          m.StatusElement = static_cast<int16_t>(ElementOfNetRow(m, k));
           return -1;
         }
         if (b == 0 || flagged[row.Node1] != flagged[row.Node2]) {
@@ -448,6 +450,7 @@ void BuildLoopMatrix(Model& m) {
       for (int b = 1; b <= tree; ++b) allUsed = allUsed && used[b];
       if (allUsed || depth == 0) {
         m.StatusCode = kStatusFloatingPart;
+        m.StatusElement = static_cast<int16_t>(ElementOfNetRow(m, f));
         return;
       }
       --depth;  // the dead end stays used

@@ -251,6 +251,8 @@ class FrmMain : public FileMenuView {
   void ToolbarPaint();
   void ToolbarGotFocus();
   void Timer1Timer();
+  // Selects main-circuit element row with a box round it, as a rubber band would.
+  void BoxElement(int row);
   void MnuHelpClick(int index);
   void FormActivate();
   void FormDeactivate();

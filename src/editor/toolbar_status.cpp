@@ -75,6 +75,32 @@ void FrmMain::Timer1Timer() {
   Footline(m.StatusMessage + " " + m.StatusDetail);
   StatusShown = true;
   SuppressNext = true;
+  // Where the analysis named the element, a box round it shows where; once per refusal.
+  if (m.StatusElement != 0) {
+    BoxElement(m.StatusElement);
+    m.StatusElement = 0;
+  }
+}
+
+void FrmMain::BoxElement(int row) {
+  if (m.CurrentSub != 0 || SelectState != 0 || row < 1 || row > m.PartEnd[1]) return;
+  const int loc = m.Elements[size_t(row)].Loc;
+  float x = 0, y = 0;
+  ElementCentre(loc, x, y);
+  float left = x - 290, right = x + 290, top = y - 290, bottom = y + 290;
+  // An instance covers its continuation edges too: the column to the left (4 pins) or the rows
+  // above and below (6 pins).
+  const int kind = m.Elements[size_t(row)].Kind;
+  if (kind >= 26 && kind <= 31) {
+    const int size = m.SubSize[size_t(kind - 25)];
+    if (size == 2) left -= 600;
+    if (size == 3) top -= 600, bottom += 600;
+  }
+  BoxX1 = left, BoxX2 = right, BoxY1 = top, BoxY2 = bottom;
+  Circuit.Mode = DrawMode::NotXorPen;
+  Circuit.Style = LineStyle::Dot;
+  DrawBox();
+  SelectState = 2;
 }
 
 void FrmMain::MnuHelpClick(int index) {

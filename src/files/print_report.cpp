@@ -21,6 +21,32 @@ void Line(Surface& pr, int column, const std::string& text) {
   pr.Print(text, true);
 }
 
+// A text of several lines, each line starting at the column and broken between words so that it
+// ends as far from the right edge of the page as the column is from the left (a word longer
+// than that is broken where it must).
+void WrappedLines(Surface& pr, int column, const std::string& text) {
+  const double left = PrintColumnX(pr, column);
+  const double room = std::max(pr.TextWidth("0"), pr.ScaleWidth() - 2 * left);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string rest = text.substr(start, end - start);
+    if (!rest.empty() && rest.back() == '\r') rest.pop_back();
+    do {
+      size_t cut = rest.size();
+      while (cut > 1 && pr.TextWidth(rest.substr(0, cut)) > room) {
+        const size_t blank = rest.rfind(' ', cut - 1);
+        cut = blank != std::string::npos && blank > 0 ? blank : cut - 1;
+      }
+      Line(pr, column, rest.substr(0, cut));
+      rest.erase(0, cut);
+      while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    } while (!rest.empty());
+    start = end + 1;
+  }
+}
+
 // The main circuit's elements, drawn by the editor's own drawing on whatever CircuitSurface is.
 // The loop runs on the editor's selected row; the selection is given back afterwards, because a
 // row just past the main circuit would let Cut or the text box change an element of a
@@ -176,7 +202,7 @@ void PrintCircuit(FrmMain& main, const ReportWindows& windows) {
 
   pr.CurrentY = 14000;
   pr.CurrentX = 0;
-  Line(pr, 11, m.CircuitInfo);
+  WrappedLines(pr, 11, m.CircuitInfo);
 
   if (!main.host.EndPrint()) SetStatus(m, kPrinterCode, "The page could not be printed");
 }

@@ -129,6 +129,9 @@ struct Model {
   int16_t StatusCode = 0;
   std::string StatusDetail;
   std::string StatusMessage;  // message of the code last shown; the file reader's text for 34
+  // The main-circuit element row an analysis refusal is about (0 when unknown), so the editor
+  // can point at it; the analysis chain clears it when it starts.
+  int16_t StatusElement = 0;
 
   // --- library exchange ---
   int16_t LibSub = 0;

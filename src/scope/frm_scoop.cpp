@@ -1,5 +1,6 @@
 #include "scope/frm_scoop.h"
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -230,6 +231,11 @@ void FrmScoop::Text1Change(int index) {
       C.RepeatChecked = false;
     }
     SyncFromEngine();
+  } else if (S.SettingsError != 0) {
+    // A red frame is shown: check the settings again, so the frame goes as soon as the field
+    // holds an accepted value (and not only at the next sweep).
+    ExpDeltaT(M, S, C);
+    SyncFromEngine();
   }
 }
 
@@ -402,6 +408,22 @@ void FrmScoop::SyncFromEngine() {
   Yerror.Visible = C.YerrorVisible;
   Yerror.Pos.Top = C.YerrorTop;
   DM.ListIndex = C.DmIndex;
+  SettingsField = 0;
+  SettingsMessage.clear();
+  if (DivError.Visible) {
+    SettingsField = 7;
+    SettingsMessage =
+        "Timebase too long for this circuit: choose fewer seconds per division or more "
+        "iterations.";
+  } else if (Yerror.Visible) {
+    // The frame lies on the refused channel's row (720 twips a row, 240 above its field).
+    const int k = static_cast<int>(std::lround((Yerror.Pos.Top + 240) / 720.0));
+    if (k >= 1 && k <= 6) {
+      SettingsField = k;
+      SettingsMessage = "Y/div of channel " + std::to_string(k) +
+                        " is zero: enter a size per division such as 1V or 200m.";
+    }
+  }
 }
 
 }  // namespace cirvo

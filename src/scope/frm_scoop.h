@@ -133,6 +133,12 @@ class FrmScoop {
   CheckBox ChkErase;     // "Repeat": each pass erases the previous one ahead of the beam
   Button CmdClose;
 
+  // Why a red frame is shown, for the marked field's tooltip and the window's status line;
+  // empty, and SettingsField 0, while no setting is refused. SettingsField is the Text1 index
+  // of the refused field (7 the timebase, 1..6 a channel).
+  std::string SettingsMessage;
+  int SettingsField = 0;
+
   // --- menu "File" ---
   std::string MnuFileCaption = "File";
   MenuItem MnuCopyPlot{"Copy plot (to clipboard)"};

@@ -817,4 +817,20 @@ TEST(DrawnCircuits, InductorLoopWithoutResistanceIsDcFloating) {
 }
 
 }  // namespace
+TEST(DrawnCircuits, FloatingPartNamesAnElementOfTheLooseIsland) {
+  // Two resistors between nodes that nothing else touches: no tree path closes their loop.
+  auto m = RunChain(Circuit({{kVoltageSource, 1, 0, "Sine1"},
+                             {kResistor, 1, 0, "1k"},
+                             {kResistor, 3, 4, "47k"},
+                             {kResistor, 3, 4, "68k"}},
+                            {}));
+  ASSERT_EQ(m->StatusCode, kStatusFloatingPart) << StatusLine(*m);
+  const int row = m->StatusElement;
+  ASSERT_GT(row, 0);
+  ASSERT_LE(row, m->PartEnd[1]);
+  EXPECT_EQ(m->Elements[size_t(row)].Kind, kResistor);
+  const std::string& text = m->ElementText[size_t(row)];
+  EXPECT_TRUE(text == "47k" || text == "68k") << text;
+}
+
 }  // namespace cirvo

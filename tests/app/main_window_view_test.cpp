@@ -80,7 +80,6 @@ TEST_F(MainWindowTest, ResizeRules) {
   } cases[] = {
       {{624, 360}, {552, 260}},
       {{800, 500}, {(11000 - 1080) / 15, (7500 - 1500) / 15}},  // no wider than 9920 twips
-      {{700, 110}, {(11000 - 1080) / 15, (7500 - 1500) / 15}},  // 1650 twips high: unchanged
   };
   MainWindowView window(*m_, host_);
   window.Start();
@@ -90,6 +89,10 @@ TEST_F(MainWindowTest, ResizeRules) {
     EXPECT_EQ(window.CircuitFrame()->size(), c.canvas)
         << c.window.width() << "x" << c.window.height();
   }
+  // A window asked to be 110 pixels high keeps its minimum size, and the canvas its rules.
+  window.resize(700, 110);
+  EXPECT_GE(window.height(), MainWindowView::kMinClientHeight / 15);
+  EXPECT_EQ(window.CircuitFrame()->height(), (window.height() * 15 - 1500) / 15);
 }
 
 TEST_F(MainWindowTest, CaptionAndRecentEntryFollowTheLoadedCircuit) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor_fixture.h"
+#include "model/status.h"
 
 namespace cirvo::test {
 namespace {
@@ -197,4 +198,31 @@ TEST_F(EditorTest, DebugItemsAreVisibleOnlyInDebugMode) {
 }
 
 }  // namespace
+TEST_F(EditorTest, ARefusalThatNamesAnElementBoxesItOnce) {
+  const int resistor = Place(2, 34);
+  const int wire = Place(1, 36);
+  ASSERT_GT(resistor, 0);
+  ASSERT_GT(wire, 0);
+  m.StatusCode = kStatusFloatingPart;
+  m.StatusElement = static_cast<int16_t>(resistor);
+  w->Timer1Timer();
+  EXPECT_EQ(w->Label1.Caption, StatusText(kStatusFloatingPart) + " ");  // the message stays
+  EXPECT_EQ(w->SelectState, 2);
+  float x, y;
+  FrmMain::ElementCentre(34, x, y);
+  EXPECT_TRUE(w->InBox(x, y));
+  FrmMain::ElementCentre(36, x, y);
+  EXPECT_FALSE(w->InBox(x, y));  // only the named element
+  EXPECT_EQ(m.StatusElement, 0);
+  // The next tick writes the message again but leaves the box alone.
+  const float left = w->BoxX1;
+  w->Timer1Timer();
+  EXPECT_EQ(w->SelectState, 2);
+  EXPECT_EQ(w->BoxX1, left);
+  // Cut takes the boxed element, as with a box the user drew.
+  w->MnuEditClick(2);
+  EXPECT_EQ(w->What(34), 0);
+  EXPECT_NE(w->What(36), 0);
+}
+
 }  // namespace cirvo::test

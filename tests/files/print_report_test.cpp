@@ -414,4 +414,32 @@ TEST_F(PrintReportTest, WithoutSweepWindowsTheTextsStillPrint) {
 }
 
 }  // namespace
+TEST_F(PrintReportTest, ALongDescriptionIsWrappedWithinThePageMargins) {
+  LoadExample();
+  std::string longLine;
+  for (int i = 0; i < 60; ++i) longLine += (i > 0 ? " word" : "word") + std::to_string(i);
+  m.CircuitInfo = "First line\r\n" + longLine + "\r\n\r\nLast";
+  Print();
+  ASSERT_EQ(m.StatusCode, 0);
+  const RecordingSurface& page = host.Printer;
+  const double left = 11 * 105, right = page.ScaleWidth() - left;
+  std::vector<std::string> texts;
+  double lastY = 0;
+  for (const auto* op : page.OpsOf(Op::Print)) {
+    if (op->Y1 < 14000 || op->Text.empty()) continue;
+    EXPECT_EQ(op->X1, left) << op->Text;
+    EXPECT_LE(op->X1 + page.TextWidth(op->Text), right) << op->Text;
+    EXPECT_GT(op->Y1, lastY) << op->Text;  // each piece on a line of its own
+    lastY = op->Y1;
+    texts.push_back(op->Text);
+  }
+  ASSERT_GE(texts.size(), 4u);
+  EXPECT_EQ(texts.front(), "First line");
+  EXPECT_EQ(texts.back(), "Last");
+  // Nothing is lost: the wrapped pieces hold every word in order.
+  std::string joined;
+  for (size_t i = 1; i + 1 < texts.size(); ++i) joined += (i > 1 ? " " : "") + texts[i];
+  EXPECT_EQ(joined, longLine);
+}
+
 }  // namespace cirvo::test

@@ -339,6 +339,43 @@ TEST(FrmScoopTest, RejectedTimebaseDuringRepeatUnchecksRepeat) {
   EXPECT_EQ(rig->Trace().size(), 480u);
 }
 
+TEST(FrmScoopTest, ARefusedSettingSaysWhyAndItsFrameGoesWhenCorrected) {
+  auto rig = std::make_unique<ScoopRig>();
+  rig->DrawRc();
+  ASSERT_TRUE(rig->Open());
+  EXPECT_EQ(rig->f->SettingsField, 0);
+  EXPECT_EQ(rig->f->SettingsMessage, "");
+  rig->f->Text1[7].Text = "1000";  // one step of 10 s against a 10 ms time constant
+  rig->f->Text1Change(7);
+  rig->f->TrigClick();
+  ASSERT_TRUE(rig->f->DivError.Visible);
+  EXPECT_EQ(rig->f->SettingsField, 7);
+  EXPECT_NE(rig->f->SettingsMessage.find("Timebase"), std::string::npos);
+  // Still refused while typing a value that is no better: the frame stays.
+  rig->f->Text1[7].Text = "100";
+  rig->f->Text1Change(7);
+  EXPECT_TRUE(rig->f->DivError.Visible);
+  // An accepted value clears frame and reason at once, before any sweep.
+  const size_t points = rig->Trace().size();
+  rig->f->Text1[7].Text = "10m";
+  rig->f->Text1Change(7);
+  EXPECT_FALSE(rig->f->DivError.Visible);
+  EXPECT_EQ(rig->f->SettingsField, 0);
+  EXPECT_EQ(rig->f->SettingsMessage, "");
+  EXPECT_EQ(rig->Trace().size(), points);  // no sweep ran
+  // A channel of zero Y/div names its channel.
+  rig->f->Text1[1].Text = "0";
+  rig->f->Text1Change(1);
+  rig->f->TrigClick();
+  ASSERT_TRUE(rig->f->Yerror.Visible);
+  EXPECT_EQ(rig->f->SettingsField, 1);
+  EXPECT_NE(rig->f->SettingsMessage.find("channel 1"), std::string::npos);
+  rig->f->Text1[1].Text = "1V";
+  rig->f->Text1Change(1);
+  EXPECT_FALSE(rig->f->Yerror.Visible);
+  EXPECT_EQ(rig->f->SettingsMessage, "");
+}
+
 TEST(FrmScoopTest, ArrowKeysNudgeTheTimebase) {
   auto rig = std::make_unique<ScoopRig>();
   rig->DrawRc();
