@@ -3,12 +3,22 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <memory>
+#include <vector>
 
 #include "main_window_view.h"
 #include "model/model.h"
+#include "program_scale.h"
 #include "qt_host.h"
 
 int main(int argc, char** argv) {
+  {
+    // The scale of all windows is given to Qt before the application object exists. The probe
+    // may take the platform's own arguments out of its list, so it gets a copy.
+    std::vector<char*> probeArgs(argv, argv + argc);
+    probeArgs.push_back(nullptr);
+    const double desktop = cirvo::DesktopScaleFactor(argc, probeArgs.data());
+    cirvo::RequestScale(cirvo::ChosenScalePercent(desktop), desktop);
+  }
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Cirvo");
   QCoreApplication::setApplicationName("Cirvo");

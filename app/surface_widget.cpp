@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace cirvo {
 namespace {
@@ -82,7 +83,12 @@ SurfaceWidget::SurfaceWidget(QWidget* parent, double twipsPerPixel)
 
 void SurfaceWidget::paintEvent(QPaintEvent* event) {
   {
+    // The picture has one pixel per unit of the window; at the program's scale it is shown
+    // enlarged, pixel by pixel at whole factors (crisp), smoothly at 150 % where whole pixels
+    // would come out unevenly wide.
     QPainter p(this);
+    const qreal ratio = devicePixelRatioF();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, std::abs(ratio - std::round(ratio)) > 1e-6);
     p.fillRect(event->rect(), QColor(255, 255, 255));
     p.drawImage(event->rect(), surface_.Image(), event->rect());
   }

@@ -1,5 +1,6 @@
 #include "files/startup.h"
 
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -49,6 +50,26 @@ void ReadPrefs(Model& m, Host& host) {
 void WritePrefs(const Model& m, Host& host) {
   for (size_t i = 0; i < kPrefKeys.size(); ++i)
     Store(host, kPrefKeys[i].Key, m.Prefs[i] != 0 ? "1" : "0");
+}
+
+int NearestScalePercent(double factor) {
+  int best = kScalePercents[0];
+  if (!(factor > 0)) return best;
+  for (int percent : kScalePercents)
+    if (std::fabs(percent / 100.0 - factor) < std::fabs(best / 100.0 - factor) - 1e-9)
+      best = percent;
+  return best;
+}
+
+int ScalePercentFromText(const std::string& text) {
+  const std::string t = Trim(text);
+  for (int percent : kScalePercents)
+    if (t == std::to_string(percent)) return percent;
+  return 0;
+}
+
+int StoredScalePercent(Host& host) {
+  return ScalePercentFromText(Setting(host, kScaleKey, ""));
 }
 
 void SetDefaultPrefs(Model& m) {
@@ -164,7 +185,18 @@ FrmPrefs::FrmPrefs(Model& m, Host& host) : m_(m), host_(host) {
 
 void FrmPrefs::Load() {
   for (int i = 0; i < 7; ++i) Check[i].Value = m_.Prefs[i] != 0 ? 1 : 0;
+  ScaleIndex = 0;
+  for (size_t i = 0; i < kScalePercents.size(); ++i)
+    if (kScalePercents[i] == NearestScalePercent(ScaleInUse / 100.0)) ScaleIndex = int(i);
+  ScaleNoteVisible = false;
   Visible = true;
+}
+
+void FrmPrefs::ScaleClick(int index) {
+  if (index < 0 || index >= int(kScalePercents.size()) || index == ScaleIndex) return;
+  ScaleIndex = index;
+  Store(host_, kScaleKey, std::to_string(kScalePercents[size_t(index)]));
+  ScaleNoteVisible = kScalePercents[size_t(index)] != ScaleInUse;
 }
 
 void FrmPrefs::OkClick() {

@@ -33,6 +33,15 @@ void WritePrefs(const Model& m, Host& host);
 // Prefs(0..6) = the defaults of a first start.
 void SetDefaultPrefs(Model& m);
 
+// The scale of every window of the program, percent: the choices offered, the settings key
+// ("Scale", in the same section as the flags) and the choice nearest to a scale factor (the
+// desktop's own, for a first start). A stored text that is not one of the choices reads as 0.
+inline constexpr std::array<int, 4> kScalePercents = {100, 150, 200, 300};
+inline constexpr const char* kScaleKey = "Scale";
+int NearestScalePercent(double factor);
+int ScalePercentFromText(const std::string& text);
+int StoredScalePercent(Host& host);
+
 // SweepSettings(0..21) to their start values; 22..30 empty.
 void SetSweepDefaults(Model& m);
 
@@ -68,6 +77,17 @@ class FrmPrefs {
   std::array<CheckBox, 7> Check;
   std::string OkCaption = "OK";
   bool Visible = false;
+
+  // The scale of all windows: a list of kScalePercents. ScaleIndex starts at the scale in use
+  // (ScaleInUse, set by the program before Load); the key is written only when the user picks
+  // another one, so the desktop's own scale stays the default until then.
+  std::string ScaleCaption = "Scale of all windows";
+  std::array<std::string, 4> ScaleItems{"100 %", "150 %", "200 %", "300 %"};
+  std::string ScaleNote = "A new scale takes effect when CIRVO starts again.";
+  int ScaleInUse = 100;
+  int ScaleIndex = 0;
+  bool ScaleNoteVisible = false;
+  void ScaleClick(int index);
 
   // Check box i shows Prefs(i).
   void Load();

@@ -26,6 +26,7 @@
 #include "freq_view.h"
 #include "main_window_view.h"
 #include "model/model.h"
+#include "prefs_view.h"
 #include "qt_host.h"
 #include "qt_text.h"
 #include "scope_view.h"
@@ -259,6 +260,24 @@ TEST_F(GuiFaults, ARefusedTimebaseSaysWhyAndItsFrameGoesWhenCorrected) {
   EXPECT_FALSE(scope.DivError()->isVisible());
   EXPECT_EQ(timebase->toolTip(), normalTip);
   EXPECT_TRUE(scope.statusBar()->currentMessage().isEmpty());
+}
+
+TEST_F(GuiFaults, PreferencesOfferTheScaleAndStoreOnlyAChoice) {
+  PrefsView dialog(*m_, host_, window_.get());
+  QComboBox* scale = dialog.Scale();
+  ASSERT_EQ(scale->count(), 4);
+  EXPECT_EQ(scale->itemText(2), "200 %");
+  EXPECT_EQ(dialog.ScaleCaption()->text(), "Scale of all windows");
+  EXPECT_EQ(host_.GetSetting("Cirvo", "Prefs", "Scale", "none"), "none");
+  EXPECT_FALSE(dialog.ScaleNote()->isVisibleTo(&dialog));
+  const int other = scale->currentIndex() == 2 ? 1 : 2;
+  scale->setCurrentIndex(other);
+  emit scale->activated(other);
+  EXPECT_EQ(host_.GetSetting("Cirvo", "Prefs", "Scale", "none"), other == 2 ? "200" : "150");
+  EXPECT_TRUE(dialog.ScaleNote()->isVisibleTo(&dialog));
+  // The check boxes and "OK" keep their places; the scale has a column of its own.
+  EXPECT_EQ(dialog.Ok()->geometry().topLeft(), QPoint(1200 / kTpp, 2580 / kTpp));
+  EXPECT_GE(scale->x(), PrefsView::kScaleLeft / kTpp);
 }
 
 }  // namespace
