@@ -210,6 +210,9 @@ void ScopeView::Build() {
   yError_ = MakeErrorFrame(client, 2);
   // A field lies over a label that runs into it.
   for (QLineEdit* field : text1_) field->raise();
+  // "Iterations" ends before its field instead of running under it.
+  if (const int overlap = label2_->geometry().right() + 3 - text1_[8]->x(); overlap > 0)
+    label2_->move(label2_->x() - overlap, label2_->y());
   BuildMenus();
   // A status line under the controls, for the reason of a refused setting.
   statusBar()->setFont(view::FormFont());

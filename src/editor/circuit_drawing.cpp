@@ -124,15 +124,23 @@ void FrmMain::PrintNameAndLabel(int mk) {
   if (label > 0) {
     const double cx = RoundHalfEven(x - 30 + (loc < 0 ? 430 : 0));
     const double cy = RoundHalfEven(y + 60 + (loc > 0 ? 30 : 0));
-    s.CurrentX = cx;
-    s.CurrentY = cy;
-    s.Print(NumberText(static_cast<double>(label)));
+    const std::string number = NumberText(static_cast<double>(label));
     if (!DirectPrint) {
-      // White digits on black: the box inverts what was printed under it.
+      // White digits on black: the box inverts what was printed under it. The box fits the
+      // digits at the canvas's own font, ending where the design's box ends, so the digits read
+      // whole and keep clear of the element's text to the right.
+      const double right = cx + 150;
+      const double digits = s.TextWidth(number.substr(1));
+      s.CurrentX = right - 15 - s.TextWidth(number);
+      s.CurrentY = cy;
+      s.Print(number);
       s.Style = LineStyle::Solid;
-      s.FilledBox(cx + 15, cy + 30, cx + 150, cy + 165);
+      s.FilledBox(right - digits - 30, cy, right, cy + s.TextHeight(number));
       s.Style = LineStyle::Dot;
     } else {
+      s.CurrentX = cx;
+      s.CurrentY = cy;
+      s.Print(number);
       // The printer cannot invert: an outline instead.
       s.Line(cx + 30, cy - 15, cx + 165, cy - 15);
       s.Line(cx + 165, cy - 15, cx + 165, cy + 145);

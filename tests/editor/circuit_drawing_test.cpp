@@ -127,14 +127,17 @@ TEST_F(EditorTest, ProbeNumberBoxBesideVerticalAndAboveHorizontalElements) {
   for (auto* p : circuit.OpsOf(Op::Print))
     if (p->Text == " 1" || p->Text == " 2") numbers.push_back({p->X1, p->Y1});
   ASSERT_EQ(numbers.size(), 2u);
-  EXPECT_EQ(numbers[0], std::make_pair(1600.0, 660.0));
-  EXPECT_EQ(numbers[1], std::make_pair(870.0, 990.0));
+  // The number's place is (1600, 660) and (870, 990); its digits end 15 twips inside the box,
+  // which ends 150 twips to the right of that place and fits the digits at the canvas's font
+  // (the recording surface: 105 twips a character, 195 a line).
+  EXPECT_EQ(numbers[0], std::make_pair(1600.0 + 150 - 15 - 210, 660.0));
+  EXPECT_EQ(numbers[1], std::make_pair(870.0 + 150 - 15 - 210, 990.0));
   auto boxes = circuit.OpsOf(Op::FilledBox);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_DOUBLE_EQ(boxes[0]->X1, 1615);
-  EXPECT_DOUBLE_EQ(boxes[0]->Y1, 690);
+  EXPECT_DOUBLE_EQ(boxes[0]->Y1, 660);
   EXPECT_DOUBLE_EQ(boxes[0]->X2, 1750);
-  EXPECT_DOUBLE_EQ(boxes[0]->Y2, 825);
+  EXPECT_DOUBLE_EQ(boxes[0]->Y2, 660 + 195);
   EXPECT_EQ(boxes[0]->Mode, DrawMode::NotXorPen);
 }
 
