@@ -346,11 +346,11 @@ void TieGenerators(Model& m) {
     int kind = driver.Kind;
     int d = driver.Probe;
     input.SourceGenKind = static_cast<int16_t>(kind);
-    if (kind == 0) {
+    if (kind == kGenNone) {
       SetStatus(m, kStatusDoubleClickGenerator, input.SourceName);
       return;
     }
-    if (kind == 7 && m.TimedSwitches != 0) {
+    if (kind == kGenSine && m.TimedSwitches != 0) {
       double phase = m.PhaseSetting;
       size_t p = input.SourceName.find('*');
       if (p == std::string::npos) p = input.SourceName.find('#');
@@ -362,15 +362,16 @@ void TieGenerators(Model& m) {
       if (phase > 10) phase = 11;
       m.PhaseSetting = ToSingle(phase);
     }
-    if (kind == 2) {
+    if (kind == kGenVariableDC) {
       int slot = input.GenOfSource >= 0 && input.GenOfSource <= 4 ? input.GenOfSource : 0;
       m.VarGen = static_cast<int16_t>(slot);
       SetVarComponents(m, ParseValue(m.Generators[slot].Setting[1]));
     }
-    if (kind < 7) {
+    const GeneratorKind* genKind = FindGeneratorKind(kind);
+    if (genKind && genKind->OnePerCircuit()) {
       for (int j = 1; j < i; ++j) {
         if (m.Generators[j].SourceGenKind == kind) {
-          std::string name = kind >= 0 && kind <= 20 ? m.GenKindName[kind] : std::string();
+          const std::string& name = m.GenKindName[size_t(kind)];
           SetStatus(m, kStatusOneGenerator, name);
           break;
         }

@@ -8,8 +8,6 @@
 #include "scope/measurements.h"
 #include "scope/scope_grid.h"
 #include "scope/spectrum.h"
-#include "sources/gen_catalogue.h"
-#include "sources/prepare_generators.h"
 #include "timesim/discretisation.h"
 #include "timesim/generator_eval.h"
 #include "timesim/switches.h"
@@ -25,11 +23,7 @@ constexpr double kOutputLimit = 500000;
 constexpr double kStateLimit = 1e30;
 
 void Restart(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host) {
-  for (int n = 1; n <= m.InputCount; ++n) {
-    s.SimVector[size_t(n)] = 0;
-    if (m.Generators[size_t(n)].SourceGenKind == kGenSteps && s.SlopeStep != 0)
-      s.SimVector[size_t(n)] = s.StepLevel;
-  }
+  for (int n = 1; n <= m.InputCount; ++n) s.SimVector[size_t(n)] = GeneratorRestartValue(m, s, n);
   for (int k = 1; k <= m.StateCount; ++k)
     s.SimVector[size_t(m.InputCount + k)] = m.StateInit[size_t(k)];
   for (int o = 1; o <= m.ProbeCount; ++o)
@@ -124,20 +118,7 @@ bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen
 
 void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host) {
   DMMresult(m, s, c);
-  if (s.BattOn && s.BattProbe >= 1 && s.BattProbe <= 9) {
-    const int o = m.ProbeOutput[size_t(s.BattProbe)];
-    if (o >= 1 && o <= m.ProbeCount) {
-      double measure = s.BattMode == 1   ? s.DmmSumSq[size_t(o)]
-                       : s.BattMode == 2 ? s.DmmSum[size_t(o)]
-                       : s.BattMode == 3 ? s.DmmMax[size_t(o)]
-                                         : s.DmmMin[size_t(o)];
-      if (s.BattMode <= 2) measure = measure * s.PixelStep / s.SamplesPerSweep;
-      if (s.BattMode == 1) measure = std::sqrt(measure);
-      s.BattValue -=
-          s.BattGain * (measure / std::fabs(double(s.Sensitivity[size_t(o)])) - s.BattTarget);
-      s.BattValue = std::max(std::min(s.BattValue, double(s.BattLimit)), double(s.BattStart));
-    }
-  }
+  EndGeneratorPass(m, s);
   SaveFFT(s);
   PutFFT(m, s, screen);
   s.SweepPhase = 1;
@@ -157,7 +138,7 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
     if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
   }
   PrepareGenerators(m, s);
-  s.SlideState = false;
+  BeginGeneratorSweep(s);
   if (s.ClearFirst) {
     DrawGrid(screen);
     s.ClearFirst = false;
@@ -183,11 +164,7 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
       screen.CurrentX = 6000;
       screen.CurrentY = 4500;
       screen.Print(s.StepFreqText);
-      if (s.BattOn) {
-        screen.CurrentX = 3500;
-        screen.CurrentY = 270;
-        screen.Print("iBatt=" + FormatValue(s.BattValue) + "V");
-      }
+      PrintGeneratorNotes(s, screen);
     }
     if (c.EraseChecked) EraseAhead(s, c, screen);
 
