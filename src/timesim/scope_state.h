@@ -78,7 +78,7 @@ struct ScopeEngine {
   std::array<double, kOutputSlots> TraceMean{};
   double SimTime = 0;
   int64_t StepsSinceRestart = 0;  // calculation steps since the last restart (exact time base)
-  double StartTime = 0;           // monotonic seconds at the start of the pass
+  double StartTime = 0;  // monotonic seconds at the start of the pass
   int16_t PointsSinceEvents = 0;
   std::string StepFreqText;
 
