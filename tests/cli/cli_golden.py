@@ -7,8 +7,9 @@ digests in tests/data/cli_golden/digests.txt, made by an earlier build with --ge
 Refactorings that must not change any output keep this green; a change that is meant to alter an
 output regenerates the file (scripts: tests/cli/regenerate_cli_golden.sh) in the same commit.
 
-Two things are normalised before hashing: the measured "pass time:" line of the time command,
-and the temporary folder's path, which can appear in messages.
+Three things are normalised before hashing: the measured "pass time:" line of the time command,
+the temporary folder's path, which can appear in messages, and the folder of the binary, which
+appears where a setting names a file beside the program.
 """
 import argparse
 import concurrent.futures
@@ -58,8 +59,9 @@ def run_one(cli, examples, ckt, label, argv, outname):
         args = [a.replace("{ckt}", ckt).replace("{out}", out) for a in argv]
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C")
         p = subprocess.run([cli] + args, cwd=examples, env=env, capture_output=True, timeout=120)
-        stdout = PASS_TIME.sub(b"pass time: (measured)", p.stdout)
-        stderr = p.stderr.replace(tmp.encode(), b"<tmp>")
+        bindir = os.path.dirname(cli).encode()
+        stdout = PASS_TIME.sub(b"pass time: (measured)", p.stdout).replace(bindir, b"<bin>")
+        stderr = p.stderr.replace(tmp.encode(), b"<tmp>").replace(bindir, b"<bin>")
         written = "-"
         if outname:
             written = sha(open(out, "rb").read()) if os.path.isfile(out) else "none"

@@ -24,12 +24,9 @@ LAYERS = [
     "report",    # the printed report, built from every window
 ]
 
-# Edges that go up and are being removed; each names the change that removes it.
-EXCEPTIONS = {
-    # The time sweep still calls the meter sums, the spectrum and the grid directly; the sample
-    # listeners (TraceSink) of the trace-record work replace these calls. Remove then.
-    ("timesim", "scope"),
-}
+# Edges that go up and are being removed; each entry is (folder, the higher folder it includes)
+# and says which change removes it. The check fails on an entry no longer needed.
+EXCEPTIONS = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/[^"]*"', re.M)
 
@@ -72,6 +69,7 @@ def self_test():
             with open(os.path.join(tmp, rel), "w") as f:
                 f.write(text)
         write("model/a.h", '#include "model/b.h"\n#include "platform/c.h"\n')
+        EXCEPTIONS.add(("timesim", "scope"))
         write("timesim/t.cpp", '#include "scope/s.h"\n')
         if check(tmp):
             print("self test: a clean tree was reported: %s" % check(tmp))
@@ -84,6 +82,7 @@ def self_test():
         os.remove(os.path.join(tmp, "timesim/t.cpp"))
         if not any("no longer needed" in line for line in check(tmp)):
             missing.append("stale exception")
+        EXCEPTIONS.clear()
         if missing:
             print("self test: not reported: %s" % missing)
             return 1
