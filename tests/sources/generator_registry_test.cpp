@@ -7,7 +7,7 @@
 
 #include "analysis/analysis_chain.h"
 #include "model/status.h"
-#include "platform/recording_surface.h"
+#include "support/recording_surface.h"
 #include "sources/gen_catalogue.h"
 #include "sources/kinds/kind_helpers.h"
 #include "support/circuit_builder.h"
