@@ -73,6 +73,8 @@ class GuiFaults : public ::testing::Test {
   void TearDown() override {
     m_->Unsaved = false;
     window_.reset();
+    // The other tests expect no circuit fragment on the clipboard.
+    QApplication::clipboard()->clear();
     if (savedData_.isEmpty()) {
       qunsetenv("XDG_DATA_HOME");
     } else {
