@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 
+#include "analysis/netlist.h"
 #include "model/notation.h"
 #include "sources/gen_catalogue.h"
 
@@ -15,7 +17,7 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 // A PWL corner: the old value holds until this fraction of a step before the new one starts.
-constexpr double kCorner = 1e-6;
+constexpr double kCorner = 1e-3;
 
 // Switch types of the switch table.
 constexpr int kSwitchP = 1, kSwitchN = 2, kSwitchPlain = 5;
@@ -174,7 +176,7 @@ void DeckWriter::MarkSensed(Drawing& main, std::vector<Drawing>& subs) {
 }
 
 // A PWL of a value held over each calculation step of the pass: only the changes are written,
-// each as a corner a millionth of a step before the step where the new value starts.
+// each as a corner a thousandth of a step before the step where the new value starts.
 std::string DeckWriter::Pwl(const std::function<double(int64_t)>& valueAt) const {
   const double h = pass_->TimeStep;
   const int64_t steps = pass_->Steps();
@@ -293,8 +295,8 @@ void DeckWriter::WriteDiode(const Drawing& d, int row, const std::string& value,
     type = s.T;
     if (!Transient()) {  // the configuration the frequency sweep uses
       body_ << "* " << ElementName(row) << ": switch " << Where(row) << " as its present value\n";
-      body_ << 'R' << id << ' ' << a << ' ' << b << ' ' << SpiceNumber(double(m_.ElemValue[size_t(k)]))
-            << '\n';
+      body_ << 'R' << id << ' ' << a << ' ' << b << ' '
+            << SpiceNumber(double(m_.ElemValue[size_t(k)])) << '\n';
       return;
     }
     if (s.Dio != 0 && (type == kSwitchP || type == kSwitchN)) type = 0;  // coupled: use the pass
@@ -342,7 +344,8 @@ void DeckWriter::WriteDiode(const Drawing& d, int row, const std::string& value,
     }
     const double sign = type == kSwitchP ? 1 : -1;
     body_ << "* " << ElementName(row) << ": switch on while probe "
-          << m_.OutputProbe[size_t(output)] << (type == kSwitchP ? " is positive\n" : " is negative\n");
+          << m_.OutputProbe[size_t(output)]
+          << (type == kSwitchP ? " is positive\n" : " is negative\n");
     body_ << "ECTL" << id << " c" << id << " 0 p" << output << " 0 " << SpiceNumber(sign) << '\n';
     control = "c" + id + " 0";
   }
@@ -460,7 +463,8 @@ void DeckWriter::WriteInstance(const Drawing& main, int row) {
     else
       break;
   }
-  const int first = m_.PartEnd[size_t(sub)] + 1, last = std::min<int>(m_.PartEnd[size_t(sub) + 1], kMaxRows);
+  const int first = m_.PartEnd[size_t(sub)] + 1,
+            last = std::min<int>(m_.PartEnd[size_t(sub) + 1], kMaxRows);
   for (int j = first; j <= last; ++j) {
     if (!IsNetlistKind(m_.Elements[size_t(j)].Kind)) continue;
     std::string text = ValueText(m_.ElementText[size_t(j)]);
@@ -491,11 +495,11 @@ void DeckWriter::WriteProbes(const Drawing& main) {
       continue;
     }
     const ElementRow& e = m_.Elements[size_t(j)];
-    body_ << "* " << name << " = " << (voltage ? "voltage across " : "current through ")
-          << Where(j) << ", saved as " << vector << '\n';
+    body_ << "* " << name << " = " << (voltage ? "voltage across " : "current through ") << Where(j)
+          << ", saved as " << vector << '\n';
     if (voltage)
-      body_ << "EPROBE" << o << " p" << o << " 0 " << main.Node(e.Node1) << ' ' << main.Node(e.Node2)
-            << " 1\n";
+      body_ << "EPROBE" << o << " p" << o << " 0 " << main.Node(e.Node1) << ' '
+            << main.Node(e.Node2) << " 1\n";
     else
       body_ << "HPROBE" << o << " p" << o << " 0 VS" << j << " 1\n";
   }
@@ -597,7 +601,15 @@ int SweptInput(const Model& m) {
 }
 
 SpiceDeck MakeSpiceDeck(const Model& m, const SpiceOptions& options, const HeldPass* pass) {
-  return DeckWriter(m, options, pass).Write();
+  // The subcircuit drawings are numbered afresh on a copy, so their node numbers are current
+  // whatever the editor did since.
+  auto numbered = std::make_unique<Model>(m);
+  numbered->StatusCode = 0;
+  for (int s = 1; s <= 6; ++s)
+    if (numbered->SubSize[size_t(s)] >= 1 &&
+        numbered->PartEnd[size_t(s) + 1] > numbered->PartEnd[size_t(s)])
+      ReNumber(*numbered, s);
+  return DeckWriter(*numbered, options, pass).Write();
 }
 
 }  // namespace cirvo
