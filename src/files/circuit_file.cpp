@@ -11,6 +11,7 @@
 #include "model/notation.h"
 #include "model/record.h"
 #include "model/status.h"
+#include "platform/safe_file_writer.h"
 #include "sources/gen_catalogue.h"
 
 namespace cirvo {
@@ -416,41 +417,7 @@ void ReadError(Model& m, const std::string& message) {
 
 // The whole file as text; false with a message naming the file when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& data, std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::file_status status = fs::status(path, ec);
-  if (ec || !fs::exists(status)) {
-    error = path + ": file not found";
-    return false;
-  }
-  if (fs::is_directory(status)) {
-    error = path + ": is a folder, not a file";
-    return false;
-  }
-  // A device or a pipe could be read for ever.
-  if (!fs::is_regular_file(status)) {
-    error = path + ": is not a plain file";
-    return false;
-  }
-  errno = 0;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = path + ": " + (errno ? std::strerror(errno) : "cannot be opened");
-    return false;
-  }
-  std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size > kMaxFileBytes) {
-    error = path + ": file too large for a circuit (" + std::to_string(size) + " bytes)";
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << file.rdbuf();
-  if (file.bad()) {
-    error = path + ": read error";
-    return false;
-  }
-  data = buffer.str();
-  return true;
+  return ReadRegularFile(path, data, error, kMaxFileBytes, "file too large for a circuit");
 }
 
 }  // namespace
@@ -508,7 +475,6 @@ bool CircuitFileText(Model& m, std::string& text, std::string& error) {
 }
 
 void SaveCircuit(Model& m, const FileServices& services) {
-  namespace fs = std::filesystem;
   auto fail = [&](const std::string& why) {
     SetStatus(m, kStatusCouldNotSave, why);
     m.Unsaved = true;
@@ -516,40 +482,8 @@ void SaveCircuit(Model& m, const FileServices& services) {
   std::string text, error;
   if (!CircuitFileText(m, text, error)) return fail(error);
 
-  // Write beside the target and rename over it, so that the old file survives a failure.
-  std::error_code ec;
-  fs::path target = m.CircuitPath;
-  if (target.empty()) return fail("no file name");
-  if (fs::is_symlink(target, ec)) {
-    fs::path resolved = fs::canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  if (fs::is_directory(target, ec)) return fail(target.string() + " is a folder");
-  // Renaming would replace even a write-protected file; saving must not.
-  if (fs::exists(target, ec)) {
-    std::ofstream probe(target, std::ios::binary | std::ios::app);
-    if (!probe) return fail(target.string() + ": " + std::strerror(errno));
-  }
-  fs::path temp = target;
-  temp.replace_filename("." + target.filename().string() + ".cirvo-save");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(temp.parent_path().string() + ": " + std::strerror(errno));
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (out.fail()) {
-      fs::remove(temp, ec);
-      return fail(target.string() + ": write error");
-    }
-  }
-  fs::file_status old = fs::status(target, ec);
-  if (!ec && fs::exists(old)) fs::permissions(temp, old.permissions(), ec);
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::string why = ec.message();
-    fs::remove(temp, ec);
-    return fail(target.string() + ": " + why);
-  }
+  if (m.CircuitPath.empty()) return fail("no file name");
+  if (!WriteFileSafely(m.CircuitPath, text, error)) return fail(error);
   StorePath(m, services);
   m.Unsaved = false;
 }

@@ -16,8 +16,8 @@
 // - A read never changes the circuit in memory unless the whole file was read: the file is
 //   read into a staging copy that replaces the circuit only at the end. A failed read leaves
 //   code 30 (not a circuit file) or 34 with "<file>, line <n>: <what>" in StatusMessage.
-// - A save writes a temporary file beside the circuit and renames it over the old file, so a
-//   failed save (code 32, `Unsaved` stays true) leaves the old file as it was.
+// - A save replaces the file through WriteFileSafely, so a failed save (code 32, `Unsaved`
+//   stays true) leaves the old file as it was; a FIFO, device or folder is refused.
 // - An older-layout file of version 20 has no description; the description becomes empty.
 // - The older layout's probe channel settings go to the scope channels 1..6 only; a piece for
 //   probe 7..9 is skipped, as those slots hold the timebase and other settings.

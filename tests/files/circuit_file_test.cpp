@@ -3,6 +3,7 @@
 #include "files/circuit_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +19,7 @@
 namespace cirvo {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::FixturePath;
 using testing::ReadAll;
 using testing::ScratchFolder;
@@ -566,15 +568,27 @@ TEST(CircuitFileSave, AFailedSaveKeepsTheOldFileAndTheUnsavedMark) {
   ASSERT_EQ(m.StatusCode, 0);
   const std::string old = ReadAll(m.CircuitPath);
 
-  // The temporary file cannot be made: its name is taken by a folder.
-  std::filesystem::create_directory(dir.File(".keep.ckt.cirvo-save"));
+  // The disk is full half-way through the new file.
   InsertElement(m, 0, 50, kResistor, 0, "2k");
   ASSERT_TRUE(m.Unsaved);
-  SaveCircuit(m);
+  {
+    FileSizeLimit full(old.size() / 2);
+    SaveCircuit(m);
+  }
   EXPECT_EQ(m.StatusCode, 32);
+  EXPECT_EQ(m.StatusDetail, m.CircuitPath + ": File too large");
   EXPECT_EQ(StatusText(m.StatusCode), "Could not save to disk");
   EXPECT_TRUE(m.Unsaved);
   EXPECT_EQ(ReadAll(m.CircuitPath), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+  // A FIFO is refused before it is opened (it used to block the save for ever).
+  m.CircuitPath = dir.File("pipe.ckt");
+  ASSERT_EQ(mkfifo(m.CircuitPath.c_str(), 0644), 0);
+  SaveCircuit(m);
+  EXPECT_EQ(m.StatusCode, 32);
+  EXPECT_EQ(m.StatusDetail, m.CircuitPath + ": is not a regular file");
+  EXPECT_TRUE(std::filesystem::is_fifo(m.CircuitPath));
 
   // A folder that does not exist.
   m.CircuitPath = dir.File("no/such/folder/x.ckt");
