@@ -90,13 +90,14 @@ struct CircuitImage {
   }
 };
 
-// A fault of the generator data file not yet shown to the user: the file command that met it
-// fails with it once; later lookups in the run find no kinds and stay quiet.
-std::string TakeGenDataError(Model& m) {
-  std::string fault = std::move(m.GenDataError);
-  m.GenDataError.clear();
-  return fault;
-}
+// The generator names as the shipped generator data file matches them (kinds 1..19). The
+// layout of a circuit file depends on a generator's kind (a wave track follows a wave or PWM
+// file generator); without the data file, or for a kind it does not hold, these decide, so a
+// circuit loads and saves the same with or without it. The data file stays the first word
+// where it is read, as before.
+constexpr std::array<const char*, kGenUnused + 1> kShippedKindNames = {
+    "",     "ST",  "VA",    "RECT", "DEL", "WA",  "PWM", "SIN", "CLIP", "NOI",
+    "COMP", "QUA", "CONST", "MUL",  "POL", "DIV", "SL",  "AGC", "BA",   "~~~~~~"};
 
 // Element kinds of the older layout and what they are now.
 int16_t ConvertOldKind(int16_t kind) {
@@ -150,7 +151,7 @@ class CircuitReader {
     if (!ok) {
       if (!in_.Failed()) in_.Fail("read error");
       result.Code = kStatusReadError;
-      result.Error = genDataFault_.empty() ? in_.Error() : genDataFault_;
+      result.Error = in_.Error();
       return result;
     }
     image_.Into(m_);
@@ -170,12 +171,10 @@ class CircuitReader {
     return false;
   }
 
-  // The kind of a generator name (made its upper-case first five letters). The first lookup
-  // of a run reads the generator data file; if that fails the file cannot be read either.
+  // The kind of a generator name (made its upper-case first five letters).
   bool GenKind(std::string& name, int& kind) {
-    kind = GenKindOf(m_, name);
-    genDataFault_ = TakeGenDataError(m_);
-    return genDataFault_.empty();
+    kind = FileLayoutKindOf(m_, name);
+    return true;
   }
 
   bool RowCount(int16_t count) {
@@ -398,7 +397,6 @@ class CircuitReader {
   CircuitImage image_;
   int16_t version_ = 0, header1_ = 0, header7_ = 0;
   std::array<bool, 7> subcircuitRead_{};
-  std::string genDataFault_;
 };
 
 void StorePath(Model& m, const FileServices& services) {
@@ -437,6 +435,19 @@ void NewCircuit(Model& m, FileMenuView* view) {
   if (view) view->RedrawCircuit();
 }
 
+int FileLayoutKindOf(Model& m, std::string& name) {
+  // Reads the data file at the first use and puts the name in its stored form. A fault of the
+  // file stays in GenDataError for the windows that use generators to report.
+  GenKindOf(m, name);
+  for (int k = kGenUnused; k >= 1; --k) {
+    const std::string& read = m.GenKindName[k];
+    const std::string match = read == "%" ? std::string(kShippedKindNames[k]) : read;
+    // An empty text would match every name.
+    if (!match.empty() && name.find(match) != std::string::npos) return k;
+  }
+  return kGenNone;
+}
+
 bool CircuitFileText(Model& m, std::string& text, std::string& error) {
   const auto& pe = m.PartEnd;
   for (int p = 1; p <= 7; ++p) {
@@ -458,9 +469,7 @@ bool CircuitFileText(Model& m, std::string& text, std::string& error) {
     const auto& setting = m.Generators[n].Setting;
     for (int i = 0; i <= 4; ++i) w.TextLine(setting[i]);
     std::string name = setting[0];
-    int kind = GenKindOf(m, name);
-    error = TakeGenDataError(m);
-    if (!error.empty()) return false;
+    int kind = FileLayoutKindOf(m, name);
     int track = kind == kWaveFileKind ? 1 : kind == kPwmFileKind ? 2 : 0;
     if (track != 0)
       for (int d = kFirstWaveDot; d <= kLastWaveDot; ++d) w.NumberLine(m.WaveData[track][d]);

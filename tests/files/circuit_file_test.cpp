@@ -15,6 +15,7 @@
 #include "model/notation.h"
 #include "model/status.h"
 #include "platform/fake_host.h"
+#include "sources/gen_catalogue.h"
 
 namespace cirvo {
 namespace {
@@ -626,20 +627,77 @@ TEST(CircuitFileSave, ReplacesTheFileThroughASymbolicLink) {
   EXPECT_NE(ReadAll(dir.File("real.ckt")).find("saved through the link"), std::string::npos);
 }
 
-TEST(CircuitFileGenData, AMissingDataFileFailsTheFirstLoadOnlyAndNamesTheFile) {
+// Without the generator data file a circuit with a wave generator used to be misread
+// ("subcircuit 1 has size -45") and saved without its 481 wave lines. Now every example loads
+// and saves byte for byte with the file missing, damaged or a FIFO, and the fault is told
+// once where generators are used.
+TEST(CircuitFileGenData, LoadAndSaveDoNotDependOnTheDataFile) {
+  ScratchFolder dir;
+  std::filesystem::create_directory(dir.File("missing"));
+  std::filesystem::create_directory(dir.File("damaged"));
+  WriteAll(dir.File("damaged/Gendata.txt"), "1,\"ST\"\r\n\"only half a kind\"");
+  std::filesystem::create_directory(dir.File("fifo"));
+  ASSERT_EQ(mkfifo(dir.File("fifo/Gendata.txt").c_str(), 0644), 0);
+  int examples = 0;
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::string(CIRVO_SOURCE_DIR) + "/data/examples")) {
+    if (e.path().extension() != ".ckt") continue;
+    ++examples;
+    const std::string original = ReadAll(e.path().string());
+    for (const char* folder : {"missing", "damaged", "fifo"}) {
+      SCOPED_TRACE(e.path().filename().string() + " / " + folder);
+      Model m = StartModel();
+      m.ProgramFolder = dir.File(folder);
+      m.GenKindName.fill("");
+      m.GenDataRead = false;
+      m.CircuitPath = e.path().string();
+      LoadCircuit(m);
+      ASSERT_EQ(m.StatusCode, 0) << StatusLine(m);
+      EXPECT_FALSE(m.GenDataError.empty());  // kept for the windows that use generators
+      m.CircuitPath = dir.File("copy.ckt");
+      SaveCircuit(m);
+      ASSERT_EQ(m.StatusCode, 0) << StatusLine(m);
+      EXPECT_EQ(ReadAll(m.CircuitPath), original);
+    }
+  }
+  EXPECT_GT(examples, 20);
+
+  // The analysis says why the sources are unknown, once.
   Model m = StartModel();
-  m.ProgramFolder = "/nonexistent-cirvo-folder";
+  m.ProgramFolder = dir.File("missing");
   m.GenKindName.fill("");
   m.GenDataRead = false;
-  m.CircuitPath = FixturePath("circuit_v3.ckt");
+  m.CircuitPath = std::string(CIRVO_SOURCE_DIR) + "/data/examples/gen_wave_file.ckt";
   LoadCircuit(m);
-  EXPECT_EQ(m.StatusCode, 34);
-  EXPECT_NE(m.StatusMessage.find("Gendata.txt"), std::string::npos) << m.StatusMessage;
-  EXPECT_EQ(m.PartEnd[7], 0);
-  m.StatusCode = 0;
-  LoadCircuit(m);
-  EXPECT_EQ(m.StatusCode, 0) << StatusLine(m);
-  EXPECT_EQ(m.PartEnd[7], 5);
+  ASSERT_EQ(m.StatusCode, 0);
+  RunAnalysisChain(m);
+  EXPECT_EQ(m.StatusCode, kStatusReadError);
+  EXPECT_NE(m.StatusMessage.find("Gendata.txt not found in " + dir.File("missing")),
+            std::string::npos)
+      << m.StatusMessage;
+  ClearStatus(m);
+  RunAnalysisChain(m);
+  EXPECT_NE(m.StatusCode, kStatusReadError);
+}
+
+// The shipped names the layout falls back on are those of the shipped data file.
+TEST(CircuitFileGenData, TheShippedNamesAreThoseOfTheDataFile) {
+  Model with = StartModel();
+  ScratchFolder dir;
+  Model without = StartModel();
+  without.ProgramFolder = dir.Path();
+  without.GenKindName.fill("");
+  without.GenDataRead = false;
+  for (const char* text :
+       {"STEP1", "VAR",    "RECT",  "DEL",   "WAVE",  "WA",    "PWM1", "SINE1", "CLIP",
+        "NOISE", "COMP",   "QUANT", "CONST", "MUL",   "POLY",  "DIV",  "SLIDE", "AGC",
+        "BATT",  "~~~~~~", "X",     "",      "PWMWA", "SINWA", "wave"}) {
+    std::string a = text, b = text;
+    EXPECT_EQ(FileLayoutKindOf(without, b), FileLayoutKindOf(with, a)) << text;
+    EXPECT_EQ(a, b);
+  }
+  std::string wave = "Wave1";
+  EXPECT_EQ(FileLayoutKindOf(without, wave), kGenWaveFile);
 }
 
 TEST(CircuitFileExamples, TheRcExampleIsAConnectedLowPass) {
@@ -655,28 +713,6 @@ TEST(CircuitFileExamples, TheRcExampleIsAConnectedLowPass) {
   EXPECT_NEAR(m.ABCD[1][1] * m.TimeScale, -100.0, 1e-3);
   EXPECT_NEAR(m.ABCD[1][2] * m.TimeScale, 100.0, 1e-3);
   EXPECT_EQ(m.Generators[1].Setting[0], "SINE1");
-}
-
-TEST(CircuitFileGenData, AMissingDataFileFailsTheFirstSaveWithCode32) {
-  ScratchFolder dir;
-  Model m = StartModel();
-  BuildRc(m);
-  m.Unsaved = true;
-  m.ProgramFolder = dir.Path();
-  m.GenKindName.fill("");
-  m.GenDataRead = false;
-  m.CircuitPath = dir.File("rc.ckt");
-  SaveCircuit(m);
-  EXPECT_EQ(m.StatusCode, 32);
-  EXPECT_NE(m.StatusDetail.find("Gendata.txt"), std::string::npos) << m.StatusDetail;
-  EXPECT_TRUE(m.Unsaved);
-  EXPECT_FALSE(std::filesystem::exists(m.CircuitPath));
-  // Later saves of the run go on without the kinds.
-  ClearStatus(m);
-  SaveCircuit(m);
-  EXPECT_EQ(m.StatusCode, 0) << StatusLine(m);
-  EXPECT_FALSE(m.Unsaved);
-  EXPECT_TRUE(std::filesystem::exists(m.CircuitPath));
 }
 
 TEST(CircuitFileNew, EmptiesTheCircuitButKeepsSlotsAndSettings) {
