@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cli_common.h"
+#include "cli_host.h"
 #include "command.h"
-#include "platform/fake_host.h"
 #include "platform/safe_file_writer.h"
 #include "spice/held_pass.h"
 #include "spice/spice_deck.h"
@@ -77,7 +77,7 @@ int RunSpice(const std::vector<std::string>& args) {
   if (options.Analysis == SpiceAnalysis::Transient) {
     // The deck needs the model as the analysis left it: the pass runs on a copy.
     auto swept = std::make_unique<Model>(*m);
-    FakeHost host;
+    CliHost host;
     std::string why;
     if (!RecordHeldPass(*swept, host, passes, pass, why)) {
       std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
