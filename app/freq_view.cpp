@@ -303,12 +303,7 @@ void FreqView::BackToCircuit() {
 void FreqView::Mirror() {
   FrmFreq& f = *core_;
   setWindowTitle(ToQString(f.Caption));
-  for (int i = 0; i < 9; ++i) {
-    QLineEdit* field = text1_[size_t(i)];
-    view::SetText(field, f.Text1[size_t(i)].Text);
-    view::SetShown(field, f.Text1[size_t(i)].Visible);
-    field->setEnabled(f.Text1[size_t(i)].Enabled);
-  }
+  MirrorText1(text1_, f.Text1);
   view::SetCaption(label5_, f.Label5.Caption);
   view::SetShown(label8_, f.Label8.Visible);
   view::SetShown(label15_, f.Label15.Visible);

@@ -9,21 +9,13 @@
 #include <vector>
 
 #include "model/model.h"
+#include "platform/controls.h"
 
 namespace cirvo {
 
 constexpr int kFreqOutputs = 10;  // outputs 1..9 (the frequency window shows at most six)
 
 struct FreqState {
-  struct TextBox {
-    std::string Text;
-    bool Visible = true;
-    bool Enabled = true;
-  };
-  struct Label {
-    std::string Caption;
-    bool Visible = true;
-  };
   struct LineControl {
     double X = 7350;  // the marker line spans y 4680..4755 at this x
     bool Visible = true;

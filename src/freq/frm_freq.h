@@ -9,6 +9,7 @@
 
 #include "freq/freq_state.h"
 #include "model/model.h"
+#include "platform/controls.h"
 #include "platform/host.h"
 #include "platform/surface.h"
 
@@ -16,10 +17,6 @@ namespace cirvo {
 
 class FrmFreq : public FreqState {
  public:
-  struct CheckBox {
-    bool Value = false;
-    bool Visible = true;
-  };
   struct Frame {
     bool Visible = true;
   };
