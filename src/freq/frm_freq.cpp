@@ -74,6 +74,7 @@ FrmFreq::FrmFreq(Model& m, Host& host, Surface& plot, Surface& sfData, Surface& 
   const char* defaults[9] = {"10", "5k", "120", "100", "STEP", "6", "10", "-90", "90"};
   for (int i = 0; i < 9; ++i) Text1[i].Text = defaults[i];
   for (int i = 0; i < 6; ++i) LblCh[i].Caption = std::to_string(i + 1);
+  FitLabels = true;
 }
 
 void FrmFreq::Show() {
