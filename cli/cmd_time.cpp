@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "cli_host.h"
 #include "command.h"
 #include "freq_cli_common.h"
 #include "model/notation.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
 #include "platform/null_surface.h"
-#include "platform/recording_surface.h"
+#include "platform/raster_surface.h"
+#include "platform/safe_file_writer.h"
 #include "png_output.h"
 #include "scope/frm_scoop.h"
 #include "scope/measurements.h"
@@ -33,15 +34,6 @@ int Usage(const char* why = nullptr) {
   std::fprintf(stderr, "usage: cirvo-cli %s\n", kUsage);
   return 2;
 }
-
-// The scripted host with real clocks, so the pass time is the real one.
-class HeadlessHost : public FakeHost {
- public:
-  double MonotonicSeconds() override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-};
 
 // Writes each pass's rows from the scope's trace record as the pass ends, and keeps "Repeat"
 // checked until the last wanted pass has begun.
@@ -120,24 +112,25 @@ int RunTime(const std::vector<std::string>& args) {
   if (int rc = LoadAndAnalyse(*m, path, sets)) return rc;
 
   std::FILE* out = nullptr;
+  SafeFileWriter csvFile;  // a run that fails leaves no partial CSV
   if (csv == "-") {
     out = stdout;
   } else if (!csv.empty()) {
-    out = std::fopen(csv.c_str(), "w");
-    if (!out) {
-      std::fprintf(stderr, "%s: cannot write\n", csv.c_str());
+    std::string error;
+    if (!csvFile.Open(csv, error)) {
+      std::fprintf(stderr, "cirvo-cli: %s\n", error.c_str());
       return 1;
     }
+    out = csvFile.Stream();
   }
 
-  HeadlessHost host;
+  CliHost host;
   NullSurface nowhere;
   std::unique_ptr<PngPicture> picture;  // --png: the screen as the window shows it
   if (!png.empty()) {
     std::string error;
     picture = MakePngPicture(PlotKind::Scope, error);
     if (!picture) {
-      if (out && out != stdout) std::fclose(out);
       std::fprintf(stderr, "cirvo-cli time: %s\n", error.c_str());
       return 1;
     }
@@ -162,11 +155,13 @@ int RunTime(const std::vector<std::string>& args) {
   scope->Listeners.Remove(&rows);
 
   int rc = 0;
-  if (out && out != stdout && std::fclose(out) != 0) {
-    std::fprintf(stderr, "%s: cannot write\n", csv.c_str());
+  std::string csvError;
+  if (out && out != stdout && !csvFile.Commit(csvError)) {
+    std::fprintf(stderr, "cirvo-cli: %s\n", csvError.c_str());
     rc = 1;
-  } else if (out == stdout) {
-    std::fflush(stdout);
+  } else if (out == stdout && std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "cirvo-cli: standard output: cannot write\n");
+    rc = 1;
   }
   if (m->StatusCode != 0) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), StatusLine(*m).c_str());
@@ -183,7 +178,7 @@ int RunTime(const std::vector<std::string>& args) {
   if (out != stdout) {
     WriteReadings(*m, scope->S);
     if (scope->S.FftOutput != 0) {
-      RecordingSurface table(7395, 5055);
+      RasterSurface table(7395, 5055);
       PutFFT(*m, scope->S, table);
       std::printf("%s\n", table.PrintedText().c_str());
     }

@@ -8,10 +8,11 @@
 #include "analysis/state_equations.h"
 #include "model/notation.h"
 #include "model/status.h"
+#include "platform/safe_file_writer.h"
 #include "scope/measurements.h"
 #include "scope/scope_grid.h"
-#include "sources/prepare_generators.h"
 #include "timesim/discretisation.h"
+#include "timesim/generator_eval.h"
 #include "timesim/time_sweep.h"
 
 namespace cirvo {
@@ -309,7 +310,7 @@ void FrmScoop::PlotKeyDown(int keyCode) {
 std::string FrmScoop::ChannelTotalsText() const {
   std::string line = S.StepFreqText;
   if (LblVar.Visible) line += "\t" + LblVar.Caption;
-  if (S.BattValue != 0) line += "\t" + FormatValue(S.BattValue) + "V";
+  line += GeneratorTotalsNote(S);
   for (int k = 1; k <= 6; ++k) line += "\t" + C.LblDMM[size_t(k)];
   return line + "\r\n";
 }
@@ -350,13 +351,8 @@ void FrmScoop::MnuDumpClick() {
       text += DumpNumber(S.StepMat[size_t(slot)][size_t(r)][size_t(c)]) + ",";
     text += "\n";
   }
-  std::FILE* out = std::fopen(path->c_str(), "w");
-  if (!out) {
-    HostRef.Beep();
-    return;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (std::fclose(out) != 0 || !written) HostRef.Beep();
+  std::string error;
+  if (!WriteFileSafely(*path, text, error)) HostRef.Beep();
 }
 
 void FrmScoop::SyncToEngine() {

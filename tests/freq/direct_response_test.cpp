@@ -27,9 +27,9 @@
 #include "freq/frequency_sweep.h"
 #include "model/notation.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
+#include "support/fake_host.h"
 #include "support/nodal_reference.h"
+#include "support/recording_surface.h"
 #include "support/wide_circuits.h"
 
 namespace cirvo {

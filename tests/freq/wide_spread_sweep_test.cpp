@@ -19,10 +19,10 @@
 #include "freq/frequency_sweep.h"
 #include "model/notation.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
 #include "support/cli_run.h"
+#include "support/fake_host.h"
 #include "support/ngspice.h"
+#include "support/recording_surface.h"
 #include "support/wide_circuits.h"
 
 namespace cirvo::test {
