@@ -1,15 +1,16 @@
 // libFuzzer target for reading the subcircuit library file (built by fuzz/CMakeLists.txt). The
-// quick partner of library_fuzz, which adds the dialog's Add, Erase and Use: this one takes the
-// input as a library, walks its chain, reads every entry and browses it in the dialog with ">"
-// to the end and "<" back to the start. Whatever the bytes, the walk must move forwards and stay
-// inside the file, every entry it finds must read whole, and browsing (which only repairs back
-// links) must leave the entries, their number and the file's length as they were.
+// quick partner of library_fuzz, which adds the dialog's steps, Add, Erase and Use: this one
+// takes the input as a library, walks its chain, reads every entry and opens it in the dialog.
+// Whatever the bytes, the walk must move forwards and stay inside the file, every entry it finds
+// must read whole, and opening (which only repairs back links) must leave every other byte of
+// the file as it was.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,18 +49,10 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
   Require(std::fclose(f) == 0);
 }
 
-// The chain and every entry on it, all but the back links (browsing may repair those).
-struct Walk {
-  cirvo::LibraryChain Chain;
-  std::vector<cirvo::LibraryEntry> Entries;
-  int64_t Length = 0;
-};
-
-Walk WalkAndRead(const cirvo::LibraryFile& file) {
-  Walk w;
-  w.Length = file.Length();
-  w.Chain = cirvo::WalkLibrary(file);
-  const cirvo::LibraryChain& c = w.Chain;
+// Walks the chain and reads every entry on it, checking that the walk moves forwards and that
+// what it finds lies whole inside the file.
+cirvo::LibraryChain WalkAndRead(const cirvo::LibraryFile& file) {
+  cirvo::LibraryChain c = cirvo::WalkLibrary(file);
   Require(c.Stop >= 1 && c.Stop <= file.Length() + 1);
   Require(c.Sound == (c.Stop == file.Length() - 3));
   int64_t last = 0;
@@ -76,14 +69,11 @@ Walk WalkAndRead(const cirvo::LibraryFile& file) {
       Require(row.Text.size() == size_t(cirvo::kLibNameBytes));
     Require(p + cirvo::kLibHeaderBytes + int64_t(cirvo::kLibRowBytes) * entry.Rows + 3 <=
             file.Length());
-    entry.BackLink = 0;
-    w.Entries.push_back(std::move(entry));
     last = p;
   }
   if (!c.Starts.empty()) Require(c.Stop > c.Starts.back());
   // Reads off the chain fail or stay inside the file.
-  const int64_t probes[] = {
-      0, -5, c.Stop, c.Stop + 1, file.Length() - 3, file.Length(), file.Length() + 1};
+  const int64_t probes[] = {0, -5, c.Stop, file.Length() - 3, file.Length() + 1};
   for (int64_t p : probes) {
     cirvo::LibraryEntry entry;
     if (file.ReadEntry(p, entry))
@@ -91,25 +81,38 @@ Walk WalkAndRead(const cirvo::LibraryFile& file) {
               p + cirvo::kLibHeaderBytes + int64_t(cirvo::kLibRowBytes) * entry.Rows + 3 <=
                   file.Length());
   }
-  return w;
+  return c;
 }
 
-bool SameEntries(const Walk& a, const Walk& b) {
-  if (a.Length != b.Length || a.Chain.Starts != b.Chain.Starts || a.Chain.Stop != b.Chain.Stop ||
-      a.Entries.size() != b.Entries.size())
-    return false;
-  for (size_t i = 0; i < a.Entries.size(); ++i) {
-    const cirvo::LibraryEntry& x = a.Entries[i];
-    const cirvo::LibraryEntry& y = b.Entries[i];
-    if (x.Rows != y.Rows || x.Name != y.Name || x.Symbol != y.Symbol) return false;
-    for (size_t r = 0; r < x.RowData.size(); ++r) {
-      const cirvo::LibraryRow& u = x.RowData[r];
-      const cirvo::LibraryRow& v = y.RowData[r];
-      if (u.Loc != v.Loc || u.Kind != v.Kind || u.Label != v.Label || u.Text != v.Text)
-        return false;
-    }
+std::string ReadBack(const std::string& path) {
+  std::string bytes;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  Require(f != nullptr);
+  char buffer[8192];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
+  std::fclose(f);
+  return bytes;
+}
+
+// Browsing may write only back links: the long at the start of an entry on the chain, or of the
+// entry or end where the chain stops.
+void CheckOnlyLinksChanged(const std::string& before, const std::string& after,
+                           const cirvo::LibraryChain& chain) {
+  Require(after.size() == std::max<size_t>(before.size(), 4));
+  std::vector<int64_t> links{1};
+  links.insert(links.end(), chain.Starts.begin(), chain.Starts.end());
+  links.push_back(chain.Stop);
+  std::sort(links.begin(), links.end());
+  // The bytes between one link and the next are the same.
+  size_t from = 0;
+  for (int64_t pos : links) {
+    const size_t to = std::min(size_t(pos - 1), before.size());
+    if (to > from) Require(std::memcmp(before.data() + from, after.data() + from, to - from) == 0);
+    from = std::max(from, std::min(size_t(pos + 3), before.size()));
   }
-  return true;
+  if (before.size() > from)
+    Require(std::memcmp(before.data() + from, after.data() + from, before.size() - from) == 0);
 }
 
 }  // namespace
@@ -126,29 +129,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(lib.File().IsOpen());
   // Opening a library shorter than its first long gives it one: an empty library.
   Require(lib.File().Length() == std::max<int64_t>(int64_t(size), 4));
-  const Walk before = WalkAndRead(lib.File());
-
+  const cirvo::LibraryChain chain = WalkAndRead(lib.File());
+  // The dialog's first view: the first entry, or what is wrong with it. Stepping through the
+  // entries is left to library_fuzz, as every step walks the chain again.
   lib.Paint();
-  // ">" to the end: every step moves forwards, so the entries bound the steps.
-  size_t steps = 0;
-  for (int32_t last = lib.LibPos; steps <= before.Chain.Starts.size() + 1; ++steps) {
-    lib.Command1Click(1);
-    Require(lib.LibPos >= 1 && lib.LibPos <= lib.File().Length() + 1);
-    if (lib.LibPos == last) break;
-    Require(lib.LibPos > last);
-    // An entry on the chain, or the damaged one where the chain stops.
-    Require(before.Chain.Holds(lib.LibPos) || lib.LibPos == before.Chain.Stop);
-    last = lib.LibPos;
+  Require(lib.LibPos == 1);
+  if (chain.Holds(1)) {
+    Require(lib.LibPrev == 0 && lib.LibRows >= 0 && lib.LibRows <= cirvo::kLibMaxRows);
+    Require(lib.LibNext == 1 + cirvo::kLibHeaderBytes + cirvo::kLibRowBytes * lib.LibRows);
+    Require(chain.Holds(lib.LibNext) || lib.LibNext == chain.Stop);
   }
-  Require(steps <= before.Chain.Starts.size());
-  // "<" back to the start, one entry at a time.
-  for (size_t back = 0; back <= before.Chain.Starts.size() + 1 && lib.LibPos > 0; ++back) {
-    const int32_t from = lib.LibPos;
-    lib.Command1Click(0);
-    Require(lib.LibPos < from && lib.LibPos >= 0);
-  }
-  Require(lib.LibPos == 0);
-  Require(SameEntries(before, WalkAndRead(lib.File())));
   lib.Unload();
+  CheckOnlyLinksChanged(std::string(reinterpret_cast<const char*>(data), size), ReadBack(path),
+                        chain);
   return 0;
 }

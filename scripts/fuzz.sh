@@ -56,7 +56,8 @@ max_len_of() {
   case "$1" in
     notation_fuzz) echo 256 ;;
     pbm_fuzz) echo 4096 ;;
-    library_fuzz | library_read_fuzz) echo 8192 ;;
+    clipboard_*) echo 4096 ;;  # a paste takes at most 100 rows
+    library_* | wave_*) echo 8192 ;;
     *) echo 32768 ;;
   esac
 }
