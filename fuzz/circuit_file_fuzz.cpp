@@ -14,10 +14,10 @@
 #include "editor/frm_main.h"
 #include "editor/symbols.h"
 #include "files/circuit_file.h"
-#include "platform/fake_host.h"
 #include "platform/null_surface.h"
-#include "platform/recording_surface.h"
 #include "sources/gen_catalogue.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 
 #ifndef CIRVO_DATA_DIR
 #define CIRVO_DATA_DIR "data"

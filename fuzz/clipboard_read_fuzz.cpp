@@ -14,8 +14,8 @@
 #include "editor/frm_main.h"
 #include "editor/symbols.h"
 #include "files/startup.h"
-#include "platform/fake_host.h"
 #include "platform/null_surface.h"
+#include "support/fake_host.h"
 
 #ifndef CIRVO_DATA_DIR
 #define CIRVO_DATA_DIR "data"

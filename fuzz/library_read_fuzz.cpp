@@ -17,7 +17,7 @@
 
 #include "files/frm_lib.h"
 #include "files/library_file.h"
-#include "platform/fake_host.h"
+#include "support/fake_host.h"
 
 // A broken promise names itself before the target stops.
 #define Require(ok)                                                               \
