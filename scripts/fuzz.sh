@@ -14,9 +14,10 @@
 #   bash scripts/fuzz.sh 5                # the short pass of CI
 #   FUZZ_CORES=6 nice -n 10 bash scripts/fuzz.sh 3600   # the long campaign (see the README)
 #   FUZZ_TARGETS="notation_fuzz circuit_read_fuzz" bash scripts/fuzz.sh 30
-# Each run's log is build-fuzz/logs/<target>.<n>.log; the summary gives per target the
-# executions, executions per second of one core, and libFuzzer's final coverage (cov: edges,
-# ft: features).
+# Each run's log is build-fuzz/logs/<target>.<core>.<seconds>.log; the summary gives per target
+# the executions, executions per second of one core and per second of processor time it was
+# given (the two differ on a busy machine), and libFuzzer's final coverage (cov: edges, ft:
+# features).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -110,7 +111,9 @@ for ((i = 0; i < n; i++)); do
   done
 done
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
+# A smaller quarantine than the default 256 MB: a use after free within one input is still
+# caught, and the memory freed by earlier inputs is reused instead of faulted in afresh.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:quarantine_size_mb=16}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 logs=$build_dir/logs
 rm -rf "$logs"
@@ -131,10 +134,13 @@ run_core() {
     local dict
     dict=$(dict_of "$t")
     if [ -n "$dict" ] && [ -f "$dict" ]; then dict_args=(-dict="$dict"); fi
-    # What the run finds goes to build-fuzz/corpus/<target>; the seeds stay as they are.
-    "$build_dir/$t" "$build_dir/corpus/$t" "fuzz/corpus/$t" "${dict_args[@]}" \
+    # What the run finds goes to build-fuzz/corpus/<target>; the seeds stay as they are. The
+    # processor time it had is kept too: on a busy machine it is what the rate depends on.
+    local TIMEFORMAT='%U %S'
+    { time "$build_dir/$t" "$build_dir/corpus/$t" "fuzz/corpus/$t" "${dict_args[@]}" \
       -max_total_time="$secs" -max_len="$(max_len_of "$t")" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$build_dir/artifacts/$t-" >"$log" 2>&1 || status=$?
+      -print_final_stats=1 -artifact_prefix="$build_dir/artifacts/$t-" >"$log" 2>&1 \
+      || status=$?; } 2>"$log.cpu"
     echo "$status" >"$log.status"
     if [ "$status" -ne 0 ]; then touch "$logs/$t.$c.failed"; fi
   done
@@ -151,10 +157,11 @@ done
 for p in "${pids[@]}"; do wait "$p" || true; done
 
 failed=()
-echo "== fuzz summary (executions, per second of one core, final coverage)"
+echo "== fuzz summary (executions, per second of one core and of processor time, final coverage)"
 for t in $targets; do
   runs=0
   secs=0
+  cpu=0
   cov=0
   ft=0
   status=0
@@ -164,6 +171,9 @@ for t in $targets; do
     secs=$((secs + ${s##*.}))
     r=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1 || true)
     runs=$((runs + ${r:-0}))
+    # User and system seconds, to the millisecond.
+    ms=$(awk '{printf "%d", ($1 + $2) * 1000}' "$log.cpu" 2>/dev/null || echo 0)
+    cpu=$((cpu + ${ms:-0}))
     line=$(grep -E '^#[0-9]+.*cov: [0-9]+ ft: [0-9]+' "$log" | tail -1 || true)
     c=$(echo "$line" | sed -n 's/.*cov: \([0-9]*\).*/\1/p')
     f=$(echo "$line" | sed -n 's/.*ft: \([0-9]*\).*/\1/p')
@@ -177,8 +187,9 @@ for t in $targets; do
     fi
   done
   per_second=$((secs > 0 ? runs / secs : 0))
-  printf '   %-22s %12d runs in %6d s  %8d/s  cov: %d ft: %d  exit %d\n' \
-    "$t" "$runs" "$secs" "$per_second" "$cov" "$ft" "$status"
+  per_cpu_second=$((cpu > 0 ? runs * 1000 / cpu : 0))
+  printf '   %-22s %12d runs in %6d s  %7d/s  %7d/cpu-s  cov: %d ft: %d  exit %d\n' \
+    "$t" "$runs" "$secs" "$per_second" "$per_cpu_second" "$cov" "$ft" "$status"
   if [ "$status" -ne 0 ]; then failed+=("$t"); fi
 done
 
