@@ -69,6 +69,8 @@ class FreqView : public SweepView {
   QAction* MnuSingleFreq() const { return mnuSingleFreq_; }
   QAction* MnuSomeFreq() const { return mnuSomeFreq_; }
   QAction* MnuCoefficients() const { return mnuCoefficients_; }
+  // The note shown while the curves are computed directly ("" when hidden).
+  std::string Notice() const;
 
  private:
   void Build();
@@ -78,6 +80,7 @@ class FreqView : public SweepView {
   void BackToCircuit() override;
 
   std::unique_ptr<FrmFreq> core_;
+  bool typing_ = false;  // the handler runs for an edit of one of the window's fields
 
   SurfaceWidget* plot_ = nullptr;
   SurfaceWidget* sfData_ = nullptr;

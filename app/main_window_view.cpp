@@ -25,6 +25,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "dialogs.h"
 #include "freq_view.h"
@@ -36,6 +37,7 @@
 #include "qt_text.h"
 #include "report_print.h"
 #include "scope_view.h"
+#include "spice/spice_export.h"
 #include "sweep_windows.h"
 
 namespace cirvo {
@@ -288,6 +290,10 @@ void MainWindowView::BuildMenus() {
   print->setShortcut(QKeySequence("Ctrl+P"));
   connect(print, &QAction::triggered, this,
           [this] { Handle([&] { PrintReportFrom(*core_, Sweeps()); }); });
+  QAction* spice = fileMenu_->addAction("Export SPICE Netlist...");
+  connect(spice, &QAction::triggered, this, [this] {
+    Handle([&] { ExportSpiceNetlist(m_, host_, std::string("CIRVO ") + CIRVO_VERSION); });
+  });
   for (int i = 0; i < RecentFiles::kMaxEntries; ++i) {
     recentActions_[size_t(i)] = fileMenu_->addAction(QString());
     recentActions_[size_t(i)]->setVisible(false);
@@ -427,7 +433,7 @@ void MainWindowView::Mirror() {
   if (text2_->text() != text) text2_->setText(text);
   text2_->setEnabled(w.Text2.Enabled);
   text2_->setVisible(w.Text2.Visible);
-  text2_->setGeometry(Px(840), Px(w.Text2.Top), std::max(1, Px(w.Text2.Width)), Px(330));
+  text2_->setGeometry(Px(840), Px(w.Text2.Pos.Top), std::max(1, Px(w.Text2.Pos.Width)), Px(330));
   if (w.Text2.FocusRequested) {
     w.Text2.FocusRequested = false;
     if (text2_->isEnabled()) text2_->setFocus(Qt::OtherFocusReason);
@@ -435,7 +441,7 @@ void MainWindowView::Mirror() {
   label1_->setText(ToQString(w.Label1.Caption));
   label1_->setVisible(w.Label1.Visible);
   const int labelLeft = text2_->geometry().right() + 1 + Px(120);
-  label1_->setGeometry(labelLeft, Px(w.Label1.Top),
+  label1_->setGeometry(labelLeft, Px(w.Label1.Pos.Top),
                        std::max(1, std::max(Px(w.Line1X2), labelLeft + 1) - labelLeft), Px(495));
 
   // The symbol editor.

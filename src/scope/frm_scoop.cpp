@@ -9,6 +9,7 @@
 #include "analysis/state_equations.h"
 #include "model/notation.h"
 #include "model/status.h"
+#include "platform/safe_file_writer.h"
 #include "scope/measurements.h"
 #include "scope/scope_grid.h"
 #include "timesim/discretisation.h"
@@ -25,8 +26,8 @@ constexpr double kBelowScreen = 4875;
 constexpr double kLijnLeft = 7680;  // design-time left end of the progress line
 constexpr uint32_t kLightYellow = 0xC0FFFF;
 
-FrmScoop::Rect At(double left, double top, double width = 0, double height = 0) {
-  return FrmScoop::Rect{left, top, width, height};
+Rect At(double left, double top, double width = 0, double height = 0) {
+  return Rect{left, top, width, height};
 }
 
 // Plain decimal form for the dump: up to 15 significant digits, point as decimal separator.
@@ -356,13 +357,8 @@ void FrmScoop::MnuDumpClick() {
       text += DumpNumber(S.StepMat[size_t(slot)][size_t(r)][size_t(c)]) + ",";
     text += "\n";
   }
-  std::FILE* out = std::fopen(path->c_str(), "w");
-  if (!out) {
-    HostRef.Beep();
-    return;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (std::fclose(out) != 0 || !written) HostRef.Beep();
+  std::string error;
+  if (!WriteFileSafely(*path, text, error)) HostRef.Beep();
 }
 
 void FrmScoop::SyncToEngine() {
