@@ -190,12 +190,18 @@ void ScopeView::BuildMenus() {
   QMenu* file = menuBar()->addMenu(ToQString(core_->MnuFileCaption));
   mnuCopyPlot_ = file->addAction(ToQString(core_->MnuCopyPlot.Caption));
   mnuCopyTotals_ = file->addAction(ToQString(core_->MnuCopyTotals.Caption));
+  mnuCopyTraces_ = file->addAction(ToQString(core_->MnuCopyTraces.Caption));
+  mnuExportTraces_ = file->addAction(ToQString(core_->MnuExportTraces.Caption));
   mnuPrint_ = file->addAction(ToQString(core_->MnuPrint.Caption));
   mnuBack_ = file->addAction(ToQString(core_->MnuBack.Caption));
   mnuDump_ = file->addAction(ToQString(core_->MnuDump.Caption));
   const std::pair<QAction*, void (FrmScoop::*)()> items[] = {
-      {mnuCopyPlot_, &FrmScoop::MnuCopyPlotClick}, {mnuCopyTotals_, &FrmScoop::MnuCopyTotalsClick},
-      {mnuPrint_, &FrmScoop::MnuPrintClick},       {mnuBack_, &FrmScoop::MnuBackToCircuitClick},
+      {mnuCopyPlot_, &FrmScoop::MnuCopyPlotClick},
+      {mnuCopyTotals_, &FrmScoop::MnuCopyTotalsClick},
+      {mnuCopyTraces_, &FrmScoop::MnuCopyTracesClick},
+      {mnuExportTraces_, &FrmScoop::MnuExportTracesClick},
+      {mnuPrint_, &FrmScoop::MnuPrintClick},
+      {mnuBack_, &FrmScoop::MnuBackToCircuitClick},
       {mnuDump_, &FrmScoop::MnuDumpClick},
   };
   ConnectMenu(items, core_);

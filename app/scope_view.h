@@ -69,6 +69,8 @@ class ScopeView : public SweepView {
   QScrollBar* ScrVar() const { return scrVar_; }
   QAction* MnuCopyPlot() const { return mnuCopyPlot_; }
   QAction* MnuCopyTotals() const { return mnuCopyTotals_; }
+  QAction* MnuCopyTraces() const { return mnuCopyTraces_; }
+  QAction* MnuExportTraces() const { return mnuExportTraces_; }
   QAction* MnuPrint() const { return mnuPrint_; }
   QAction* MnuBack() const { return mnuBack_; }
   QAction* MnuDump() const { return mnuDump_; }
@@ -115,6 +117,8 @@ class ScopeView : public SweepView {
 
   QAction* mnuCopyPlot_ = nullptr;
   QAction* mnuCopyTotals_ = nullptr;
+  QAction* mnuCopyTraces_ = nullptr;
+  QAction* mnuExportTraces_ = nullptr;
   QAction* mnuPrint_ = nullptr;
   QAction* mnuBack_ = nullptr;
   QAction* mnuDump_ = nullptr;

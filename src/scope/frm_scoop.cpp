@@ -8,11 +8,13 @@
 #include "analysis/state_equations.h"
 #include "model/notation.h"
 #include "model/status.h"
+#include "platform/export_file.h"
 #include "scope/measurements.h"
 #include "scope/scope_grid.h"
 #include "sources/prepare_generators.h"
 #include "timesim/discretisation.h"
 #include "timesim/time_sweep.h"
+#include "timesim/trace_record.h"
 
 namespace cirvo {
 namespace {
@@ -321,6 +323,45 @@ void FrmScoop::MnuCopyTotalsClick() {
 
 void FrmScoop::MnuCopyPlotClick() {
   HostRef.SetClipboardBitmap(PlotArea.Snapshot());
+}
+
+namespace {
+constexpr const char* kNoTraces = "There are no traces yet: run a sweep first.";
+}
+
+void FrmScoop::MnuCopyTracesClick() {
+  SyncFromEngine();
+  const TracePass* pass = Listeners.Record.LastPass();
+  if (!pass) {
+    HostRef.MessageBox(kNoTraces, "Copy traces as CSV", MsgButtons::Ok, MsgIcon::Information);
+    return;
+  }
+  HostRef.SetClipboardText(TraceCsv(*pass));
+}
+
+void FrmScoop::MnuExportTracesClick() {
+  SyncFromEngine();
+  const TracePass* pass = Listeners.Record.LastPass();
+  if (!pass) {
+    HostRef.MessageBox(kNoTraces, "Export Traces", MsgButtons::Ok, MsgIcon::Information);
+    return;
+  }
+  FileDialogRequest request;
+  request.Save = true;
+  request.Title = "Export Traces";
+  request.StartFolder = CircuitFolder(M);
+  const std::string title = CircuitTitle(M.CircuitPath);
+  request.FileName = (title.empty() ? std::string("traces") : title) + ".csv";
+  request.Filter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*";
+  request.DefaultExt = "csv";
+  const std::optional<std::string> path = HostRef.FileDialog(request);
+  if (!path || path->empty()) return;  // cancelled
+  // Taken after the dialog: a pass that ended meanwhile is the newer last pass.
+  pass = Listeners.Record.LastPass();
+  std::string error;
+  if (!pass || !WriteExportFile(*path, TraceCsv(*pass), error))
+    HostRef.MessageBox(pass ? error : kNoTraces, "Export Traces", MsgButtons::Ok,
+                       MsgIcon::Exclamation);
 }
 
 void FrmScoop::MnuPrintClick() {

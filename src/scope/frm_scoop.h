@@ -141,6 +141,8 @@ class FrmScoop {
   std::string MnuFileCaption = "File";
   MenuItem MnuCopyPlot{"Copy plot (to clipboard)"};
   MenuItem MnuCopyTotals{"Copy channel totals"};
+  MenuItem MnuCopyTraces{"Copy traces as CSV"};
+  MenuItem MnuExportTraces{"Export Traces..."};
   MenuItem MnuPrint{"Print"};
   MenuItem MnuBack{"Back to Circuit"};
   MenuItem MnuDump{"Dump ABCD matrix", false};
@@ -180,6 +182,9 @@ class FrmScoop {
   void LblTraceKopClick() { MnuCopyTotalsClick(); }
   void MnuCopyTotalsClick();
   void MnuCopyPlotClick();
+  // The last pass as CSV (the columns of cirvo-cli time --csv): to the clipboard, or to a file.
+  void MnuCopyTracesClick();
+  void MnuExportTracesClick();
   void MnuPrintClick();
   void MnuDumpClick();
 

@@ -18,12 +18,14 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "main_window_view.h"
 #include "model/status.h"
 #include "sweep_view_fixture.h"
 #include "sweep_windows.h"
+#include "timesim/trace_record.h"
 
 namespace cirvo {
 namespace {
@@ -183,6 +185,25 @@ TEST_F(ScopeViewTest, ChannelTotalsAndThePlotGoToTheClipboard) {
   view.MnuCopyPlot()->trigger();
   EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
             view.PlotArea()->Surface().Image().convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(ScopeViewTest, TracesAreCopiedAsCsvNextToTheOtherCopyCommands) {
+  ScopeView& view = ShowTime("rc_lowpass.ckt");
+  QStringList captions;
+  auto* file = qobject_cast<QMenu*>(view.MnuCopyPlot()->parent());
+  ASSERT_NE(file, nullptr);
+  for (QAction* a : file->actions()) captions << a->text();
+  EXPECT_EQ(captions,
+            (QStringList{"Copy plot (to clipboard)", "Copy channel totals", "Copy traces as CSV",
+                         "Export Traces...", "Print", "Back to Circuit", "Dump ABCD matrix"}));
+  view.MnuCopyTraces()->trigger();  // nothing swept: a message
+  EXPECT_EQ(host_.MessageBoxes, 1);
+  view.Trig()->click();
+  view.MnuCopyTraces()->trigger();
+  const std::string csv = ToStdString(QApplication::clipboard()->text());
+  EXPECT_EQ(csv, TraceCsv(view.Core().Listeners.Record.Finished()));
+  EXPECT_EQ(csv.rfind("t,V1\n0,0\n", 0), 0u) << csv.substr(0, 40);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 241);
 }
 
 TEST_F(ScopeViewTest, AnAnalysisErrorHidesTheWindowAndCloseAllUnloads) {
