@@ -11,7 +11,7 @@
 #include "freq/frequency_sweep.h"
 #include "freq/frequency_tables.h"
 #include "model/notation.h"
-#include "platform/export_file.h"
+#include "platform/safe_file_writer.h"
 
 namespace cirvo {
 
@@ -194,7 +194,7 @@ void FrmFreq::MnuExportCurvesClick() {
   const std::optional<std::string> path = HostRef.FileDialog(request);
   if (!path || path->empty()) return;  // cancelled
   std::string error;
-  if (!WriteExportFile(*path, FrequencyCurvesCsv(M, *this), error))
+  if (!WriteFileSafely(*path, FrequencyCurvesCsv(M, *this), error))
     HostRef.MessageBox(error, "Export Curves", MsgButtons::Ok, MsgIcon::Exclamation);
 }
 

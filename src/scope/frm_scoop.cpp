@@ -8,7 +8,7 @@
 #include "analysis/state_equations.h"
 #include "model/notation.h"
 #include "model/status.h"
-#include "platform/export_file.h"
+#include "platform/safe_file_writer.h"
 #include "scope/measurements.h"
 #include "scope/scope_grid.h"
 #include "sources/prepare_generators.h"
@@ -359,7 +359,7 @@ void FrmScoop::MnuExportTracesClick() {
   // Taken after the dialog: a pass that ended meanwhile is the newer last pass.
   pass = Listeners.Record.LastPass();
   std::string error;
-  if (!pass || !WriteExportFile(*path, TraceCsv(*pass), error))
+  if (!pass || !WriteFileSafely(*path, TraceCsv(*pass), error))
     HostRef.MessageBox(pass ? error : kNoTraces, "Export Traces", MsgButtons::Ok,
                        MsgIcon::Exclamation);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -54,6 +55,10 @@ struct Case {
   const char* text;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.example;
+}
+
 class TraceExport : public testing::TestWithParam<Case> {};
 
 TEST_P(TraceExport, TheWindowsExportIsTheCommandLinesCsv) {
@@ -64,7 +69,8 @@ TEST_P(TraceExport, TheWindowsExportIsTheCommandLinesCsv) {
   w.f->TrigClick();
   ASSERT_EQ(w.m.StatusCode, 0) << StatusLine(w.m);
 
-  const std::string path = testing::TempDir() + "trace_export_" + std::to_string(c.slot) + ".csv";
+  // ctest runs the cases side by side: each its own file.
+  const std::string path = testing::TempDir() + "trace_export_" + c.example + ".csv";
   std::filesystem::remove(path);
   w.host.AnswerFile(path);
   w.f->MnuExportTracesClick();
