@@ -63,6 +63,8 @@ class ScopeView : public SweepView {
   QCheckBox* AutoRetrace() const { return autoRetrace_; }
   QCheckBox* ChkErase() const { return chkErase_; }
   QFrame* Marker() const { return marker_; }
+  QFrame* Cursor(int k) const { return cursor_[size_t(k)]; }
+  QLabel* LblCursors() const { return lblCursors_; }
   QFrame* Lijn() const { return lijn_; }
   QFrame* DivError() const { return divError_; }
   QFrame* Yerror() const { return yError_; }
@@ -102,6 +104,8 @@ class ScopeView : public SweepView {
   QComboBox* dm_ = nullptr;
   QFrame* lijn_ = nullptr;
   QFrame* marker_ = nullptr;
+  std::array<QFrame*, 3> cursor_{};
+  QLabel* lblCursors_ = nullptr;
   QLabel* lblVar_ = nullptr;
   QScrollBar* scrVar_ = nullptr;
   QLabel* label3_ = nullptr;

@@ -8,8 +8,10 @@
 #include "analysis/state_equations.h"
 #include "model/notation.h"
 #include "model/status.h"
+#include "platform/input_codes.h"
 #include "platform/safe_file_writer.h"
 #include "scope/measurements.h"
+#include "scope/scope_cursors.h"
 #include "scope/scope_grid.h"
 #include "sources/prepare_generators.h"
 #include "timesim/discretisation.h"
@@ -75,6 +77,9 @@ FrmScoop::FrmScoop(Model& m, Host& host, Surface& plot) : M(m), HostRef(host), P
   AutoRetrace = {"Repeat", false, true, At(6600, 5130), "auto repeat sweep"};
   ChkErase = {"Repeat", false, true, At(6600, 5430), "Automatic clear last sweep"};
   CmdClose = {"Back to Circuit", At(7680, 5160, 1620, 495), ""};
+  for (LineShape& line : Cursor) line = {kScreenLeft, 90, kScreenLeft, 4890, false};
+  LblCursors = {"", false, At(90, 120), "", kLightYellow, kBlack};
+  Listeners.Add(&cursorFollower_);
   SyncToEngine();
 }
 
@@ -165,6 +170,7 @@ void FrmScoop::Sweep() {
   ExpDeltaT(M, S, C);
   if (S.SettingsError == 0) TimeSweep(M, S, C, PlotArea, HostRef, Listeners);
   SyncFromEngine();
+  UpdateCursors();  // a pause leaves new samples to read
 }
 
 void FrmScoop::TrigClick() {
@@ -184,6 +190,8 @@ void FrmScoop::CmdResumeMouseUp(int button) {
 void FrmScoop::CmdClearClick() {
   SyncFromEngine();
   DrawGrid(PlotArea);
+  for (LineShape& line : Cursor) line.Visible = false;
+  UpdateCursors();
 }
 
 void FrmScoop::AutoRetraceMouseUp(bool checked) {
@@ -284,6 +292,39 @@ void FrmScoop::PlotMouseDown(int /*button*/, double x, double y) {
     PlotArea.Print((voltage ? "V" : "I") + NumberText(double(probe)));
   }
   M.ManualSwitch = 1 - M.ManualSwitch;
+}
+
+void FrmScoop::PlotMouseDown(int button, int shift, double x, double y) {
+  if ((shift & kCtrlMask) != 0 && (button == kLeftButton || button == kRightButton)) {
+    PlaceCursor(button == kLeftButton ? 1 : 2, x);
+    return;
+  }
+  PlotMouseDown(button, x, y);
+}
+
+void FrmScoop::PlotMouseMove(int button, int shift, double x, double /*y*/) {
+  if ((shift & kCtrlMask) == 0) return;
+  if ((button & kLeftButton) != 0) {
+    PlaceCursor(1, x);
+  } else if ((button & kRightButton) != 0) {
+    PlaceCursor(2, x);
+  }
+}
+
+void FrmScoop::PlaceCursor(int which, double x) {
+  LineShape& line = Cursor[size_t(which)];
+  line.X1 = line.X2 = SnapCursorX(Listeners.Record, x);
+  line.Visible = true;
+  UpdateCursors();
+}
+
+void FrmScoop::UpdateCursors() {
+  const std::array<bool, 3> placed{false, Cursor[1].Visible, Cursor[2].Visible};
+  const std::array<double, 3> x{0, Cursor[1].X1, Cursor[2].X1};
+  // Before the first sweep the timebase is the one in the field.
+  const double timebase = S.Timebase > 0 ? S.Timebase : double(ParseValue(Text1[7].Text));
+  LblCursors.Caption = CursorReadout(Listeners.Record, timebase, placed, x);
+  LblCursors.Visible = !LblCursors.Caption.empty();
 }
 
 void FrmScoop::PlotKeyPress(char key) {
