@@ -13,9 +13,9 @@
 #include "freq/curves_csv.h"
 #include "freq/frm_freq.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
 #include "support/cli_run.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 
 namespace cirvo::test {
 namespace {

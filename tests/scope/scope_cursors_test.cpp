@@ -13,11 +13,11 @@
 #include "analysis/analysis_chain.h"
 #include "files/startup.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
 #include "platform/input_codes.h"
-#include "platform/recording_surface.h"
 #include "scope/frm_scoop.h"
 #include "support/circuit_builder.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 
 namespace cirvo::test {
 namespace {
