@@ -1,6 +1,7 @@
 #include "freq_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStatusBar>
 
 #include "plot_pictures.h"
 #include "qt_text.h"
@@ -276,8 +278,12 @@ void FreqView::BuildMenus() {
 }
 
 void FreqView::Handle(const std::function<void()>& handler) {
+  // The field being typed in keeps the focus through the redraw its edit starts.
+  QWidget* focused = QApplication::focusWidget();
+  typing_ = qobject_cast<QLineEdit*>(focused) != nullptr && isAncestorOf(focused);
   handler();
   Mirror();
+  typing_ = false;
 }
 
 bool FreqView::ShowFromMenu() {
@@ -302,15 +308,14 @@ void FreqView::BackToCircuit() {
   Handle([this] { core_->CmdCircuitClick(); });
 }
 
+std::string FreqView::Notice() const {
+  return statusBar()->isVisibleTo(this) ? ToStdString(statusBar()->currentMessage()) : "";
+}
+
 void FreqView::Mirror() {
   FrmFreq& f = *core_;
   setWindowTitle(ToQString(f.Caption));
-  for (int i = 0; i < 9; ++i) {
-    QLineEdit* field = text1_[size_t(i)];
-    view::SetText(field, f.Text1[size_t(i)].Text);
-    view::SetShown(field, f.Text1[size_t(i)].Visible);
-    field->setEnabled(f.Text1[size_t(i)].Enabled);
-  }
+  MirrorText1(text1_, f.Text1);
   view::SetCaption(label5_, f.Label5.Caption);
   view::SetShown(label8_, f.Label8.Visible);
   view::SetShown(label15_, f.Label15.Visible);
@@ -332,8 +337,12 @@ void FreqView::Mirror() {
   cmdSweep_->setEnabled(f.CmdSweepEnabled);
   if (f.CmdSweepFocused) {
     f.CmdSweepFocused = false;
-    if (isVisible()) cmdSweep_->setFocus();
+    if (isVisible() && !typing_) cmdSweep_->setFocus();
   }
+  // The window's own status line appears only to say that the curves were computed directly.
+  if (statusBar()->currentMessage() != ToQString(f.Notice))
+    statusBar()->showMessage(ToQString(f.Notice));
+  view::SetShown(statusBar(), !f.Notice.empty());
 
   view::SetShown(tsFrame_, f.TsFrame.Visible);
   view::SetCaption(lBlRange_, f.lBlRange.Caption);

@@ -70,6 +70,8 @@ class FreqView : public SweepView {
   QAction* MnuSingleFreq() const { return mnuSingleFreq_; }
   QAction* MnuSomeFreq() const { return mnuSomeFreq_; }
   QAction* MnuCoefficients() const { return mnuCoefficients_; }
+  // The note shown while the curves are computed directly ("" when hidden).
+  std::string Notice() const;
 
  private:
   void Build();
@@ -79,6 +81,7 @@ class FreqView : public SweepView {
   void BackToCircuit() override;
 
   std::unique_ptr<FrmFreq> core_;
+  bool typing_ = false;  // the handler runs for an edit of one of the window's fields
 
   SurfaceWidget* plot_ = nullptr;
   SurfaceWidget* sfData_ = nullptr;

@@ -427,7 +427,7 @@ void MainWindowView::Mirror() {
   if (text2_->text() != text) text2_->setText(text);
   text2_->setEnabled(w.Text2.Enabled);
   text2_->setVisible(w.Text2.Visible);
-  text2_->setGeometry(Px(840), Px(w.Text2.Top), std::max(1, Px(w.Text2.Width)), Px(330));
+  text2_->setGeometry(Px(840), Px(w.Text2.Pos.Top), std::max(1, Px(w.Text2.Pos.Width)), Px(330));
   if (w.Text2.FocusRequested) {
     w.Text2.FocusRequested = false;
     if (text2_->isEnabled()) text2_->setFocus(Qt::OtherFocusReason);
@@ -435,7 +435,7 @@ void MainWindowView::Mirror() {
   label1_->setText(ToQString(w.Label1.Caption));
   label1_->setVisible(w.Label1.Visible);
   const int labelLeft = text2_->geometry().right() + 1 + Px(120);
-  label1_->setGeometry(labelLeft, Px(w.Label1.Top),
+  label1_->setGeometry(labelLeft, Px(w.Label1.Pos.Top),
                        std::max(1, std::max(Px(w.Line1X2), labelLeft + 1) - labelLeft), Px(495));
 
   // The symbol editor.

@@ -24,19 +24,7 @@ constexpr uint32_t kCyan = 0xFFFF00;
 constexpr uint32_t kLightYellow = 0xC0FFFF;
 constexpr uint32_t kCursorColour[3] = {0, 0x808000, 0x008080};  // teal, olive (BGR)
 
-// Puts a widget where the core says: a sized control gets its rectangle, an auto-sized one is
-// only moved.
-void PlaceAt(QWidget* w, const FrmScoop::Rect& r) {
-  if (r.Width > 0 && r.Height > 0) {
-    const QRect g = view::TwipsRect(r.Left, r.Top, r.Width, r.Height);
-    if (w->geometry() != g) w->setGeometry(g);
-  } else {
-    const QPoint p(view::Px(r.Left), view::Px(r.Top));
-    if (w->pos() != p) w->move(p);
-  }
-}
-
-QLabel* MakeLabelAt(QWidget* parent, const FrmScoop::Label& label) {
+QLabel* MakeLabelAt(QWidget* parent, const Label& label) {
   auto* w = view::MakeLabel(parent, label.Caption, label.Pos.Left, label.Pos.Top, label.Pos.Width,
                             label.Pos.Height);
   w->setToolTip(ToQString(label.ToolTip));
@@ -50,7 +38,7 @@ QPushButton* MakeButton(QWidget* parent, const FrmScoop::Button& button) {
   return w;
 }
 
-QCheckBox* MakeCheck(QWidget* parent, const FrmScoop::CheckBox& check) {
+QCheckBox* MakeCheck(QWidget* parent, const CheckBox& check) {
   auto* w = new QCheckBox(ToQString(check.Caption), parent);
   w->setToolTip(ToQString(check.ToolTip));
   view::Place(w, check.Pos.Left, check.Pos.Top, check.Pos.Width, check.Pos.Height);
@@ -141,10 +129,10 @@ void ScopeView::Build() {
     view::OnClick(lblNumber_[size_t(k)], [this, k] { Handle([&] { core_->LblNumberClick(k); }); });
   }
   for (int i = 0; i <= 8; ++i) {
-    const FrmScoop::TextBox& box = c.Text1[size_t(i)];
+    const TextBox& box = c.Text1[size_t(i)];
     const Qt::Alignment align = i == 7 ? Qt::AlignHCenter : Qt::AlignLeft;
     // Rows 2..6 take the first row's size until the load places them.
-    const FrmScoop::Rect& pos = box.Pos.Width > 0 ? box.Pos : c.Text1[1].Pos;
+    const Rect& pos = box.Pos.Width > 0 ? box.Pos : c.Text1[1].Pos;
     text1_[size_t(i)] =
         view::MakeField(client, pos.Left, pos.Top, pos.Width, pos.Height, box.MaxLength, align);
     text1_[size_t(i)]->setToolTip(ToQString(box.ToolTip));
@@ -292,14 +280,7 @@ void ScopeView::BackToCircuit() {
 void ScopeView::Mirror() {
   FrmScoop& c = *core_;
   setWindowTitle(ToQString(c.Caption));
-  for (int i = 0; i <= 8; ++i) {
-    const FrmScoop::TextBox& box = c.Text1[size_t(i)];
-    QLineEdit* field = text1_[size_t(i)];
-    view::SetText(field, box.Text);
-    if (box.Pos.Width > 0) PlaceAt(field, box.Pos);
-    view::SetShown(field, box.Visible);
-    field->setEnabled(box.Enabled);
-  }
+  MirrorText1(text1_, c.Text1);
   for (int k = 1; k <= 6; ++k) {
     const size_t i = size_t(k);
     view::SetChecked(chkChan_[i], c.ChkChan[i].Value);

@@ -88,6 +88,28 @@ void SweepView::FollowCoreVisible(bool coreVisible) {
   }
 }
 
+void SweepView::PlaceAt(QWidget* w, const Rect& r) {
+  if (r.Width > 0 && r.Height > 0) {
+    const QRect g = view::TwipsRect(r.Left, r.Top, r.Width, r.Height);
+    if (w->geometry() != g) w->setGeometry(g);
+  } else {
+    const QPoint p(view::Px(r.Left), view::Px(r.Top));
+    if (w->pos() != p) w->move(p);
+  }
+}
+
+void SweepView::MirrorText1(const std::array<QLineEdit*, 9>& fields,
+                            const std::array<TextBox, 9>& boxes) {
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const TextBox& box = boxes[i];
+    QLineEdit* field = fields[i];
+    view::SetText(field, box.Text);
+    if (box.Pos.Width > 0) PlaceAt(field, box.Pos);
+    view::SetShown(field, box.Visible);
+    field->setEnabled(box.Enabled);
+  }
+}
+
 void SweepView::closeEvent(QCloseEvent* event) {
   // The title bar's close button goes back to the circuit like the window's own button.
   event->ignore();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QObject>
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "model/model.h"
+#include "platform/controls.h"
 #include "platform/host.h"
 #include "qt_text.h"
 #include "surface_widget.h"
@@ -78,6 +80,13 @@ class SweepView : public QMainWindow {
   // Hands the plot's mouse presses and typed keys to the core.
   template <class Core>
   void ForwardPlotInput(SurfaceWidget* plot, std::unique_ptr<Core>& core);
+  // Puts a widget where the core says: a sized control gets its rectangle, an auto-sized one is
+  // only moved.
+  static void PlaceAt(QWidget* w, const Rect& r);
+  // The nine settings boxes both windows have, as the core holds them: text, place (where the
+  // core gives one), shown and enabled.
+  static void MirrorText1(const std::array<QLineEdit*, 9>& fields,
+                          const std::array<TextBox, 9>& boxes);
   // Hands the user's edits of settings field index to the core.
   template <class Core>
   void ForwardText1Edits(QLineEdit* field, int index, std::unique_ptr<Core>& core);

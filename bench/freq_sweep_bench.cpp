@@ -11,7 +11,6 @@
 namespace cirvo {
 namespace {
 
-
 struct Rig {
   Model m;
   FreqState f;
@@ -61,6 +60,43 @@ void BM_Sanalyze25States6Probes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Sanalyze25States6Probes);
+
+// The same sweep with the curves computed directly from the state-space model (the path of
+// circuits whose coefficients fail their check): one Hessenberg reduction, then one shifted
+// solve per point.
+void BM_FrequencySweep1001PointsDirect(benchmark::State& state) {
+  Rig rig;
+  rig.f.Direct.Prepare(rig.m, rig.f.InputColumn, rig.m.ProbeCount);
+  rig.f.CurvesDirect = true;
+  for (auto _ : state) {
+    rig.m.NewAnalysis = true;
+    FrequencySweep(rig.m, rig.f, rig.plot, rig.host);
+    benchmark::DoNotOptimize(rig.f.SweptPoints.data());
+  }
+}
+BENCHMARK(BM_FrequencySweep1001PointsDirect)->Unit(benchmark::kMicrosecond);
+
+// The direct path's reduction, once per sweep request.
+void BM_DirectPrepare25States(benchmark::State& state) {
+  Rig rig;
+  for (auto _ : state) {
+    rig.f.Direct.Prepare(rig.m, rig.f.InputColumn, rig.m.ProbeCount);
+    benchmark::DoNotOptimize(&rig.f.Direct);
+  }
+}
+BENCHMARK(BM_DirectPrepare25States)->Unit(benchmark::kMicrosecond);
+
+void BM_Sanalyze25States6ProbesDirect(benchmark::State& state) {
+  Rig rig;
+  rig.f.Direct.Prepare(rig.m, rig.f.InputColumn, rig.m.ProbeCount);
+  rig.f.CurvesDirect = true;
+  double w = 0.37;
+  for (auto _ : state) {
+    Sanalyze(rig.m, rig.f, w);
+    benchmark::DoNotOptimize(rig.f.Gain.data());
+  }
+}
+BENCHMARK(BM_Sanalyze25States6ProbesDirect);
 
 }  // namespace
 }  // namespace cirvo

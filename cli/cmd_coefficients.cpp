@@ -38,7 +38,8 @@ int RunCoefficients(const std::vector<std::string>& args) {
   std::printf("Coefficients of Transfer Function T(s)\n");
   std::printf("T(s) as function of s times %s\n", scale.c_str());
   for (const std::string& line : CoefficientTableLines(m, f)) std::printf("%s\n", line.c_str());
-  return 0;
+  // Without trustworthy coefficients the table holds only the notice: not a success.
+  return f.CurvesDirect ? 1 : 0;
 }
 
 const Command kCoefficients("coefficients", "coefficients FILE.ckt", &RunCoefficients);

@@ -84,6 +84,8 @@ int RunFreq(const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s: No probes or no sources\n", path.c_str());
     return 1;
   }
+  // The curves are sound; the note tells why the coefficient table is not.
+  if (!f.Notice.empty()) std::fprintf(stderr, "%s: %s\n", path.c_str(), f.Notice.c_str());
   if (picture && !picture->Save(png)) return 1;
   if (csv.empty()) return 0;
   if (csv == "-") {

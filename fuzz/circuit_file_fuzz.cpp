@@ -1,14 +1,23 @@
-// libFuzzer target for the circuit file reader, every layout (built by fuzz/CMakeLists.txt).
-// Any bytes must end as a circuit, "not a circuit file" or a read error with a message; a failed
-// read must leave the circuit as it was, and an accepted one must save and read back the same
-// and then go through the analysis.
+// libFuzzer target for the circuit file reader, every layout (built by fuzz/CMakeLists.txt): the
+// round trip, for depth (circuit_read_fuzz reads alone, for speed). Any bytes must end as a
+// circuit, "not a circuit file" or a read error with a message; a failed read must leave the
+// circuit as it was, and an accepted one must save and read back the same, be drawn in the
+// editor (the main circuit, every subcircuit and the pictures of their instances) and then go
+// through the analysis.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "analysis/analysis_chain.h"
 #include "analysis/netlist.h"
+#include "editor/frm_main.h"
+#include "editor/symbols.h"
 #include "files/circuit_file.h"
+#include "platform/null_surface.h"
+#include "sources/gen_catalogue.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 
 #ifndef CIRVO_DATA_DIR
 #define CIRVO_DATA_DIR "data"
@@ -19,6 +28,9 @@ namespace {
 cirvo::Model Start() {
   cirvo::Model m;
   m.ProgramFolder = CIRVO_DATA_DIR;
+  // The generator kinds are read once, as in the program, not again for every input.
+  cirvo::EnsureGenData(m);
+  if (!m.GenDataError.empty()) std::abort();
   m.PartEnd = {0, 1, 1, 1, 1, 1, 1, 1};
   m.Elements[1] = {18, cirvo::kResistor, 1, 0, 0};
   m.ElementText[1] = "1k";
@@ -30,6 +42,41 @@ std::string Text(cirvo::Model& m) {
   std::string text, error;
   if (!cirvo::CircuitFileText(m, text, error)) std::abort();
   return text;
+}
+
+const cirvo::SymbolSet& Symbols() {
+  static const cirvo::SymbolSet set = [] {
+    cirvo::SymbolSet s;
+    std::string error;
+    if (!s.Load(std::string(CIRVO_DATA_DIR) + "/symbols", error)) {
+      std::fprintf(stderr, "symbols: %s\n", error.c_str());
+      std::abort();
+    }
+    return s;
+  }();
+  return set;
+}
+
+// The editor shows a loaded circuit: the pictures of the subcircuits' instances, then each part.
+// The canvas draws nothing (the positions are worked out all the same); the small pictures are
+// real, as the instance pictures are cut out of them.
+void Draw(cirvo::Model& m, const cirvo::CircuitReadResult& result) {
+  static cirvo::FakeHost host;
+  cirvo::SymbolSet symbols = Symbols();
+  cirvo::FrmMainView view;
+  cirvo::NullSurface circuit(8280, 3900), toolbar(47 * 15, 313 * 15);
+  cirvo::RecordingSurface small(615, 615), big((41 * 5 + 4) * 15, (41 * 5 + 4) * 15);
+  cirvo::FrmMain w(m, host, view, symbols, circuit, small, big, toolbar);
+  for (int k = 1; k <= 6; ++k)
+    if (result.Subcircuit[size_t(k)]) w.RefreshInstancePicture(k);
+  m.CurrentSub = 0;
+  w.FormResize(9360, 5400);
+  for (int k = 1; k <= 6; ++k) {
+    if (m.SubSize[size_t(k)] == 0) continue;
+    m.CurrentSub = int16_t(k);
+    w.RefreshCircuit();
+  }
+  m.CurrentSub = 0;
 }
 
 }  // namespace
@@ -56,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cirvo::Model again = start;
   if (cirvo::ReadCircuitText(again, saved, "saved.ckt").Code != 0) std::abort();
   if (Text(again) != saved) std::abort();
+  Draw(m, result);
+  if (Text(m) != saved) std::abort();  // drawing changes nothing in the circuit
   // A circuit from a file goes on to the analysis: it must end with a status code or matrices
   // within their bounds.
   m.StatusCode = 0;

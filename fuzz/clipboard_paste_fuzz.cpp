@@ -1,8 +1,9 @@
 // libFuzzer target for pasting text from the clipboard into the circuit (built by
-// fuzz/CMakeLists.txt). The first two bytes give the paste point (column and row of the click),
-// the rest is the clipboard text. Whatever the text, Paste must leave circuit tables that hold
-// together: part ends in order, known kinds, a circuit that the analysis takes or refuses with
-// a status code, and that saves and reads back.
+// fuzz/CMakeLists.txt): the round trip, for depth (clipboard_read_fuzz pastes once, for speed).
+// The first two bytes give the paste point (column and row of the click), the rest is the
+// clipboard text. Whatever the text, Paste must leave circuit tables that hold together: part
+// ends in order, known kinds, a circuit that the analysis takes or refuses with a status code,
+// and that saves and reads back.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,5 @@
-// libFuzzer target for the subcircuit library file and its dialog (built by fuzz/CMakeLists.txt).
+// libFuzzer target for the subcircuit library file and its dialog (built by fuzz/CMakeLists.txt):
+// the round trip, for depth (library_read_fuzz walks and browses alone, for speed).
 // The input is the library file itself, preceded by eight bytes of clicks ("<", ">", Paint,
 // Use, Erase, Add). Whatever the bytes, the dialog must stay inside the file, "Use" must leave
 // a circuit that saves and reads back, and the chain must still walk forwards to an end.
@@ -71,8 +72,12 @@ void CheckTables(const cirvo::Model& m) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const cirvo::Model start = Start();
   static const std::filesystem::path folder = [] {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("cirvo-library-fuzz-" + std::to_string(::getpid()));
+    // In memory where the machine has a tmpfs: on a disk the file writes take most of a run.
+    std::error_code ec;
+    auto base = std::filesystem::is_directory("/dev/shm", ec)
+                    ? std::filesystem::path("/dev/shm")
+                    : std::filesystem::temp_directory_path();
+    auto dir = base / ("cirvo-library-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir;
   }();

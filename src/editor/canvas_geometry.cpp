@@ -83,8 +83,8 @@ void FrmMain::FormResize(double width, double height) {
   const double h = height, w = width;
   if (h <= 1800) return;
   if (m.CurrentSub == 0) CircuitHeight = h - 1500;
-  Text2.Top = h - 1215;
-  Label1.Top = h - 1200;
+  Text2.Pos.Top = h - 1215;
+  Label1.Pos.Top = h - 1200;
   HoekjeTop = h - 885;
   LstBox.Height = h - 1600;
   if (w <= 1100) return;
@@ -92,7 +92,7 @@ void FrmMain::FormResize(double width, double height) {
   const double w2 = std::min(w, 11000.0);
   if (m.CurrentSub == 0) CircuitWidth = w2 - 1080;
   Line1X2 = w2 - 300;
-  Text2.Width = std::max(w2 / 2, 2000.0) - 1500;
+  Text2.Pos.Width = std::max(w2 / 2, 2000.0) - 1500;
   RefreshCircuit();
 }
 

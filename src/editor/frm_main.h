@@ -19,6 +19,7 @@
 #include "files/file_menu.h"
 #include "files/file_menu_view.h"
 #include "model/model.h"
+#include "platform/controls.h"
 #include "platform/host.h"
 #include "platform/input_codes.h"
 #include "platform/surface.h"
@@ -66,20 +67,6 @@ struct FrmMainView {
 
 class FrmMain : public FileMenuView {
  public:
-  struct TextBox {
-    std::string Text;
-    bool Enabled = false;
-    bool Visible = true;
-    // Footline asks for the keyboard focus; the view gives it and clears this.
-    bool FocusRequested = false;
-    int MaxLength = 26;
-    double Top = 4185, Width = 3180;
-  };
-  struct Label {
-    std::string Caption;
-    bool Visible = true;
-    double Top = 0;
-  };
   struct MenuItem {
     std::string Caption;
     bool Enabled = true;
@@ -113,9 +100,10 @@ class FrmMain : public FileMenuView {
   double CircuitWidth = 8280, CircuitHeight = 3900;  // the size the view gives `Circuit`
   bool PersistentBitmap = false;                     // the canvas keeps its drawing (Copy Circuit)
   MousePointerShape MousePointer = MousePointerShape::Default;
-  TextBox Text2;
-  Label Label1{"", true, 4200};  // status line
-  Label Label2, LblAlpha;        // subcircuit number and what "@" stands for
+  // The footline's text field: off until a drawing is loaded.
+  TextBox Text2{.Enabled = false, .MaxLength = 26, .Pos = {.Top = 4185, .Width = 3180}};
+  Label Label1{.Caption = "", .Visible = true, .Pos = {.Top = 4200}};  // status line
+  Label Label2, LblAlpha;  // subcircuit number and what "@" stands for
   Label Label3{"Click icon to return to main circuit", false};
   double HoekjeLeft = 8970, HoekjeTop = 4515;
   double Line1X2 = 9060;

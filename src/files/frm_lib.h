@@ -22,6 +22,7 @@
 
 #include "files/library_file.h"
 #include "model/model.h"
+#include "platform/controls.h"
 #include "platform/host.h"
 
 namespace cirvo {
@@ -42,11 +43,6 @@ struct LibraryView {
 
 class FrmLib {
  public:
-  struct Label {
-    std::string Caption;
-    bool Visible = true;
-  };
-
   FrmLib(Model& m, Host& host, LibraryView* view = nullptr);
   ~FrmLib() { Unload(); }
   FrmLib(const FrmLib&) = delete;

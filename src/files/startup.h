@@ -9,6 +9,7 @@
 
 #include "files/file_menu.h"
 #include "model/model.h"
+#include "platform/controls.h"
 #include "platform/host.h"
 
 namespace cirvo {
@@ -53,11 +54,6 @@ void RecentClick(FileMenu& files, int i);
 bool Quit(FileMenu& files);
 // The main window is being closed: true when it may close.
 bool MainUnload(FileMenu& files);
-
-struct CheckBox {
-  std::string Caption;
-  int16_t Value = 0;  // 0 or 1
-};
 
 // The preferences dialog ("Preferences", modal): seven check boxes and "OK".
 class FrmPrefs {

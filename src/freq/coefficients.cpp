@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 #include "analysis/abcd.h"
 #include "model/notation.h"
@@ -51,6 +52,8 @@ void FindCoefficients(Model& m, FreqState& f, Host& host) {
     f.Text1[4].Text = source;
   }
   f.TransferUnit = f.InputColumn > m.StateVCount ? "/A" : "/V";
+  f.CurvesDirect = false;
+  f.Notice.clear();
   if (n == 0) return;  // no polynomials: T(jw) is the direct gain D
 
   const auto& abcd = m.ABCD;
@@ -96,7 +99,11 @@ void FindCoefficients(Model& m, FreqState& f, Host& host) {
   if (m.StatusCode != 0) return;
   double e = 1 - std::fabs(f.DenCoef[n] / det);
   if (!(std::fabs(e) <= 0.03)) {  // also when the recursion overflowed into NaN
-    SetStatus(m, kStatusTimeConstants);
+    // The polynomials have lost their digits, but the circuit is sound: its curves come from
+    // the state-space model itself.
+    f.Direct.Prepare(m, col, outputs);
+    f.CurvesDirect = true;
+    f.Notice = kCoefficientsInaccurate;
     return;
   }
   f.lblerrm.Caption = "Err =" + NumberText(std::floor(e * 10000) / 10000);
@@ -108,7 +115,29 @@ void FindCoefficients(Model& m, FreqState& f, Host& host) {
   }
 }
 
-void Sanalyze(const Model& m, FreqState& f, double w, Surface* plot) {
+namespace {
+
+// Leaves output j's value T = tre + j tim as the display mode wants it.
+void LeavePoint(const Model& m, FreqState& f, int j, double tre, double tim, Surface* plot) {
+  f.Re[j] = tre;
+  f.Im[j] = tim;
+  if (f.YScale < 2) {
+    f.Gain[j] = std::sqrt(tre * tre + tim * tim) + 1e-32;
+    f.Phase[j] = tre == 0 ? 0.0 : std::atan(tim / tre);
+    if (tre < 0) f.Phase[j] -= 3.141593;
+  } else {
+    float px = static_cast<float>(4000 + f.GainScale * tre);
+    float py = static_cast<float>(2500 - f.GainScale * tim);
+    if (f.HavePrev && plot && std::isfinite(px) && std::isfinite(py) &&
+        std::isfinite(f.PrevGainY[j]) && std::isfinite(f.PrevPhaseY[j]))
+      plot->Line(f.PrevGainY[j], f.PrevPhaseY[j], px, py, m.TraceColour[j]);
+    f.PrevGainY[j] = px;
+    f.PrevPhaseY[j] = py;
+  }
+}
+
+// T(jw) of every output from the polynomial coefficients.
+void CoefficientValues(const Model& m, FreqState& f, double w, Surface* plot) {
   const int n = std::clamp<int>(m.StateCount, 0, kMaxStates);
   const int outputs = Outputs(m);
   const int col = std::clamp(f.InputColumn, 0, kMatCols - 1);
@@ -143,22 +172,25 @@ void Sanalyze(const Model& m, FreqState& f, double w, Surface* plot) {
     double d = row < kMatRows ? m.ABCD[row][col] : 0.0;
     double tre = d + (a * re + b * im) / q;
     double tim = (b * re - a * im) / q;
-    f.Re[j] = tre;
-    f.Im[j] = tim;
-    if (f.YScale < 2) {
-      f.Gain[j] = std::sqrt(tre * tre + tim * tim) + 1e-32;
-      f.Phase[j] = tre == 0 ? 0.0 : std::atan(tim / tre);
-      if (tre < 0) f.Phase[j] -= 3.141593;
-    } else {
-      float px = static_cast<float>(4000 + f.GainScale * tre);
-      float py = static_cast<float>(2500 - f.GainScale * tim);
-      if (f.HavePrev && plot && std::isfinite(px) && std::isfinite(py) &&
-          std::isfinite(f.PrevGainY[j]) && std::isfinite(f.PrevPhaseY[j]))
-        plot->Line(f.PrevGainY[j], f.PrevPhaseY[j], px, py, m.TraceColour[j]);
-      f.PrevGainY[j] = px;
-      f.PrevPhaseY[j] = py;
-    }
+    LeavePoint(m, f, j, tre, tim, plot);
   }
+}
+
+// T(jw) of every output from the state-space model.
+void DirectValues(const Model& m, FreqState& f, double w, Surface* plot) {
+  std::array<std::complex<double>, kFreqOutputs> t{};
+  f.Direct.Evaluate(w, t);
+  const int outputs = std::min(Outputs(m), f.Direct.Outputs());
+  for (int j = 1; j <= outputs; ++j) LeavePoint(m, f, j, t[j].real(), t[j].imag(), plot);
+}
+
+}  // namespace
+
+void Sanalyze(const Model& m, FreqState& f, double w, Surface* plot) {
+  if (f.CurvesDirect)
+    DirectValues(m, f, w, plot);
+  else
+    CoefficientValues(m, f, w, plot);
   if (f.YScale == 2) f.HavePrev = true;
 }
 
@@ -175,6 +207,7 @@ std::vector<std::string> CoefficientTableLines(const Model& m, FreqState& f) {
   const int outputs = Outputs(m);
   const int col = std::clamp(f.InputColumn, 0, kMatCols - 1);
   f.DenCoef[0] = 1;
+  if (f.CurvesDirect) return {f.Notice};  // no numbers rather than wrong ones
   std::vector<std::string> lines{
       "s^    Denom coefficient              Numerator  probe 1             Idem, probe 2"};
   for (int i = 0; i <= n; ++i) {

@@ -15,7 +15,9 @@ namespace cirvo {
 // Chooses the source from sweep setting 14 and computes DenCoef, NumCoef, InputColumn and
 // TransferUnit. Beeps and changes nothing when there are no probes or no sources. A circuit
 // without states gets its source chosen and no polynomials, so that it shows its direct gain.
-// Sets StatusCode 11 (singular A) or 9 (the recursion disagrees with the elimination).
+// Sets StatusCode 11 (singular A). When the recursion disagrees with the elimination (time
+// constants too far apart for the polynomials), the curves are evaluated from the state-space
+// model instead: CurvesDirect is set and Notice says so.
 void FindCoefficients(Model& m, FreqState& f, Host& host);
 
 // Evaluates every output's T(jw), w = 2 pi f / TimeScale. In the dB and lin modes it leaves
@@ -23,7 +25,8 @@ void FindCoefficients(Model& m, FreqState& f, Host& host);
 // Re and Im are left in every mode.
 void Sanalyze(const Model& m, FreqState& f, double w, Surface* plot = nullptr);
 
-// The "Coefficients of Transfer Function T(s)" table: the lines printed into TsData.
+// The "Coefficients of Transfer Function T(s)" table: the lines printed into TsData; only the
+// notice when the coefficients failed their check.
 std::vector<std::string> CoefficientTableLines(const Model& m, FreqState& f);
 
 // Fills the coefficient table: rangeCaption receives the time scale (the frame reads

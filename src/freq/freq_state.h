@@ -8,22 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "freq/direct_response.h"
 #include "model/model.h"
+#include "platform/controls.h"
 
 namespace cirvo {
 
 constexpr int kFreqOutputs = 10;  // outputs 1..9 (the frequency window shows at most six)
+static_assert(kFreqOutputs == DirectResponse::kOutputs);
+
+// What the window says when the coefficients failed their check and the curves come from the
+// state-space model directly; the coefficient table shows it instead of its numbers.
+constexpr const char* kCoefficientsInaccurate =
+    "Coefficients inaccurate (time constants range too wide): curves computed directly";
 
 struct FreqState {
-  struct TextBox {
-    std::string Text;
-    bool Visible = true;
-    bool Enabled = true;
-  };
-  struct Label {
-    std::string Caption;
-    bool Visible = true;
-  };
   struct LineControl {
     double X = 7350;  // the marker line spans y 4680..4755 at this x
     bool Visible = true;
@@ -49,8 +48,16 @@ struct FreqState {
   std::string TransferUnit;  // "/V" or "/A"
   std::array<double, kMaxStates + 1> DenCoef{1.0};
   std::array<std::array<double, kFreqOutputs>, kMaxStates + 1> NumCoef{};  // [power][output]
+  // True when the coefficients failed their check: every T(jw) is then evaluated from the
+  // state-space model (Direct) and Notice holds kCoefficientsInaccurate; "" otherwise.
+  bool CurvesDirect = false;
+  std::string Notice;
+  DirectResponse Direct;
 
   // --- plot scaling ---
+  // A decade label at the right edge moves left to stay whole. The window sets it; the command
+  // line's pictures keep the earlier drawing, which stored outputs are compared against.
+  bool FitLabels = false;
   int SweepScale = 1;  // 0 linear, 1 logarithmic
   int YScale = 0;      // 0 dB, 1 lin, 2 polar
   int TopDb = 0;

@@ -97,9 +97,13 @@ bool DrawLogGrid(FreqState& f, Surface& plot, float to) {
     if (x <= 7500) {
       GridLine(plot, x, kUseForeColour, 3230);
       int g = int(std::floor(d / 3.0));
-      if (g >= -4)
-        PrintAt(plot, x - 225, 3270,
-                NumberText(std::pow(10.0, d - 3 * g)) + AlphabetChar(g + 5) + "Hz");
+      if (g >= -4) {
+        std::string label = NumberText(std::pow(10.0, d - 3 * g)) + AlphabetChar(g + 5) + "Hz";
+        // A decade at the right edge keeps its whole label inside the picture.
+        double left = x - 225.0;
+        if (f.FitLabels) left = std::min(left, plot.ScaleWidth() - plot.TextWidth(label));
+        PrintAt(plot, left, 3270, label);
+      }
     }
   }
   return true;

@@ -29,6 +29,47 @@ std::string FormatUpToFourDecimals(double x) {
   return text;
 }
 
+class FrmFreq::EventScope {
+ public:
+  explicit EventScope(FrmFreq& f) : f_(f) { ++f_.depth_; }
+  ~EventScope() {
+    if (--f_.depth_ == 0) f_.RunPending();
+  }
+  EventScope(const EventScope&) = delete;
+  EventScope& operator=(const EventScope&) = delete;
+
+ private:
+  FrmFreq& f_;
+};
+
+bool FrmFreq::Deferred(std::function<void()> event, bool redrawOnly) {
+  if (!sweeping_) return false;
+  // Keys typed into dB/div during one sweep redraw once, with the text as it then stands.
+  if (redrawOnly && lastPendingIsRedraw_ && !pending_.empty()) return true;
+  pending_.push_back(std::move(event));
+  lastPendingIsRedraw_ = redrawOnly;
+  return true;
+}
+
+void FrmFreq::RunPending() {
+  if (draining_ || sweeping_) return;
+  draining_ = true;
+  while (!pending_.empty()) {
+    std::function<void()> event = std::move(pending_.front());
+    pending_.pop_front();
+    if (pending_.empty()) lastPendingIsRedraw_ = false;
+    event();
+  }
+  draining_ = false;
+}
+
+void FrmFreq::Redraw() {
+  sweeping_ = true;
+  ++sweepsStarted_;
+  FrequencySweep(M, *this, PlotArea, HostRef);
+  sweeping_ = false;
+}
+
 FrmFreq::FrmFreq(Model& m, Host& host, Surface& plot, Surface& sfData, Surface& sffResult,
                  Surface& tsData)
     : M(m), HostRef(host), PlotArea(plot), SFdata(sfData), SFFresult(sffResult), TsData(tsData) {
@@ -36,15 +77,20 @@ FrmFreq::FrmFreq(Model& m, Host& host, Surface& plot, Surface& sfData, Surface& 
   const char* defaults[9] = {"10", "5k", "120", "100", "STEP", "6", "10", "-90", "90"};
   for (int i = 0; i < 9; ++i) Text1[i].Text = defaults[i];
   for (int i = 0; i < 6; ++i) LblCh[i].Caption = std::to_string(i + 1);
+  FitLabels = true;
 }
 
 void FrmFreq::Show() {
+  if (Deferred([this] { Show(); })) return;
+  EventScope scope(*this);
   if (!Loaded) Load();
   Visible = true;
   Activate();
 }
 
 void FrmFreq::Load() {
+  if (Deferred([this] { Load(); })) return;
+  EventScope scope(*this);
   Loaded = true;
   for (int i = 0; i < 9; ++i) Text1[i].Text = M.SweepSettings[10 + i];
   OptSweepClick(LeadingNumber(M.SweepSettings[19]) != 0 ? 1 : 0);
@@ -61,20 +107,25 @@ void FrmFreq::Unload() {
 }
 
 void FrmFreq::Activate() {
+  if (Deferred([this] { Activate(); })) return;
+  EventScope scope(*this);
   if (M.ProbeCount > 6) M.ProbeCount = 6;
   if (ScrVar != 0) ScrVarChange(0);
   Sweep();
 }
 
 void FrmFreq::CmdSweepClick() {
-  if (CmdSweepEnabled) Sweep();  // disabled while a sweep runs
+  if (!CmdSweepEnabled) return;  // disabled while a sweep runs
+  if (Deferred([this] { CmdSweepClick(); })) return;
+  EventScope scope(*this);
+  Sweep();
 }
 
 void FrmFreq::Sweep() {
   for (int i = 0; i < 9; ++i) M.SweepSettings[10 + i] = Text1[i].Text;
   if (M.StatusCode == 0) {
     FindCoefficients(M, *this, HostRef);
-    if (M.StatusCode == 0) FrequencySweep(M, *this, PlotArea, HostRef);
+    if (M.StatusCode == 0) Redraw();
   }
   if (M.StatusCode != 0) {
     Unload();  // the circuit window's status line shows the message
@@ -88,6 +139,12 @@ void FrmFreq::Sweep() {
 }
 
 void FrmFreq::ScrVarChange(int value) {
+  // The bar stays where the user put it while its sweep waits.
+  if (Deferred([this, value] { ScrVarChange(value); })) {
+    ScrVar = value;
+    return;
+  }
+  EventScope scope(*this);
   ScrVar = value;
   double val = M.VarSourceValue;
   if (M.VarGen > 0 && M.VarGen <= 4) {
@@ -103,17 +160,21 @@ void FrmFreq::ScrVarChange(int value) {
     BuildABCD(M);
     if (ChkAdd.Value) M.NewAnalysis = false;  // draw over the present curves
     FindCoefficients(M, *this, HostRef);
-    FrequencySweep(M, *this, PlotArea, HostRef);
+    Redraw();
   }
 }
 
 void FrmFreq::ChkAddClick(bool checked) {
+  if (Deferred([this, checked] { ChkAddClick(checked); })) return;
+  EventScope scope(*this);
   ChkAdd.Value = checked;
-  if (!checked) FrequencySweep(M, *this, PlotArea, HostRef);
+  if (!checked) Redraw();
 }
 
 void FrmFreq::OptYscaleClick(int index) {
   if (index < 0 || index > 2) return;
+  if (Deferred([this, index] { OptYscaleClick(index); })) return;
+  EventScope scope(*this);
   GetLevel(*this);
   int old = YScale;
   YScale = index;
@@ -131,11 +192,13 @@ void FrmFreq::OptYscaleClick(int index) {
   }
   M.SweepSettings[15] = Text1[5].Text;
   M.SweepSettings[20] = NumberText(double(YScale));
-  if (M.TimeScale != 0) FrequencySweep(M, *this, PlotArea, HostRef);
+  if (M.TimeScale != 0) Redraw();
 }
 
 void FrmFreq::OptSweepClick(int index) {
   if (index < 0 || index > 1) return;
+  if (Deferred([this, index] { OptSweepClick(index); })) return;  // the sweep reads the scale
+  EventScope scope(*this);
   SweepScale = index;
   for (int i = 0; i < 2; ++i) OptSweep[i] = i == index;
   M.SweepSettings[19] = NumberText(double(index));
@@ -149,13 +212,18 @@ void FrmFreq::Linsettings() {
 }
 
 void FrmFreq::Text1Change(int index) {
-  if (index == 6 && M.TimeScale != 0) {
+  if (index != 6) return;  // the other fields take effect at the next "Sweep"
+  if (Deferred([this, index] { Text1Change(index); }, true)) return;
+  EventScope scope(*this);
+  if (M.TimeScale != 0) {
     M.SweepSettings[16] = Text1[6].Text;
-    FrequencySweep(M, *this, PlotArea, HostRef);
+    Redraw();
   }
 }
 
 void FrmFreq::MnuSingleFreqClick() {
+  if (Deferred([this] { MnuSingleFreqClick(); })) return;
+  EventScope scope(*this);
   if (YScale == 2) return;
   FrameSingF.Visible = true;
   SingleFreqOpen = true;
@@ -163,12 +231,16 @@ void FrmFreq::MnuSingleFreqClick() {
 }
 
 void FrmFreq::MnuSomeFreqClick() {
+  if (Deferred([this] { MnuSomeFreqClick(); })) return;
+  EventScope scope(*this);
   if (YScale == 2) return;
   SomeFFrame.Visible = true;
   SomeFreqChange();
 }
 
 void FrmFreq::MnuCoefficientsClick() {
+  if (Deferred([this] { MnuCoefficientsClick(); })) return;
+  EventScope scope(*this);
   TsFrame.Visible = true;
   ShowCoefficients(M, *this, TsData, lBlRange.Caption);
 }
@@ -199,6 +271,8 @@ void FrmFreq::MnuExportCurvesClick() {
 }
 
 void FrmFreq::MnuPrintClick() {
+  if (Deferred([this] { MnuPrintClick(); })) return;
+  EventScope scope(*this);
   if (PrintReport) PrintReport();
 }
 
@@ -214,10 +288,14 @@ void FrmFreq::CmdCloseSingFClick() {
 }
 
 void FrmFreq::SingFreqChange() {
+  if (Deferred([this] { SingFreqChange(); })) return;
+  EventScope scope(*this);
   ShowSingleFreq(M, *this, SingFreq.Text, SFdata);
 }
 
 void FrmFreq::SomeFreqChange() {
+  if (Deferred([this] { SomeFreqChange(); })) return;
+  EventScope scope(*this);
   ShowSomeFreq(M, *this, SomeFreq.Text, SFFresult, SomeFreqText);
 }
 
@@ -225,7 +303,9 @@ void FrmFreq::LblSomeFreqClick() {
   HostRef.SetClipboardText(SomeFreqText + "\r\n\r\n");
 }
 
-void FrmFreq::PlotMouseDown(int /*button*/, double x, double y) {
+void FrmFreq::PlotMouseDown(int button, double x, double y) {
+  if (Deferred([this, button, x, y] { PlotMouseDown(button, x, y); })) return;
+  EventScope scope(*this);
   if (y > 4650) {
     // The marker labels the curves where the next sweep crosses it.
     Marker.X = x;
@@ -237,6 +317,8 @@ void FrmFreq::PlotMouseDown(int /*button*/, double x, double y) {
 }
 
 void FrmFreq::PlotMouseMove(int button, double x, double y) {
+  if (Deferred([this, button, x, y] { PlotMouseMove(button, x, y); })) return;
+  EventScope scope(*this);
   if (button != 0) PointAt(x, y);
 }
 
@@ -258,11 +340,15 @@ void FrmFreq::PointAt(double x, double y) {
 }
 
 void FrmFreq::PlotKeyPress(char key) {
+  if (Deferred([this, key] { PlotKeyPress(key); })) return;
+  EventScope scope(*this);
   if (key == char(kKeyBack)) return;
   PlotArea.Print(std::string(1, key));
 }
 
 void FrmFreq::PlotKeyDown(int keyCode) {
+  if (Deferred([this, keyCode] { PlotKeyDown(keyCode); })) return;
+  EventScope scope(*this);
   if (keyCode != kKeyDelete && keyCode != kKeyBack) return;
   double cx = PlotArea.CurrentX, cy = PlotArea.CurrentY;
   PlotArea.FilledBox(cx, cy + 30, cx - 105, cy + 210, kWhite);

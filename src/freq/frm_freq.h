@@ -4,11 +4,13 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <string>
 
 #include "freq/freq_state.h"
 #include "model/model.h"
+#include "platform/controls.h"
 #include "platform/host.h"
 #include "platform/surface.h"
 
@@ -16,10 +18,6 @@ namespace cirvo {
 
 class FrmFreq : public FreqState {
  public:
-  struct CheckBox {
-    bool Value = false;
-    bool Visible = true;
-  };
   struct Frame {
     bool Visible = true;
   };
@@ -125,10 +123,31 @@ class FrmFreq : public FreqState {
   static constexpr int kKeyDelete = 46;
   void PlotKeyDown(int keyCode);
 
+  // True while a sweep runs (and serves the window's events).
+  bool Sweeping() const { return sweeping_; }
+  // Sweeps started since the window was made, for the tests of the one-sweep-at-a-time rule.
+  int SweepsStarted() const { return sweepsStarted_; }
+
  private:
+  // One sweep at a time. An event that arrives while a sweep serves the window's events
+  // (every 20 points) would start a second sweep inside the first or change what the first is
+  // drawing; it waits instead and runs, in arrival order, when the outermost handler is done.
+  // redrawOnly: the event only redraws, so one waiting copy is enough.
+  bool Deferred(std::function<void()> event, bool redrawOnly = false);
+  class EventScope;
+  void RunPending();
+  void Redraw();  // FrequencySweep, marked as running
+
   void Sweep();  // "Sweep" and the activation
   void PointAt(double x, double y);
   void Unload();
+
+  bool sweeping_ = false;
+  bool draining_ = false;
+  bool lastPendingIsRedraw_ = false;
+  int depth_ = 0;  // handlers running, outermost first
+  int sweepsStarted_ = 0;
+  std::deque<std::function<void()>> pending_;
 };
 
 // A number in the form "#.####": at most four decimals, no trailing zeros, the point kept

@@ -28,8 +28,8 @@ constexpr double kBelowScreen = 4875;
 constexpr double kLijnLeft = 7680;  // design-time left end of the progress line
 constexpr uint32_t kLightYellow = 0xC0FFFF;
 
-FrmScoop::Rect At(double left, double top, double width = 0, double height = 0) {
-  return FrmScoop::Rect{left, top, width, height};
+Rect At(double left, double top, double width = 0, double height = 0) {
+  return Rect{left, top, width, height};
 }
 
 // Plain decimal form for the dump: up to 15 significant digits, point as decimal separator.

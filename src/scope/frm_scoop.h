@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "platform/controls.h"
 #include "platform/host.h"
 #include "platform/surface.h"
 #include "scope/scope_listeners.h"
@@ -25,32 +26,6 @@ namespace cirvo {
 
 class FrmScoop {
  public:
-  struct Rect {
-    double Left = 0, Top = 0, Width = 0, Height = 0;
-  };
-  struct TextBox {
-    std::string Text;
-    bool Visible = true;
-    bool Enabled = true;
-    int MaxLength = 0;  // 0 = no limit
-    Rect Pos;
-    std::string ToolTip;
-  };
-  struct Label {
-    std::string Caption;
-    bool Visible = true;
-    Rect Pos;
-    std::string ToolTip;
-    uint32_t BackColour = kWhite;
-    uint32_t ForeColour = kBlack;
-  };
-  struct CheckBox {
-    std::string Caption;
-    bool Value = false;
-    bool Visible = true;
-    Rect Pos;
-    std::string ToolTip;
-  };
   struct Button {
     std::string Caption;
     Rect Pos;

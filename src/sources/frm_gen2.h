@@ -13,6 +13,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "platform/controls.h"
 #include "platform/host.h"
 #include "platform/surface.h"
 #include "sources/wave_file.h"
@@ -21,16 +22,6 @@ namespace cirvo {
 
 class FrmGen2 {
  public:
-  struct TextBox {
-    std::string Text;
-    // Characters the user may type (0 = no limit); a longer text set by the program is shown
-    // whole, so the view must not cut it.
-    int MaxLength = 0;
-  };
-  struct Label {
-    std::string Caption;
-    bool Visible = true;
-  };
   struct Timer {
     bool Enabled = false;
     int Interval = 300;  // ms
@@ -58,8 +49,8 @@ class FrmGen2 {
   std::string Caption = "Wave Generator Setup";
   bool Visible = false;
 
-  TextBox TxtYdiv{"1", 12};
-  TextBox TxtPeriod{"0", 0};
+  TextBox TxtYdiv{.Text = "1", .MaxLength = 12};
+  TextBox TxtPeriod{.Text = "0", .MaxLength = 0};
   Label LblY;
   Label LblFreq;
   // Fixed captions for the view.

@@ -13,24 +13,13 @@
 #include <string>
 
 #include "model/model.h"
+#include "platform/controls.h"
 #include "sources/gen_catalogue.h"
 
 namespace cirvo {
 
 class FrmGens1 {
  public:
-  struct TextBox {
-    std::string Text;
-    bool Visible = true;
-    // Characters the user may type (0 = no limit); a longer text set by the program is shown
-    // whole, so the view must not cut it.
-    int MaxLength = 0;
-  };
-  struct Label {
-    std::string Caption;
-    bool Visible = true;
-  };
-
   // Window size in twips (fixed border, no minimise or maximise box).
   static constexpr int kWidth = 3390;
   static constexpr int kHeight = 2910;

@@ -7,20 +7,12 @@
 #include <string>
 
 #include "model/model.h"
+#include "platform/controls.h"
 
 namespace cirvo {
 
 class FrmTimer {
  public:
-  struct TextBox {
-    std::string Text;
-    bool Visible = true;
-  };
-  struct Label {
-    std::string Caption;
-    bool Visible = true;
-  };
-
   static constexpr int kWidth = 6225;  // twips, fixed border
   static constexpr int kHeight = 4350;
   static constexpr int kFirstSlot = 21;  // ST(i) edits SweepSettings(21 + i)

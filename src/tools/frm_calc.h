@@ -12,39 +12,30 @@
 #include <array>
 #include <string>
 
+#include "platform/controls.h"
+
 namespace cirvo {
 
 class FrmCalc {
  public:
-  struct Place {
-    int Left = 0, Top = 0, Width = 0, Height = 0;  // twips; 0 = sized to the content
-  };
-  struct TextBox {
-    std::string Text;
-    int MaxLength = 0;
-    Place At;
-  };
-  struct Label {
-    std::string Caption;
-    Place At;
-  };
   struct OptionButton {
     std::string Caption;
     bool Value = false;
-    Place At;
+    Rect Pos;  // twips; 0 = sized to the content
   };
 
   // --- window (2655 x 1755 twips, fixed border, centred on its owner) ---
   std::string Caption = "Resonance calculator";
-  Label Lblkop{"F=1/ 2.pi.V(LC)    Click L to get R", {120, 105, 2370, 330}};
-  Label RLlabel{"L", {315, 420, 225, 330}};  // Times New Roman 12 bold
-  std::array<TextBox, 2> InField{TextBox{"2mH", 12, {735, 420, 1065, 330}},
-                                 TextBox{"10uF", 12, {735, 735, 1065, 330}}};
+  Label Lblkop{.Caption = "F=1/ 2.pi.V(LC)    Click L to get R", .Pos = {120, 105, 2370, 330}};
+  Label RLlabel{.Caption = "L", .Pos = {315, 420, 225, 330}};  // Times New Roman 12 bold
+  std::array<TextBox, 2> InField{
+      TextBox{.Text = "2mH", .MaxLength = 12, .Pos = {735, 420, 1065, 330}},
+      TextBox{.Text = "10uF", .MaxLength = 12, .Pos = {735, 735, 1065, 330}}};
   std::array<OptionButton, 2> BtnLock{OptionButton{"Lock", true, {1785, 465, 750, 225}},
                                       OptionButton{"Lock", false, {1785, 780, 750, 225}}};
-  Label Clabel{"C", {300, 735, 0, 0}};   // Times New Roman 12 bold
-  Label Flabel{"F", {300, 1245, 0, 0}};  // Times New Roman 14.25
-  TextBox FreqField{"1.125 kHz", 15, {720, 1260, 1275, 330}};
+  Label Clabel{.Caption = "C", .Pos = {300, 735, 0, 0}};   // Times New Roman 12 bold
+  Label Flabel{.Caption = "F", .Pos = {300, 1245, 0, 0}};  // Times New Roman 14.25
+  TextBox FreqField{.Text = "1.125 kHz", .MaxLength = 15, .Pos = {720, 1260, 1275, 330}};
   // Line1: (210, 1155)-(2415, 1155), cyan, width 2.
 
   // --- state ---

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "platform/controls.h"
 
 namespace cirvo {
 
@@ -16,15 +17,6 @@ inline constexpr const char* kVersionLine = "Version 0.1";
 
 class FrmInfo {
  public:
-  struct Label {
-    std::string Caption;
-    bool Visible = true;
-  };
-  struct TextBox {
-    std::string Text;  // multi-line ("\n" between lines), vertical scroll bar
-    bool Visible = true;
-  };
-
   explicit FrmInfo(Model& m) : M(m) {}
   Model& M;
 

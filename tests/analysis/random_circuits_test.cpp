@@ -24,9 +24,15 @@
 #include "model/model.h"
 #include "model/notation.h"
 #include "model/status.h"
+#include "support/nodal_reference.h"
 
 namespace cirvo {
 namespace {
+
+using test::BranchSolve;
+using test::RefElement;
+using test::ReferenceElements;
+using test::SolveComplex;
 
 // The comparison itself runs in extended precision, so that what remains of a difference is
 // the rounding of the analysis (and the conditioning of the circuit), not of the check.
@@ -344,113 +350,6 @@ void SetUpGenerators(Model& m, const RandomCircuit& c) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Reference: complex branch/nodal equations of the netlist at s = j omega. Unknowns are the
-// node voltages and one current per netlist row; Kirchhoff's current law at every node and one
-// constitutive equation per row.
-
-struct RefElement {
-  int ty;  // netlist kind before the tree choice
-  int node1, node2;
-  int label;
-  double value;          // the single-precision value the analysis uses
-  int controlLabel = 0;  // signed: + voltage, - current of the part with that label
-  std::string name;
-};
-
-std::vector<Complex> SolveComplex(std::vector<std::vector<Complex>> a, std::vector<Complex> b) {
-  const size_t n = b.size();
-  for (size_t col = 0; col < n; ++col) {
-    size_t p = col;
-    for (size_t r = col + 1; r < n; ++r)
-      if (std::abs(a[r][col]) > std::abs(a[p][col])) p = r;
-    if (std::abs(a[p][col]) == 0) return {};
-    std::swap(a[p], a[col]);
-    std::swap(b[p], b[col]);
-    for (size_t r = col + 1; r < n; ++r) {
-      const Complex f = a[r][col] / a[col][col];
-      if (f == Complex(0)) continue;
-      for (size_t k = col; k < n; ++k) a[r][k] -= f * a[col][k];
-      b[r] -= f * b[col];
-    }
-  }
-  std::vector<Complex> x(n);
-  for (size_t i = n; i-- > 0;) {
-    Complex s = b[i];
-    for (size_t k = i + 1; k < n; ++k) s -= a[i][k] * x[k];
-    x[i] = s / a[i][i];
-  }
-  return x;
-}
-
-// Response of every netlist quantity to a unit value of source `source` (index into elems).
-// Returns node voltages 1..nodes followed by the row currents, or {} when singular.
-std::vector<Complex> BranchSolve(const std::vector<RefElement>& elems, int nodes, int source,
-                                 double omega) {
-  const int e = static_cast<int>(elems.size());
-  const int n = nodes + e;
-  std::vector<std::vector<Complex>> a(n, std::vector<Complex>(n));
-  std::vector<Complex> rhs(n);
-  const Complex s(0, omega);
-  auto current = [&](int row) { return nodes + row; };
-  // v(row) = V(node1) - V(node2): add coef * v(row) to equation eq.
-  auto addVoltage = [&](int eq, int row, Complex coef) {
-    if (elems[row].node1 > 0) a[eq][elems[row].node1 - 1] += coef;
-    if (elems[row].node2 > 0) a[eq][elems[row].node2 - 1] -= coef;
-  };
-  auto findLabel = [&](int label) {
-    for (int r = 0; r < e; ++r)
-      if (elems[r].label == label) return r;
-    return -1;
-  };
-  for (int r = 0; r < e; ++r) {
-    const RefElement& el = elems[r];
-    if (el.node1 > 0) a[el.node1 - 1][current(r)] += 1.0;  // leaves node1
-    if (el.node2 > 0) a[el.node2 - 1][current(r)] -= 1.0;  // enters node2
-    const int eq = nodes + r;
-    switch (el.ty) {
-      case 7:  // R: v - R i = 0
-        addVoltage(eq, r, 1.0);
-        a[eq][current(r)] -= el.value;
-        break;
-      case 8:  // C: i - s C v = 0
-        a[eq][current(r)] += 1.0;
-        addVoltage(eq, r, -s * Real(el.value));
-        break;
-      case 9:  // L: v - s L i = 0
-        addVoltage(eq, r, 1.0);
-        a[eq][current(r)] -= s * Real(el.value);
-        break;
-      case 1:  // V: v = u
-        addVoltage(eq, r, 1.0);
-        if (r == source) rhs[eq] = 1.0;
-        break;
-      case 10:  // I: i = u
-        a[eq][current(r)] += 1.0;
-        if (r == source) rhs[eq] = 1.0;
-        break;
-      case 0:     // controlled voltage source: v - g * ctrl = 0
-      case 11: {  // controlled current source: i - g * ctrl = 0
-        if (el.ty == 0) {
-          addVoltage(eq, r, 1.0);
-        } else {
-          a[eq][current(r)] += 1.0;
-        }
-        const int c = findLabel(std::abs(el.controlLabel));
-        if (c < 0) return {};
-        if (el.controlLabel > 0) {
-          addVoltage(eq, c, -el.value);
-        } else {
-          a[eq][current(c)] -= el.value;
-        }
-        break;
-      }
-      default:
-        return {};
-    }
-  }
-  return SolveComplex(std::move(a), std::move(rhs));
-}
-
 // Transfer matrix [output][input] of the state-space result at s = j omega, with A and B
 // rescaled from scaled time to seconds. terms[o][k] receives the size the evaluation works at:
 // the largest coefficient of output row o (C and D) times (sum |x| + 1). The assembly leaves
@@ -488,24 +387,6 @@ std::vector<std::vector<Complex>> StateSpaceResponse(const Model& m, double omeg
     }
   }
   return h;
-}
-
-std::vector<RefElement> ReferenceElements(const Model& m) {
-  std::vector<RefElement> elems;
-  for (int k = 1; k <= m.NetCount; ++k) {
-    const NetRow& row = m.NetList[k];
-    RefElement el;
-    el.ty = row.Ty;
-    el.node1 = row.Node1;
-    el.node2 = row.Node2;
-    el.label = row.Lbl;
-    el.name = row.Value;
-    const size_t comma = row.Value.find(',');
-    el.value = ParseValue(row.Value.substr(0, comma));
-    if (comma != std::string::npos) el.controlLabel = std::stoi(row.Value.substr(comma + 1));
-    elems.push_back(el);
-  }
-  return elems;
 }
 
 struct Comparison {

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,10 +23,13 @@
 #include <cmath>
 #include <complex>
 
+#include "files/circuit_file.h"
+#include "freq/coefficients.h"
 #include "freq/frequency_tables.h"
 #include "main_window_view.h"
 #include "model/notation.h"
 #include "model/status.h"
+#include "support/wide_circuits.h"
 #include "sweep_view_fixture.h"
 #include "sweep_windows.h"
 
@@ -282,6 +288,108 @@ TEST_F(FreqViewTest, CoefficientTableShowsTheTimeScale) {
   for (QLabel* label : view.TsFrame()->findChildren<QLabel*>())
     shown |= label->text() == ToQString(view.Core().lBlRange.Caption);
   EXPECT_TRUE(shown);
+}
+
+// Keys typed into dB/div at normal speed: each one redraws, and the next still lands in the
+// field (the redraw used to move the focus to "Sweep" and lose it).
+TEST_F(FreqViewTest, TypingIntoDbPerDivisionKeepsTheFocusAndThePlotFollows) {
+  FreqView& view = ShowFrequency("rc_lowpass.ckt");
+  view.activateWindow();
+  QLineEdit* field = view.Text1(6);
+  field->setFocus();
+  field->selectAll();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  const int before = view.Core().SweepsStarted();
+  for (const char* key : {"5", "0"}) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    const int code = Qt::Key_0 + (key[0] - '0');
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, key);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, key);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+  }
+  EXPECT_EQ(field->text(), "50");
+  EXPECT_EQ(QApplication::focusWidget(), field);
+  EXPECT_EQ(m_->SweepSettings[16], "50");
+  EXPECT_EQ(view.Core().SweepsStarted(), before + 2);  // the plot followed each key
+  // A click on "Sweep" still gives the focus back to it.
+  view.CmdSweep()->setFocus();
+  view.CmdSweep()->click();
+  EXPECT_EQ(QApplication::focusWidget(), view.CmdSweep());
+}
+
+// Changes that arrive while a sweep serves the window's events wait for it: no second sweep
+// runs inside the first, and the picture at the end is that of one clean sweep.
+TEST_F(FreqViewTest, AChangeDuringASweepWaitsAndRestartsItCleanly) {
+  FreqView& view = ShowFrequency("rc_lowpass.ckt");
+  FrmFreq& core = view.Core();
+  int startedInside = -1, startedAfterChanges = -1;
+  bool sweepingInside = false;
+  QTimer::singleShot(0, &view, [&] {
+    QTimer::singleShot(0, &view, [&] {
+      sweepingInside = core.Sweeping();
+      startedInside = core.SweepsStarted();
+      view.OptYscale(1)->click();  // lin
+      view.OptYscale(0)->click();  // and back to dB
+      view.Text1(6)->setText("20");
+      emit view.Text1(6)->textEdited("20");
+      view.ChkAdd()->click();
+      startedAfterChanges = core.SweepsStarted();
+    });
+  });
+  const int before = core.SweepsStarted();
+  view.CmdSweep()->click();
+  EXPECT_TRUE(sweepingInside);
+  EXPECT_EQ(startedInside, before + 1);
+  EXPECT_EQ(startedAfterChanges, startedInside);  // nothing nested
+  EXPECT_FALSE(core.Sweeping());
+  // Each change ran afterwards, in order: two Y scale redraws and the dB/div one.
+  EXPECT_EQ(core.SweepsStarted(), before + 4);
+  EXPECT_EQ(core.YScale, 0);
+  EXPECT_TRUE(core.ChkAdd.Value);
+  EXPECT_EQ(m_->SweepSettings[16], "20");
+  EXPECT_EQ(core.SweptPoints.size(), 221u);
+  const QImage after = view.PlotArea()->Surface().Image();
+  core.Text1Change(6);  // one more clean sweep with the same settings
+  EXPECT_EQ(view.PlotArea()->Surface().Image(), after);
+}
+
+// A circuit the coefficients cannot describe is drawn, and the window's status line says so.
+TEST_F(FreqViewTest, TooWideATimeConstantRangeIsDrawnDirectlyWithANote) {
+  FreqView& view = ShowFrequency("rc_lowpass.ckt");
+  EXPECT_EQ(view.Notice(), "");
+  const QSize plain = view.size();
+  // A ladder of 23 equal RC sections, drawn and saved as a user would.
+  const std::string folder = std::string(CIRVO_BINARY_DIR) + "/wide_circuits";
+  QDir().mkpath(QString::fromStdString(folder));
+  const std::string path =
+      test::SaveWideCircuit(CIRVO_SOURCE_DIR "/data", folder, "rc_ladder_23.ckt");
+  ASSERT_FALSE(path.empty());
+  m_->CircuitPath = path;
+  LoadCircuit(*m_);
+  ASSERT_EQ(m_->StatusCode, 0);
+  ChooseSweep(2);
+  ASSERT_TRUE(Windows().ShowFrequency());
+  EXPECT_TRUE(view.isVisible());
+  EXPECT_EQ(view.Notice(), kCoefficientsInaccurate);
+  // The window keeps the fields it was loaded with: 220 intervals.
+  ASSERT_EQ(view.Core().SweptPoints.size(), 221u);
+  EXPECT_GT(view.Core().SweptPoints.front().Gain[1], 0.99);
+  EXPECT_LT(view.Core().SweptPoints.back().Gain[1], 0.5);
+  EXPECT_GT(view.size().height(), plain.height());  // the status line below the window
+  EXPECT_EQ(view.size().width(), plain.width());
+  view.MnuCoefficients()->trigger();
+  EXPECT_TRUE(view.TsFrame()->isVisible());
+  EXPECT_EQ(CoefficientTableLines(*m_, view.Core()),
+            std::vector<std::string>{kCoefficientsInaccurate});
+  // Back on a circuit the coefficients describe, the note goes and the window is as before.
+  Open("rc_lowpass.ckt");
+  ChooseSweep(2);
+  ASSERT_TRUE(Windows().ShowFrequency());
+  EXPECT_EQ(view.Notice(), "");
+  EXPECT_EQ(view.size(), plain);
 }
 
 // The circuit window's Sweep menu runs the analysis and shows the window.

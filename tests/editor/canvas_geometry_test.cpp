@@ -116,13 +116,13 @@ TEST_F(EditorTest, ResizeLaysOutTheControlsAndRedraws) {
   w->FormResize(9000, 6000);
   EXPECT_DOUBLE_EQ(w->CircuitHeight, 4500);
   EXPECT_DOUBLE_EQ(w->CircuitWidth, 7920);
-  EXPECT_DOUBLE_EQ(w->Text2.Top, 4785);
-  EXPECT_DOUBLE_EQ(w->Label1.Top, 4800);
+  EXPECT_DOUBLE_EQ(w->Text2.Pos.Top, 4785);
+  EXPECT_DOUBLE_EQ(w->Label1.Pos.Top, 4800);
   EXPECT_DOUBLE_EQ(w->HoekjeTop, 5115);
   EXPECT_DOUBLE_EQ(w->LstBox.Height, 4400);
   EXPECT_DOUBLE_EQ(w->HoekjeLeft, 8610);
   EXPECT_DOUBLE_EQ(w->Line1X2, 8700);
-  EXPECT_DOUBLE_EQ(w->Text2.Width, 3000);
+  EXPECT_DOUBLE_EQ(w->Text2.Pos.Width, 3000);
   EXPECT_EQ(circuit.Count(RecordingSurface::OpKind::Cls), 1);
   EXPECT_FLOAT_EQ(w->UsableHeight, 4440);
 }
@@ -131,12 +131,12 @@ TEST_F(EditorTest, ALowWindowChangesNothingAndAWideOneStopsAt9920) {
   circuit.ClearOps();
   w->FormResize(9000, 1800);
   EXPECT_DOUBLE_EQ(w->CircuitHeight, 3900);
-  EXPECT_DOUBLE_EQ(w->Text2.Top, 5400 - 1215);
+  EXPECT_DOUBLE_EQ(w->Text2.Pos.Top, 5400 - 1215);
   EXPECT_EQ(circuit.Count(RecordingSurface::OpKind::Cls), 0);
 
   w->FormResize(20000, 5400);
   EXPECT_DOUBLE_EQ(w->CircuitWidth, 9920);
-  EXPECT_DOUBLE_EQ(w->Text2.Width, 4000);
+  EXPECT_DOUBLE_EQ(w->Text2.Pos.Width, 4000);
   EXPECT_FLOAT_EQ(w->UsableWidth, 9600);
 
   // Too narrow: the heights follow, nothing is redrawn.

@@ -205,7 +205,7 @@ TEST(FindCoefficientsTest, ErrorCaptionFromTheCrossCheck) {
 
 // Time constants spread over many decades: the recursion's constant term loses its digits and
 // the 3 % check stops the computation.
-TEST(FindCoefficientsTest, WideTimeConstantSpreadIsRejected) {
+TEST(FindCoefficientsTest, WideTimeConstantSpreadIsEvaluatedDirectly) {
   StateSpace ss;
   ss.n = 12;
   ss.A.assign(12, std::vector<double>(12, 0));
@@ -218,7 +218,23 @@ TEST(FindCoefficientsTest, WideTimeConstantSpreadIsRejected) {
   test::SweepDefaults(rig.m);
   test::LoadStateSpace(rig.m, ss);
   FindCoefficients(rig.m, rig.f, rig.host);
-  EXPECT_EQ(rig.m.StatusCode, kStatusTimeConstants);
+  // The recursion fails its check; the window draws from the model itself and says so.
+  EXPECT_EQ(rig.m.StatusCode, 0);
+  EXPECT_TRUE(rig.f.CurvesDirect);
+  EXPECT_EQ(rig.f.Notice,
+            "Coefficients inaccurate (time constants range too wide): curves computed directly");
+  for (double w : {1e-7, 1e-3, 1.0, 1e4, 1e6}) {
+    Sanalyze(rig.m, rig.f, w);
+    const Complex want = test::DirectTransfer(ss, 0, 0, w);
+    EXPECT_NEAR(std::abs(Complex(rig.f.Re[1], rig.f.Im[1]) - want) / std::abs(want), 0, 1e-12) << w;
+    EXPECT_NEAR(rig.f.Gain[1], std::abs(want), 1e-12 * std::abs(want)) << w;
+  }
+  // The same model with a narrow spread goes back to the coefficients.
+  for (int i = 0; i < 12; ++i) rig.m.ABCD[i + 1][i + 1] = -1.0 - 0.1 * i;
+  FindCoefficients(rig.m, rig.f, rig.host);
+  EXPECT_EQ(rig.m.StatusCode, 0);
+  EXPECT_FALSE(rig.f.CurvesDirect);
+  EXPECT_EQ(rig.f.Notice, "");
 }
 
 TEST(CoefficientTableTest, RcLowPassTableText) {

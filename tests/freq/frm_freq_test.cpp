@@ -148,6 +148,39 @@ TEST(FrmFreqTest, SweepButtonIsIgnoredWhileASweepRuns) {
   EXPECT_TRUE(rig.frm.CmdSweepEnabled);
 }
 
+// Changes that arrive while a sweep serves events wait until it is over: nothing sweeps inside
+// the sweep, nothing it reads changes under it, and each change then runs in order.
+TEST(FrmFreqTest, ChangesDuringASweepWaitAndRunInOrderAfterIt) {
+  WindowRig rig;
+  rig.frm.Show();
+  const int before = rig.frm.SweepsStarted();
+  int inside = -1, services = 0;
+  int yScaleInside = -1;
+  rig.host.OnDoEvents = [&](int) {
+    if (services++ != 3) return;
+    rig.frm.OptYscaleClick(1);  // lin
+    rig.frm.Text1[6].Text = "2";
+    rig.frm.Text1Change(6);
+    rig.frm.Text1[6].Text = "20";
+    rig.frm.Text1Change(6);  // a second key of the same edit: one redraw for both
+    rig.frm.OptSweepClick(0);
+    rig.frm.PlotKeyPress('x');
+    inside = rig.frm.SweepsStarted();
+    yScaleInside = rig.frm.YScale;
+  };
+  rig.frm.CmdSweepClick();
+  rig.host.OnDoEvents = nullptr;
+  EXPECT_EQ(inside, before + 1);  // no sweep started inside the running one
+  EXPECT_EQ(yScaleInside, 0);     // and it went on in the mode it started with
+  EXPECT_FALSE(rig.frm.Sweeping());
+  EXPECT_EQ(rig.frm.SweepsStarted(), before + 3);  // then the lin redraw and one dB/div redraw
+  EXPECT_EQ(rig.frm.YScale, 1);
+  EXPECT_EQ(rig.frm.SweepScale, 0);
+  EXPECT_EQ(rig.m.SweepSettings[16], "20");
+  EXPECT_TRUE(rig.Printed("x"));
+  EXPECT_TRUE(rig.frm.CmdSweepEnabled);
+}
+
 TEST(FrmFreqTest, FrequencyScaleOptionDoesNotSweep) {
   WindowRig rig;
   rig.frm.Show();

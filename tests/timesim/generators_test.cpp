@@ -120,10 +120,11 @@ TEST(GeneratorValue, VariableDcAndBatteryGiveTheirPresentValue) {
   EXPECT_FLOAT_EQ(float(rig->m.VarSourceStep), 0.1f);
 
   auto batt = Prepared(kGenBattery, "1", "2AV", "0.5", "3,8");
-  EXPECT_TRUE(Own<kinds::BatteryKind>(*batt, kGenBattery).BattOn);
-  EXPECT_EQ(Own<kinds::BatteryKind>(*batt, kGenBattery).BattMode, 2);
-  EXPECT_FLOAT_EQ(Own<kinds::BatteryKind>(*batt, kGenBattery).BattLimit, 8);
-  Own<kinds::BatteryKind>(*batt, kGenBattery).BattValue = 4.5;
+  auto& battery = Own<kinds::BatteryKind>(*batt, kGenBattery);
+  EXPECT_TRUE(battery.BattOn);
+  EXPECT_EQ(battery.BattMode, 2);
+  EXPECT_FLOAT_EQ(battery.BattLimit, 8);
+  battery.BattValue = 4.5;
   EXPECT_DOUBLE_EQ(Evaluate(*batt, 0), 4.5);
 }
 
@@ -203,25 +204,20 @@ TEST(GeneratorValue, RectifierOutputsSineSegmentsPerPulse) {
   // Six pulses of a 50 Hz, 100 Vrms mains at alpha 30 degrees.
   auto rig = Prepared(kGenRectifier, "6", "100", "50", "30");
   const double twoPi = 6.283185308;
-  EXPECT_FLOAT_EQ(Own<kinds::RectifierKind>(*rig, kGenRectifier).PulseAngle, float(twoPi / 6));
-  EXPECT_FLOAT_EQ(Own<kinds::RectifierKind>(*rig, kGenRectifier).Alpha, float(30 * twoPi / 360));
-  EXPECT_FLOAT_EQ(Own<kinds::RectifierKind>(*rig, kGenRectifier).FireWindow,
-                  float(twoPi / 12 + twoPi / 4));
+  auto& rect = Own<kinds::RectifierKind>(*rig, kGenRectifier);
+  EXPECT_FLOAT_EQ(rect.PulseAngle, float(twoPi / 6));
+  EXPECT_FLOAT_EQ(rect.Alpha, float(30 * twoPi / 360));
+  EXPECT_FLOAT_EQ(rect.FireWindow, float(twoPi / 12 + twoPi / 4));
   RestartGenerators(rig->s);
-  const float hi = Own<kinds::RectifierKind>(*rig, kGenRectifier).Alpha +
-                   Own<kinds::RectifierKind>(*rig, kGenRectifier).FireWindow;
-  const float lo = hi - Own<kinds::RectifierKind>(*rig, kGenRectifier).PulseAngle;
+  const float hi = rect.Alpha + rect.FireWindow;
+  const float lo = hi - rect.PulseAngle;
   for (int step = 0; step < 500; ++step) {
     const double v = Evaluate(*rig, 0);
-    EXPECT_GT(Own<kinds::RectifierKind>(*rig, kGenRectifier).RectPhase, lo - 1e-5f);
-    EXPECT_LE(Own<kinds::RectifierKind>(*rig, kGenRectifier).RectPhase, hi + 1e-5f);
-    EXPECT_NEAR(v,
-                Own<kinds::RectifierKind>(*rig, kGenRectifier).RectAmplitude *
-                    std::sin(double(Own<kinds::RectifierKind>(*rig, kGenRectifier).RectPhase)),
-                1e-9);
+    EXPECT_GT(rect.RectPhase, lo - 1e-5f);
+    EXPECT_LE(rect.RectPhase, hi + 1e-5f);
+    EXPECT_NEAR(v, rect.RectAmplitude * std::sin(double(rect.RectPhase)), 1e-9);
   }
-  EXPECT_FLOAT_EQ(Own<kinds::RectifierKind>(*rig, kGenRectifier).RectAmplitude,
-                  float(100 * 1.4142));
+  EXPECT_FLOAT_EQ(rect.RectAmplitude, float(100 * 1.4142));
 }
 
 TEST(GeneratorValue, RectifierWithNegativePulsesCutsNegativeOutput) {
@@ -284,18 +280,20 @@ TEST(SineSynchroniser, OnlyTheNamedInputMovesThePhase) {
 
 TEST(PrepareGenerators, StepsTableAndPointToPoint) {
   auto plain = Prepared(kGenSteps, "10m", "0", "1", "1,2\r\n0");
-  EXPECT_EQ(Own<kinds::StepsKind>(*plain, kGenSteps).StepCount, 3);
-  EXPECT_DOUBLE_EQ(Own<kinds::StepsKind>(*plain, kGenSteps).StepDelta[1], 1);
-  EXPECT_DOUBLE_EQ(Own<kinds::StepsKind>(*plain, kGenSteps).StepDelta[2], 0);
-  EXPECT_EQ(Own<kinds::StepsKind>(*plain, kGenSteps).SlopeStep, 0);  // no slope: pure jumps
+  auto& plainSteps = Own<kinds::StepsKind>(*plain, kGenSteps);
+  EXPECT_EQ(plainSteps.StepCount, 3);
+  EXPECT_DOUBLE_EQ(plainSteps.StepDelta[1], 1);
+  EXPECT_DOUBLE_EQ(plainSteps.StepDelta[2], 0);
+  EXPECT_EQ(plainSteps.SlopeStep, 0);  // no slope: pure jumps
 
   auto ptp = Prepared(kGenSteps, "10m", "PTP", "1", "1,2\r\n0");
-  EXPECT_EQ(Own<kinds::StepsKind>(*ptp, kGenSteps).SlopeStep, -1);
+  auto& ptpSteps = Own<kinds::StepsKind>(*ptp, kGenSteps);
+  EXPECT_EQ(ptpSteps.SlopeStep, -1);
   // Deltas 1 (from the last level 0) and -1, then scaled to changes per calculation step.
   const double rate = ptp->s.TimeStep / double(ParseValue("10m"));
-  EXPECT_NEAR(Own<kinds::StepsKind>(*ptp, kGenSteps).StepRate[1], rate / 2, 1e-12);
-  EXPECT_NEAR(Own<kinds::StepsKind>(*ptp, kGenSteps).StepDelta[1], 1 * rate / 2, 1e-12);
-  EXPECT_NEAR(Own<kinds::StepsKind>(*ptp, kGenSteps).StepDelta[2], -1 * rate, 1e-12);
+  EXPECT_NEAR(ptpSteps.StepRate[1], rate / 2, 1e-12);
+  EXPECT_NEAR(ptpSteps.StepDelta[1], 1 * rate / 2, 1e-12);
+  EXPECT_NEAR(ptpSteps.StepDelta[2], -1 * rate, 1e-12);
 }
 
 // A list saved with line feeds alone (edited on Linux) used to collapse into one line: "1,2\n0"
@@ -315,13 +313,14 @@ TEST(PrepareGenerators, ListLinesEndAtALineFeedAloneToo) {
     auto rig = Prepared(kGenSteps, "10m", "0", "1", c.list);
     auto same = Prepared(kGenSteps, "10m", "0", "1", c.asCrLf);
     EXPECT_EQ(Own<kinds::StepsKind>(*rig, kGenSteps).StepCount, c.steps) << c.list;
-    EXPECT_EQ(Own<kinds::StepsKind>(*same, kGenSteps).StepCount, c.steps) << c.asCrLf;
+    auto& sameSteps = Own<kinds::StepsKind>(*same, kGenSteps);
+    EXPECT_EQ(sameSteps.StepCount, c.steps) << c.asCrLf;
     for (int i = 1; i <= c.steps; ++i) {
       EXPECT_EQ(Own<kinds::StepsKind>(*rig, kGenSteps).StepDelta[size_t(i)],
-                Own<kinds::StepsKind>(*same, kGenSteps).StepDelta[size_t(i)])
+                sameSteps.StepDelta[size_t(i)])
           << c.list << " " << i;
       EXPECT_EQ(Own<kinds::StepsKind>(*rig, kGenSteps).StepRate[size_t(i)],
-                Own<kinds::StepsKind>(*same, kGenSteps).StepRate[size_t(i)])
+                sameSteps.StepRate[size_t(i)])
           << c.list << " " << i;
     }
   }
@@ -382,9 +381,10 @@ TEST(PrepareGenerators, BadSettingsSetTheirCodes) {
 
 TEST(PrepareGenerators, RectifierModes) {
   auto full = Prepared(kGenRectifier, "0", "10", "50", "FP");
-  EXPECT_FLOAT_EQ(Own<kinds::RectifierKind>(*full, kGenRectifier).PulseAngle, 6.2831855f);
-  EXPECT_EQ(Own<kinds::RectifierKind>(*full, kGenRectifier).RectMode, 2);
-  EXPECT_EQ(Own<kinds::RectifierKind>(*full, kGenRectifier).Alpha, 0);  // not computed here
+  auto& fullRectifier = Own<kinds::RectifierKind>(*full, kGenRectifier);
+  EXPECT_FLOAT_EQ(fullRectifier.PulseAngle, 6.2831855f);
+  EXPECT_EQ(fullRectifier.RectMode, 2);
+  EXPECT_EQ(fullRectifier.Alpha, 0);  // not computed here
   auto var = Prepared(kGenRectifier, "2", "10", "50", "va");
   EXPECT_EQ(Own<kinds::RectifierKind>(*var, kGenRectifier).RectMode, 1);
 }
@@ -393,17 +393,16 @@ TEST(PrepareGenerators, RectifierModes) {
 // still lands inside it and gives one of its levels.
 TEST(GeneratorValue, StepsFasterThanOneCyclePerStepStayInTheTable) {
   auto rig = Prepared(kGenSteps, "S5000", "0", "1", "1\r\n-1");
-  ASSERT_EQ(Own<kinds::StepsKind>(*rig, kGenSteps).StepCount, 3);
-  ASSERT_GT(Own<kinds::StepsKind>(*rig, kGenSteps).StepRate[1],
+  auto& steps = Own<kinds::StepsKind>(*rig, kGenSteps);
+  ASSERT_EQ(steps.StepCount, 3);
+  ASSERT_GT(steps.StepRate[1],
             2);  // more than one whole cycle per step
   RestartGenerators(rig->s);
   for (int step = 0; step < 200; ++step) {
     const double v = Evaluate(*rig, 0);
     EXPECT_TRUE(v == 1 || v == -1) << step << ": " << v;
-    EXPECT_GE(Own<kinds::StepsKind>(*rig, kGenSteps).StepPos, 1) << step;
-    EXPECT_LT(Own<kinds::StepsKind>(*rig, kGenSteps).StepPos,
-              Own<kinds::StepsKind>(*rig, kGenSteps).StepCount)
-        << step;
+    EXPECT_GE(steps.StepPos, 1) << step;
+    EXPECT_LT(steps.StepPos, steps.StepCount) << step;
   }
 }
 

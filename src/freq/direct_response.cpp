@@ -1,0 +1,176 @@
+#include "freq/direct_response.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cirvo {
+namespace {
+
+using Complex = std::complex<double>;
+
+// a / b without the library's slow path; b is never zero here.
+Complex Divide(Complex a, Complex b) {
+  // Smith's form keeps the intermediate products in range.
+  if (std::fabs(b.real()) >= std::fabs(b.imag())) {
+    double r = b.imag() / b.real(), den = b.real() + b.imag() * r;
+    return {(a.real() + a.imag() * r) / den, (a.imag() - a.real() * r) / den};
+  }
+  double r = b.real() / b.imag(), den = b.real() * r + b.imag();
+  return {(a.real() * r + a.imag()) / den, (a.imag() * r - a.real()) / den};
+}
+
+double Size(Complex z) {
+  return std::fabs(z.real()) + std::fabs(z.imag());
+}
+
+Complex Times(Complex a, Complex b) {
+  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+}  // namespace
+
+void DirectResponse::Prepare(const Model& m, int inputColumn, int outputs) {
+  n_ = std::clamp<int>(m.StateCount, 0, kMaxStates);
+  outputs_ = std::clamp(outputs, 0, kOutputs - 1);
+  const int n = n_;
+  const bool columnOk = inputColumn > 0 && inputColumn < kMatCols;
+  for (int i = 0; i < n; ++i) {
+    for (int l = 0; l < n; ++l) h_[i][l] = m.ABCD[i + 1][l + 1];
+    b_[i] = columnOk ? m.ABCD[i + 1][inputColumn] : 0.0;
+  }
+  for (int j = 1; j <= outputs_; ++j) {
+    const int row = n + j;
+    const bool rowOk = row < kMatRows;
+    for (int l = 0; l < n; ++l) c_[j][l] = rowOk ? m.ABCD[row][l + 1] : 0.0;
+    d_[j] = rowOk && columnOk ? m.ABCD[row][inputColumn] : 0.0;
+  }
+
+  // Balancing first: a similarity by powers of two (exact) that evens out the norms of each
+  // row and column. The states of a stiff circuit differ by many decades in scale, and an
+  // orthogonal reduction of the unbalanced matrix would smear the rounding of its large
+  // entries over the small ones.
+  Balance();
+
+  // Householder: for column k, the reflection P = I - 2vv' maps rows k+1..n-1 of that column
+  // onto row k+1. H := PHP, b := Pb, C := CP.
+  std::array<double, kMaxStates> v{};
+  for (int k = 0; k + 2 < n; ++k) {
+    double scale = 0;
+    for (int i = k + 1; i < n; ++i) scale = std::max(scale, std::fabs(h_[i][k]));
+    if (scale == 0) continue;  // already reduced
+    double norm2 = 0;
+    for (int i = k + 1; i < n; ++i) {
+      v[i] = h_[i][k] / scale;
+      norm2 += v[i] * v[i];
+    }
+    double alpha = std::sqrt(norm2);
+    if (v[k + 1] > 0) alpha = -alpha;
+    v[k + 1] -= alpha;  // v = x - alpha e1, with no cancellation
+    double vv = 0;
+    for (int i = k + 1; i < n; ++i) vv += v[i] * v[i];
+    if (vv == 0) continue;
+    const double beta = 2 / vv;
+    // From the left: rows k+1..n-1, columns k..n-1.
+    for (int col = k; col < n; ++col) {
+      double s = 0;
+      for (int i = k + 1; i < n; ++i) s += v[i] * h_[i][col];
+      s *= beta;
+      for (int i = k + 1; i < n; ++i) h_[i][col] -= s * v[i];
+    }
+    double s = 0;
+    for (int i = k + 1; i < n; ++i) s += v[i] * b_[i];
+    s *= beta;
+    for (int i = k + 1; i < n; ++i) b_[i] -= s * v[i];
+    // From the right: every row, columns k+1..n-1.
+    for (int row = 0; row < n; ++row) {
+      double t = 0;
+      for (int i = k + 1; i < n; ++i) t += h_[row][i] * v[i];
+      t *= beta;
+      for (int i = k + 1; i < n; ++i) h_[row][i] -= t * v[i];
+    }
+    for (int j = 1; j <= outputs_; ++j) {
+      double t = 0;
+      for (int i = k + 1; i < n; ++i) t += c_[j][i] * v[i];
+      t *= beta;
+      for (int i = k + 1; i < n; ++i) c_[j][i] -= t * v[i];
+    }
+    // The column below the subdiagonal is zero by construction.
+    h_[k + 1][k] = alpha * scale;
+    for (int i = k + 2; i < n; ++i) h_[i][k] = 0;
+  }
+}
+
+void DirectResponse::Balance() {
+  const int n = n_;
+  constexpr double kRadix = 2;
+  bool changed = true;
+  for (int pass = 0; changed && pass < 100; ++pass) {
+    changed = false;
+    for (int i = 0; i < n; ++i) {
+      double c = 0, r = 0;
+      for (int l = 0; l < n; ++l) {
+        if (l == i) continue;
+        c += std::fabs(h_[l][i]);
+        r += std::fabs(h_[i][l]);
+      }
+      if (c == 0 || r == 0) continue;
+      double g = r / kRadix, f = 1, s = c + r;
+      while (c < g) {
+        f *= kRadix;
+        c *= kRadix * kRadix;
+      }
+      g = r * kRadix;
+      while (c >= g) {
+        f /= kRadix;
+        c /= kRadix * kRadix;
+      }
+      if ((c + r) / f < 0.95 * s) {
+        changed = true;
+        // State i scaled by f: x_i' = x_i / f. Row i of A and b divide by f, column i of A and
+        // of C multiply by it.
+        for (int l = 0; l < n; ++l) h_[i][l] /= f;
+        for (int l = 0; l < n; ++l) h_[l][i] *= f;
+        b_[i] /= f;
+        for (int j = 1; j <= outputs_; ++j) c_[j][i] *= f;
+      }
+    }
+  }
+}
+
+void DirectResponse::Evaluate(double w, std::array<Complex, kOutputs>& t) const {
+  const int n = n_;
+  std::array<std::array<Complex, kMaxStates>, kMaxStates> a;
+  std::array<Complex, kMaxStates> x;
+  // a = jwI - H, upper Hessenberg; x starts as the right-hand side Q'b.
+  for (int i = 0; i < n; ++i) {
+    for (int l = (i > 0 ? i - 1 : 0); l < n; ++l) a[i][l] = Complex(-h_[i][l], 0);
+    a[i][i] += Complex(0, w);
+    x[i] = Complex(b_[i], 0);
+  }
+  // Elimination of the subdiagonal, choosing the larger of the two candidate pivots.
+  for (int k = 0; k + 1 < n; ++k) {
+    if (Size(a[k + 1][k]) > Size(a[k][k])) {
+      for (int l = k; l < n; ++l) std::swap(a[k][l], a[k + 1][l]);
+      std::swap(x[k], x[k + 1]);
+    }
+    if (a[k + 1][k] == Complex(0, 0)) continue;
+    const Complex f = Divide(a[k + 1][k], a[k][k]);
+    for (int l = k + 1; l < n; ++l) a[k + 1][l] -= Times(f, a[k][l]);
+    x[k + 1] -= Times(f, x[k]);
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    Complex s = x[i];
+    for (int l = i + 1; l < n; ++l) s -= Times(a[i][l], x[l]);
+    // A pivot of exactly zero (w on an undamped pole) gives a very large, finite value, as the
+    // coefficient path's stand-in for a zero denominator does.
+    Complex pivot = a[i][i] == Complex(0, 0) ? Complex(1e-300, 0) : a[i][i];
+    x[i] = Divide(s, pivot);
+  }
+  for (int j = 1; j <= outputs_; ++j) {
+    Complex y(d_[j], 0);
+    for (int l = 0; l < n; ++l) y += c_[j][l] * x[l];
+    t[j] = y;
+  }
+}
+
+}  // namespace cirvo

@@ -1,0 +1,41 @@
+// Transfer functions evaluated straight from the state-space model, T(jw) = C (jwI - A)^-1 b + D,
+// without polynomial coefficients: the curves of circuits whose time constants lie too far
+// apart for the coefficient recursion.
+#pragma once
+
+#include <array>
+#include <complex>
+
+#include "model/model.h"
+
+namespace cirvo {
+
+class DirectResponse {
+ public:
+  static constexpr int kOutputs = 10;  // outputs 1..9, as the frequency window's tables
+
+  // Takes A (rows and columns 1..StateCount of ABCD), b (column inputColumn) and the output
+  // rows 1..outputs (C and D), balances A by a diagonal similarity and reduces it to upper
+  // Hessenberg form H = Q'AQ by Householder reflections, carrying b and C into the same basis
+  // (Q'b, CQ). Done once per sweep.
+  void Prepare(const Model& m, int inputColumn, int outputs);
+
+  // T_j(jw) for j = 1..outputs at the normalised angular frequency w (2 pi f / TimeScale):
+  // one shifted Hessenberg solve (jwI - H) x = Q'b with partial pivoting, O(n^2).
+  void Evaluate(double w, std::array<std::complex<double>, kOutputs>& t) const;
+
+  int States() const { return n_; }
+  int Outputs() const { return outputs_; }
+
+ private:
+  void Balance();
+
+  int n_ = 0;
+  int outputs_ = 0;
+  std::array<std::array<double, kMaxStates>, kMaxStates> h_{};  // [row][column]
+  std::array<double, kMaxStates> b_{};
+  std::array<std::array<double, kMaxStates>, kOutputs> c_{};  // [output][state]
+  std::array<double, kOutputs> d_{};
+};
+
+}  // namespace cirvo
