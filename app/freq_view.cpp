@@ -258,6 +258,7 @@ void FreqView::BuildTables() {
 void FreqView::BuildMenus() {
   QMenu* file = menuBar()->addMenu("File");
   mnuCopyPlot_ = file->addAction("Copy plot (to clipboard)");
+  mnuExportCurves_ = file->addAction("Export Curves...");
   mnuPrint_ = file->addAction("Print");
   mnuBack_ = file->addAction("Back to circuit");
   QMenu* extras = menuBar()->addMenu("Extra's");
@@ -266,6 +267,7 @@ void FreqView::BuildMenus() {
   mnuCoefficients_ = extras->addAction("T(s) coefficients");
   const std::pair<QAction*, void (FrmFreq::*)()> items[] = {
       {mnuCopyPlot_, &FrmFreq::MnuCopyPlotClick},
+      {mnuExportCurves_, &FrmFreq::MnuExportCurvesClick},
       {mnuPrint_, &FrmFreq::MnuPrintClick},
       {mnuBack_, &FrmFreq::MnuBackToCircuitClick},
       {mnuSingleFreq_, &FrmFreq::MnuSingleFreqClick},

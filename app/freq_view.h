@@ -64,6 +64,7 @@ class FreqView : public SweepView {
   QScrollBar* ScrVar() const { return scrVar_; }
   QCheckBox* ChkAdd() const { return chkAdd_; }
   QAction* MnuCopyPlot() const { return mnuCopyPlot_; }
+  QAction* MnuExportCurves() const { return mnuExportCurves_; }
   QAction* MnuPrint() const { return mnuPrint_; }
   QAction* MnuBack() const { return mnuBack_; }
   QAction* MnuSingleFreq() const { return mnuSingleFreq_; }
@@ -111,6 +112,7 @@ class FreqView : public SweepView {
   QLabel* lblSomeFreq_ = nullptr;
 
   QAction* mnuCopyPlot_ = nullptr;
+  QAction* mnuExportCurves_ = nullptr;
   QAction* mnuPrint_ = nullptr;
   QAction* mnuBack_ = nullptr;
   QAction* mnuSingleFreq_ = nullptr;

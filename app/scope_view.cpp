@@ -25,6 +25,7 @@ namespace {
 constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kCyan = 0xFFFF00;
 constexpr uint32_t kLightYellow = 0xC0FFFF;
+constexpr uint32_t kCursorColour[3] = {0, 0x808000, 0x008080};  // teal, olive (BGR)
 
 QLabel* MakeLabelAt(QWidget* parent, const Label& label) {
   auto* w = view::MakeLabel(parent, label.Caption, label.Pos.Left, label.Pos.Top, label.Pos.Width,
@@ -117,7 +118,25 @@ void ScopeView::Build() {
   MakeCore();
   const FrmScoop& c = *core_;
   ForwardPlotInput(plot_, core_);
+  // The scope tells the shift keys apart (Ctrl + click places a measuring cursor).
+  plot_->OnMouseDown = [this](int button, int shift, double x, double y) {
+    Handle([&] { core_->PlotMouseDown(button, shift, x, y); });
+  };
+  plot_->OnMouseMove = [this](int button, int shift, double x, double y) {
+    if (button != 0 && (shift & kCtrlMask) != 0)
+      Handle([&] { core_->PlotMouseMove(button, shift, x, y); });
+  };
   marker_ = view::MakeLine(plot_, kRed);
+  for (int k = 1; k <= 2; ++k) {
+    cursor_[size_t(k)] = view::MakeLine(plot_, kCursorColour[k]);
+    cursor_[size_t(k)]->hide();
+  }
+  lblCursors_ = MakeLabelAt(plot_, c.LblCursors);
+  lblCursors_->setFont(courier);
+  lblCursors_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  lblCursors_->setMargin(2);
+  view::SetColours(lblCursors_, c.LblCursors.BackColour, c.LblCursors.ForeColour);
+  lblCursors_->hide();
 
   lblTraceKop_ = MakeLabelAt(client, c.LblTraceKop);
   view::OnClick(lblTraceKop_, [this] { Handle([this] { core_->LblTraceKopClick(); }); });
@@ -211,12 +230,18 @@ void ScopeView::BuildMenus() {
   QMenu* file = menuBar()->addMenu(ToQString(core_->MnuFileCaption));
   mnuCopyPlot_ = file->addAction(ToQString(core_->MnuCopyPlot.Caption));
   mnuCopyTotals_ = file->addAction(ToQString(core_->MnuCopyTotals.Caption));
+  mnuCopyTraces_ = file->addAction(ToQString(core_->MnuCopyTraces.Caption));
+  mnuExportTraces_ = file->addAction(ToQString(core_->MnuExportTraces.Caption));
   mnuPrint_ = file->addAction(ToQString(core_->MnuPrint.Caption));
   mnuBack_ = file->addAction(ToQString(core_->MnuBack.Caption));
   mnuDump_ = file->addAction(ToQString(core_->MnuDump.Caption));
   const std::pair<QAction*, void (FrmScoop::*)()> items[] = {
-      {mnuCopyPlot_, &FrmScoop::MnuCopyPlotClick}, {mnuCopyTotals_, &FrmScoop::MnuCopyTotalsClick},
-      {mnuPrint_, &FrmScoop::MnuPrintClick},       {mnuBack_, &FrmScoop::MnuBackToCircuitClick},
+      {mnuCopyPlot_, &FrmScoop::MnuCopyPlotClick},
+      {mnuCopyTotals_, &FrmScoop::MnuCopyTotalsClick},
+      {mnuCopyTraces_, &FrmScoop::MnuCopyTracesClick},
+      {mnuExportTraces_, &FrmScoop::MnuExportTracesClick},
+      {mnuPrint_, &FrmScoop::MnuPrintClick},
+      {mnuBack_, &FrmScoop::MnuBackToCircuitClick},
       {mnuDump_, &FrmScoop::MnuDumpClick},
   };
   ConnectMenu(items, core_);
@@ -331,6 +356,14 @@ void ScopeView::Mirror() {
   view::SetShown(lijn_, c.Lijn.Visible);
   view::PlaceLine(marker_, c.Marker.X1, c.Marker.Y1, c.Marker.X2, c.Marker.Y2, 3);
   view::SetShown(marker_, c.Marker.Visible);
+  for (int k = 1; k <= 2; ++k) {
+    const FrmScoop::LineShape& line = c.Cursor[size_t(k)];
+    view::PlaceLine(cursor_[size_t(k)], line.X1, line.Y1, line.X2, line.Y2, 1);
+    view::SetShown(cursor_[size_t(k)], line.Visible);
+  }
+  view::SetCaption(lblCursors_, c.LblCursors.Caption);
+  PlaceAt(lblCursors_, c.LblCursors.Pos);
+  view::SetShown(lblCursors_, c.LblCursors.Visible);
 
   view::SetCaption(lblVar_, c.LblVar.Caption);
   view::SetShown(lblVar_, c.LblVar.Visible);

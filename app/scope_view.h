@@ -63,12 +63,16 @@ class ScopeView : public SweepView {
   QCheckBox* AutoRetrace() const { return autoRetrace_; }
   QCheckBox* ChkErase() const { return chkErase_; }
   QFrame* Marker() const { return marker_; }
+  QFrame* Cursor(int k) const { return cursor_[size_t(k)]; }
+  QLabel* LblCursors() const { return lblCursors_; }
   QFrame* Lijn() const { return lijn_; }
   QFrame* DivError() const { return divError_; }
   QFrame* Yerror() const { return yError_; }
   QScrollBar* ScrVar() const { return scrVar_; }
   QAction* MnuCopyPlot() const { return mnuCopyPlot_; }
   QAction* MnuCopyTotals() const { return mnuCopyTotals_; }
+  QAction* MnuCopyTraces() const { return mnuCopyTraces_; }
+  QAction* MnuExportTraces() const { return mnuExportTraces_; }
   QAction* MnuPrint() const { return mnuPrint_; }
   QAction* MnuBack() const { return mnuBack_; }
   QAction* MnuDump() const { return mnuDump_; }
@@ -100,6 +104,8 @@ class ScopeView : public SweepView {
   QComboBox* dm_ = nullptr;
   QFrame* lijn_ = nullptr;
   QFrame* marker_ = nullptr;
+  std::array<QFrame*, 3> cursor_{};
+  QLabel* lblCursors_ = nullptr;
   QLabel* lblVar_ = nullptr;
   QScrollBar* scrVar_ = nullptr;
   QLabel* label3_ = nullptr;
@@ -115,6 +121,8 @@ class ScopeView : public SweepView {
 
   QAction* mnuCopyPlot_ = nullptr;
   QAction* mnuCopyTotals_ = nullptr;
+  QAction* mnuCopyTraces_ = nullptr;
+  QAction* mnuExportTraces_ = nullptr;
   QAction* mnuPrint_ = nullptr;
   QAction* mnuBack_ = nullptr;
   QAction* mnuDump_ = nullptr;

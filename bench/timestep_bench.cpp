@@ -6,9 +6,9 @@
 
 #include "model/model.h"
 #include "model/notation.h"
-#include "support/fake_host.h"
 #include "platform/null_surface.h"
 #include "scope/scope_listeners.h"
+#include "support/fake_host.h"
 #include "timesim/discretisation.h"
 #include "timesim/scope_state.h"
 #include "timesim/time_sweep.h"

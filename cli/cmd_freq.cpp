@@ -1,6 +1,5 @@
 // cirvo-cli freq FILE.ckt [--set SLOT=TEXT]... [--csv OUT] [--png OUT]: the frequency sweep of
 // the frequency window (sweep settings 10..20), its points written as CSV and its plot as PNG.
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include "cli_host.h"
 #include "command.h"
 #include "freq/coefficients.h"
+#include "freq/curves_csv.h"
 #include "freq/frequency_sweep.h"
 #include "model/notation.h"
 #include "model/status.h"
@@ -27,20 +27,10 @@ int Usage() {
   return 2;
 }
 
-void WriteCsv(std::FILE* out, const Model& m, const FreqState& f) {
-  std::fprintf(out, "f");
-  for (int j = 1; j <= m.ProbeCount; ++j) {
-    std::string name = ProbeCurveName(m, j);
-    std::fprintf(out, ",%s_dB,%s_deg", name.c_str(), name.c_str());
-  }
-  std::fprintf(out, "\n");
-  for (const auto& p : f.SweptPoints) {
-    std::fprintf(out, "%.9g", p.FreqHz);
-    for (int j = 1; j <= m.ProbeCount; ++j)
-      std::fprintf(out, ",%.9g,%.9g", 20 * std::log10(p.Gain[j]),
-                   p.Phase[j] * 180 / 3.14159265358979323846);
-    std::fprintf(out, "\n");
-  }
+// The curves as the window exports them; false when they could not all be written.
+bool WriteCsv(std::FILE* out, const Model& m, const FreqState& f) {
+  const std::string csv = FrequencyCurvesCsv(m, f);
+  return std::fwrite(csv.data(), 1, csv.size(), out) == csv.size();
 }
 
 int RunFreq(const std::vector<std::string>& args) {

@@ -15,13 +15,13 @@
 #include "files/circuit_file.h"
 #include "files/startup.h"
 #include "model/model.h"
-#include "support/fake_host.h"
 #include "platform/null_surface.h"
 #include "plot_pictures.h"
 #include "qt_host.h"
 #include "qt_surface.h"
 #include "scope/frm_scoop.h"
 #include "scope_view.h"
+#include "support/fake_host.h"
 
 namespace {
 

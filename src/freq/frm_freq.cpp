@@ -2,13 +2,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "analysis/abcd.h"
 #include "analysis/state_equations.h"
 #include "freq/coefficients.h"
+#include "freq/curves_csv.h"
 #include "freq/frequency_sweep.h"
 #include "freq/frequency_tables.h"
 #include "model/notation.h"
+#include "platform/safe_file_writer.h"
 
 namespace cirvo {
 
@@ -244,6 +247,27 @@ void FrmFreq::MnuCoefficientsClick() {
 
 void FrmFreq::MnuCopyPlotClick() {
   HostRef.SetClipboardBitmap(PlotArea.Snapshot());
+}
+
+void FrmFreq::MnuExportCurvesClick() {
+  if (SweptPoints.empty()) {
+    HostRef.MessageBox("There are no curves yet: run a sweep first.", "Export Curves",
+                       MsgButtons::Ok, MsgIcon::Information);
+    return;
+  }
+  FileDialogRequest request;
+  request.Save = true;
+  request.Title = "Export Curves";
+  request.StartFolder = CircuitFolder(M);
+  const std::string title = CircuitTitle(M.CircuitPath);
+  request.FileName = (title.empty() ? std::string("curves") : title) + ".csv";
+  request.Filter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*";
+  request.DefaultExt = "csv";
+  const std::optional<std::string> path = HostRef.FileDialog(request);
+  if (!path || path->empty()) return;  // cancelled
+  std::string error;
+  if (!WriteFileSafely(*path, FrequencyCurvesCsv(M, *this), error))
+    HostRef.MessageBox(error, "Export Curves", MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void FrmFreq::MnuPrintClick() {

@@ -103,6 +103,8 @@ class FrmFreq : public FreqState {
   void MnuSomeFreqClick();
   void MnuCoefficientsClick();
   void MnuCopyPlotClick();
+  // "Export Curves...": the points of the last sweep as CSV (the columns of cirvo-cli freq).
+  void MnuExportCurvesClick();
   void MnuPrintClick();
   void MnuBackToCircuitClick();
   void CmdCircuitClick() { MnuBackToCircuitClick(); }

@@ -9,12 +9,15 @@
 #include "analysis/state_equations.h"
 #include "model/notation.h"
 #include "model/status.h"
+#include "platform/input_codes.h"
 #include "platform/safe_file_writer.h"
 #include "scope/measurements.h"
+#include "scope/scope_cursors.h"
 #include "scope/scope_grid.h"
 #include "timesim/discretisation.h"
 #include "timesim/generator_eval.h"
 #include "timesim/time_sweep.h"
+#include "timesim/trace_record.h"
 
 namespace cirvo {
 namespace {
@@ -75,6 +78,9 @@ FrmScoop::FrmScoop(Model& m, Host& host, Surface& plot) : M(m), HostRef(host), P
   AutoRetrace = {"Repeat", false, true, At(6600, 5130), "auto repeat sweep"};
   ChkErase = {"Repeat", false, true, At(6600, 5430), "Automatic clear last sweep"};
   CmdClose = {"Back to Circuit", At(7680, 5160, 1620, 495), ""};
+  for (LineShape& line : Cursor) line = {kScreenLeft, 90, kScreenLeft, 4890, false};
+  LblCursors = {"", false, At(90, 120), "", kLightYellow, kBlack};
+  Listeners.Add(&cursorFollower_);
   SyncToEngine();
 }
 
@@ -165,6 +171,7 @@ void FrmScoop::Sweep() {
   ExpDeltaT(M, S, C);
   if (S.SettingsError == 0) TimeSweep(M, S, C, PlotArea, HostRef, Listeners);
   SyncFromEngine();
+  UpdateCursors();  // a pause leaves new samples to read
 }
 
 void FrmScoop::TrigClick() {
@@ -184,6 +191,8 @@ void FrmScoop::CmdResumeMouseUp(int button) {
 void FrmScoop::CmdClearClick() {
   SyncFromEngine();
   DrawGrid(PlotArea);
+  for (LineShape& line : Cursor) line.Visible = false;
+  UpdateCursors();
 }
 
 void FrmScoop::AutoRetraceMouseUp(bool checked) {
@@ -291,6 +300,39 @@ void FrmScoop::PlotMouseDown(int /*button*/, double x, double y) {
   M.ManualSwitch = 1 - M.ManualSwitch;
 }
 
+void FrmScoop::PlotMouseDown(int button, int shift, double x, double y) {
+  if ((shift & kCtrlMask) != 0 && (button == kLeftButton || button == kRightButton)) {
+    PlaceCursor(button == kLeftButton ? 1 : 2, x);
+    return;
+  }
+  PlotMouseDown(button, x, y);
+}
+
+void FrmScoop::PlotMouseMove(int button, int shift, double x, double /*y*/) {
+  if ((shift & kCtrlMask) == 0) return;
+  if ((button & kLeftButton) != 0) {
+    PlaceCursor(1, x);
+  } else if ((button & kRightButton) != 0) {
+    PlaceCursor(2, x);
+  }
+}
+
+void FrmScoop::PlaceCursor(int which, double x) {
+  LineShape& line = Cursor[size_t(which)];
+  line.X1 = line.X2 = SnapCursorX(Listeners.Record, x);
+  line.Visible = true;
+  UpdateCursors();
+}
+
+void FrmScoop::UpdateCursors() {
+  const std::array<bool, 3> placed{false, Cursor[1].Visible, Cursor[2].Visible};
+  const std::array<double, 3> x{0, Cursor[1].X1, Cursor[2].X1};
+  // Before the first sweep the timebase is the one in the field.
+  const double timebase = S.Timebase > 0 ? S.Timebase : double(ParseValue(Text1[7].Text));
+  LblCursors.Caption = CursorReadout(Listeners.Record, timebase, placed, x);
+  LblCursors.Visible = !LblCursors.Caption.empty();
+}
+
 void FrmScoop::PlotKeyPress(char key) {
   if (key == char(kKeyBack)) return;
   PlotArea.Print(std::string(1, key));
@@ -328,6 +370,45 @@ void FrmScoop::MnuCopyTotalsClick() {
 
 void FrmScoop::MnuCopyPlotClick() {
   HostRef.SetClipboardBitmap(PlotArea.Snapshot());
+}
+
+namespace {
+constexpr const char* kNoTraces = "There are no traces yet: run a sweep first.";
+}
+
+void FrmScoop::MnuCopyTracesClick() {
+  SyncFromEngine();
+  const TracePass* pass = Listeners.Record.LastPass();
+  if (!pass) {
+    HostRef.MessageBox(kNoTraces, "Copy traces as CSV", MsgButtons::Ok, MsgIcon::Information);
+    return;
+  }
+  HostRef.SetClipboardText(TraceCsv(*pass));
+}
+
+void FrmScoop::MnuExportTracesClick() {
+  SyncFromEngine();
+  const TracePass* pass = Listeners.Record.LastPass();
+  if (!pass) {
+    HostRef.MessageBox(kNoTraces, "Export Traces", MsgButtons::Ok, MsgIcon::Information);
+    return;
+  }
+  FileDialogRequest request;
+  request.Save = true;
+  request.Title = "Export Traces";
+  request.StartFolder = CircuitFolder(M);
+  const std::string title = CircuitTitle(M.CircuitPath);
+  request.FileName = (title.empty() ? std::string("traces") : title) + ".csv";
+  request.Filter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*";
+  request.DefaultExt = "csv";
+  const std::optional<std::string> path = HostRef.FileDialog(request);
+  if (!path || path->empty()) return;  // cancelled
+  // Taken after the dialog: a pass that ended meanwhile is the newer last pass.
+  pass = Listeners.Record.LastPass();
+  std::string error;
+  if (!pass || !WriteFileSafely(*path, TraceCsv(*pass), error))
+    HostRef.MessageBox(pass ? error : kNoTraces, "Export Traces", MsgButtons::Ok,
+                       MsgIcon::Exclamation);
 }
 
 void FrmScoop::MnuPrintClick() {

@@ -97,6 +97,10 @@ class FrmScoop {
   ListBox DM;
   LineShape Lijn;
   LineShape Marker;
+  // The measuring cursors 1 and 2 (vertical lines across the screen) and their readout box in
+  // the screen's upper left corner; Ctrl + left or right click places them.
+  std::array<LineShape, 3> Cursor;
+  Label LblCursors;
 
   // --- bottom row ---
   Label LblVar;
@@ -122,6 +126,8 @@ class FrmScoop {
   std::string MnuFileCaption = "File";
   MenuItem MnuCopyPlot{"Copy plot (to clipboard)"};
   MenuItem MnuCopyTotals{"Copy channel totals"};
+  MenuItem MnuCopyTraces{"Copy traces as CSV"};
+  MenuItem MnuExportTraces{"Export Traces..."};
   MenuItem MnuPrint{"Print"};
   MenuItem MnuBack{"Back to Circuit"};
   MenuItem MnuDump{"Dump ABCD matrix", false};
@@ -153,6 +159,11 @@ class FrmScoop {
 
   // Screen events; x, y in twips.
   void PlotMouseDown(int button, double x, double y);
+  // With the shift keys (kCtrlMask and the others of input_codes.h): Ctrl + left button places
+  // cursor 1, Ctrl + right button cursor 2; anything else is the plain mouse down above.
+  void PlotMouseDown(int button, int shift, double x, double y);
+  // A move with Ctrl and the left or right button held drags that cursor.
+  void PlotMouseMove(int button, int shift, double x, double y);
   void PlotKeyPress(char key);
   void PlotKeyDown(int keyCode);
 
@@ -161,6 +172,9 @@ class FrmScoop {
   void LblTraceKopClick() { MnuCopyTotalsClick(); }
   void MnuCopyTotalsClick();
   void MnuCopyPlotClick();
+  // The last pass as CSV (the columns of cirvo-cli time --csv): to the clipboard, or to a file.
+  void MnuCopyTracesClick();
+  void MnuExportTracesClick();
   void MnuPrintClick();
   void MnuDumpClick();
 
@@ -169,6 +183,20 @@ class FrmScoop {
   void SyncFromEngine();
 
  private:
+  // Re-reads the cursors' readout from the trace record (after a pass, a pause, a placement).
+  void UpdateCursors();
+  void PlaceCursor(int which, double x);
+  // Refreshes the cursors' readout at the end of every pass, also during "Repeat".
+  class CursorFollower : public TraceSink {
+   public:
+    explicit CursorFollower(FrmScoop& window) : window_(window) {}
+    void PassEnd(const Model&, const ScopeEngine&) override { window_.UpdateCursors(); }
+
+   private:
+    FrmScoop& window_;
+  };
+  CursorFollower cursorFollower_{*this};
+
   void SyncToEngine();
   void Sweep();  // ExpDeltaT, then TimeSweep when the settings are accepted
   void ShowVar();

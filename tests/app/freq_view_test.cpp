@@ -169,6 +169,17 @@ TEST_F(FreqViewTest, SomeFrequenciesAndThePlotGoToTheClipboard) {
             view.PlotArea()->Surface().Image().convertToFormat(QImage::Format_RGB32));
 }
 
+TEST_F(FreqViewTest, TheFileMenuOffersTheCurvesAsCsv) {
+  FreqView& view = ShowFrequency("rc_lowpass.ckt");
+  auto* file = qobject_cast<QMenu*>(view.MnuCopyPlot()->parent());
+  ASSERT_NE(file, nullptr);
+  QStringList captions;
+  for (QAction* a : file->actions()) captions << a->text();
+  EXPECT_EQ(captions, (QStringList{"Copy plot (to clipboard)", "Export Curves...", "Print",
+                                   "Back to circuit"}));
+  EXPECT_EQ(view.MnuExportCurves(), file->actions()[1]);
+}
+
 TEST_F(FreqViewTest, EventsAreServedDuringASweepWhileSweepIsDisabled) {
   FreqView& view = ShowFrequency("rc_lowpass.ckt");
   int served = 0;

@@ -18,12 +18,15 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "main_window_view.h"
 #include "model/status.h"
 #include "sweep_view_fixture.h"
 #include "sweep_windows.h"
+#include "timesim/trace_record.h"
 
 namespace cirvo {
 namespace {
@@ -183,6 +186,69 @@ TEST_F(ScopeViewTest, ChannelTotalsAndThePlotGoToTheClipboard) {
   view.MnuCopyPlot()->trigger();
   EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
             view.PlotArea()->Surface().Image().convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(ScopeViewTest, TracesAreCopiedAsCsvNextToTheOtherCopyCommands) {
+  ScopeView& view = ShowTime("rc_lowpass.ckt");
+  QStringList captions;
+  auto* file = qobject_cast<QMenu*>(view.MnuCopyPlot()->parent());
+  ASSERT_NE(file, nullptr);
+  for (QAction* a : file->actions()) captions << a->text();
+  EXPECT_EQ(captions,
+            (QStringList{"Copy plot (to clipboard)", "Copy channel totals", "Copy traces as CSV",
+                         "Export Traces...", "Print", "Back to Circuit", "Dump ABCD matrix"}));
+  view.MnuCopyTraces()->trigger();  // nothing swept: a message
+  EXPECT_EQ(host_.MessageBoxes, 1);
+  view.Trig()->click();
+  view.MnuCopyTraces()->trigger();
+  const std::string csv = ToStdString(QApplication::clipboard()->text());
+  EXPECT_EQ(csv, TraceCsv(view.Core().Listeners.Record.Finished()));
+  EXPECT_EQ(csv.rfind("t,V1\n0,0\n", 0), 0u) << csv.substr(0, 40);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 241);
+}
+
+// Ctrl + left and Ctrl + right click place the cursors over the screen and show the readout;
+// a plain click still places the pause marker. With CIRVO_SCOPE_SCREENSHOT set, the window is
+// saved there as a picture (the one under docs/ was taken so).
+TEST_F(ScopeViewTest, CtrlClicksPlaceTheMeasuringCursors) {
+  ScopeView& view = ShowTime("half_wave_rectifier.ckt");
+  view.Trig()->click();
+  ASSERT_EQ(m_->StatusCode, 0) << StatusLine(*m_);
+  EXPECT_FALSE(view.Cursor(1)->isVisible());
+  EXPECT_FALSE(view.LblCursors()->isVisible());
+  // Two crests of the 50 Hz source at 10 ms/div, one period (1440 twips, 96 pixels) apart.
+  SendMouse(view.PlotArea(), QEvent::MouseButtonPress, 28, 150, Qt::LeftButton,
+            Qt::ControlModifier);
+  SendMouse(view.PlotArea(), QEvent::MouseButtonRelease, 28, 150, Qt::LeftButton,
+            Qt::ControlModifier);
+  SendMouse(view.PlotArea(), QEvent::MouseButtonPress, 124, 150, Qt::RightButton,
+            Qt::ControlModifier);
+  SendMouse(view.PlotArea(), QEvent::MouseButtonRelease, 124, 150, Qt::RightButton,
+            Qt::ControlModifier);
+  EXPECT_TRUE(view.Cursor(1)->isVisible());
+  EXPECT_TRUE(view.Cursor(2)->isVisible());
+  EXPECT_EQ(view.Cursor(1)->geometry().left(), 28);
+  EXPECT_EQ(view.Cursor(2)->geometry().left(), 124);
+  EXPECT_EQ(view.Cursor(1)->geometry().height(), 321);  // y 90..4890
+  ASSERT_TRUE(view.LblCursors()->isVisible());
+  const QString readout = view.LblCursors()->text();
+  EXPECT_EQ(ToStdString(readout), view.Core().LblCursors.Caption);
+  EXPECT_TRUE(readout.contains(QString::fromUtf8("1/\u0394t=50 Hz"))) << ToStdString(readout);
+  EXPECT_TRUE(readout.contains("\nV1  ")) << ToStdString(readout);
+  EXPECT_TRUE(readout.contains("\nV2  ")) << ToStdString(readout);
+  EXPECT_FALSE(view.Marker()->isVisible());
+
+  SendMouse(view.PlotArea(), QEvent::MouseButtonPress, 240, 330);  // below the screen
+  EXPECT_TRUE(view.Marker()->isVisible());
+  EXPECT_EQ(view.Cursor(2)->geometry().left(), 124);
+
+  if (const char* shot = std::getenv("CIRVO_SCOPE_SCREENSHOT")) {
+    view.Marker()->hide();
+    EXPECT_TRUE(view.grab().save(shot));
+  }
+  view.CmdClear()->click();
+  EXPECT_FALSE(view.Cursor(1)->isVisible());
+  EXPECT_FALSE(view.LblCursors()->isVisible());
 }
 
 TEST_F(ScopeViewTest, AnAnalysisErrorHidesTheWindowAndCloseAllUnloads) {

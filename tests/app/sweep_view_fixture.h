@@ -80,10 +80,11 @@ inline int Nearest(const std::vector<int>& rows, double row) {
 
 // A mouse event on a widget at (x, y) pixels.
 inline void SendMouse(QWidget* w, QEvent::Type type, double x, double y,
-                      Qt::MouseButton button = Qt::LeftButton) {
+                      Qt::MouseButton button = Qt::LeftButton,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
   QMouseEvent event(type, QPointF(x, y), w->mapToGlobal(QPointF(x, y)),
-                    type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+                    type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
   QApplication::sendEvent(w, &event);
 }
 

@@ -8,9 +8,9 @@
 
 #include "model/model.h"
 #include "model/notation.h"
+#include "scope/scope_listeners.h"
 #include "support/fake_host.h"
 #include "support/recording_surface.h"
-#include "scope/scope_listeners.h"
 #include "timesim/discretisation.h"
 #include "timesim/scope_state.h"
 #include "timesim/time_sweep.h"
