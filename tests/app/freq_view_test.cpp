@@ -362,7 +362,7 @@ TEST_F(FreqViewTest, TooWideATimeConstantRangeIsDrawnDirectlyWithANote) {
   EXPECT_EQ(view.Notice(), "");
   const QSize plain = view.size();
   // A ladder of 23 equal RC sections, drawn and saved as a user would.
-  const std::string folder = std::string(CIRVO_BINARY_DIR) + "/wide_circuits";
+  const std::string folder = std::string(CIRVO_BINARY_DIR) + "/wide_circuits_view";
   QDir().mkpath(QString::fromStdString(folder));
   const std::string path =
       test::SaveWideCircuit(CIRVO_SOURCE_DIR "/data", folder, "rc_ladder_23.ckt");

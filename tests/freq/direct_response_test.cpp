@@ -65,7 +65,7 @@ std::string Example(const std::string& name) {
 
 // The wide-spread family member saved as a file in the build folder, as a user would have it.
 std::string WideFile(const std::string& name) {
-  const std::string folder = std::string(CIRVO_BINARY_DIR) + "/wide_circuits";
+  const std::string folder = std::string(CIRVO_BINARY_DIR) + "/wide_circuits_direct";
   std::filesystem::create_directories(folder);
   return test::SaveWideCircuit(CIRVO_SOURCE_DIR "/data", folder, name);
 }

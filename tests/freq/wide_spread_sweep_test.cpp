@@ -31,7 +31,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 std::string WideFile(const std::string& name) {
-  const std::string folder = std::string(CIRVO_BINARY_DIR) + "/wide_circuits";
+  const std::string folder = std::string(CIRVO_BINARY_DIR) + "/wide_circuits_cli";
   std::filesystem::create_directories(folder);
   return SaveWideCircuit(CIRVO_SOURCE_DIR "/data", folder, name);
 }
@@ -40,7 +40,7 @@ TEST(WideSpreadSweepTest, EveryRefusedFamilySweepsFromTheCommandLine) {
   for (const WideCircuit& c : WideCircuitNames()) {
     const std::string path = WideFile(c.name);
     ASSERT_FALSE(path.empty()) << c.name;
-    const std::string err = std::string(CIRVO_BINARY_DIR) + "/wide_circuits/" + c.name + ".err";
+    const std::string err = std::string(CIRVO_BINARY_DIR) + "/wide_circuits_cli/" + c.name + ".err";
     const std::string csv = path + ".csv";
     const int status = std::system((std::string(CIRVO_BINARY_DIR) + "/cirvo-cli freq '" + path +
                                     "' --csv '" + csv + "' 2>'" + err + "'")
