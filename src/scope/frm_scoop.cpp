@@ -6,6 +6,7 @@
 
 #include "analysis/abcd.h"
 #include "analysis/state_equations.h"
+#include "files/circuit_file.h"
 #include "model/notation.h"
 #include "model/status.h"
 #include "scope/measurements.h"
@@ -123,6 +124,8 @@ void FrmScoop::Load() {
     Text1[size_t(i)].Text = text;
   }
   SyncToEngine();
+  SetExactSwitching(LeadingNumber(HostRef.GetSetting(kSettingsApp, kSettingsSection,
+                                                     kExactSwitchingKey, "0")) != 0);
   DrawGrid(PlotArea);
 }
 
@@ -325,6 +328,17 @@ void FrmScoop::MnuCopyPlotClick() {
 
 void FrmScoop::MnuPrintClick() {
   if (PrintReport) PrintReport();
+}
+
+void FrmScoop::SetExactSwitching(bool on) {
+  S.Exact.Enabled = on;
+  MnuExactSwitching.Checked = on;
+}
+
+void FrmScoop::MnuExactSwitchingClick() {
+  SetExactSwitching(!S.Exact.Enabled);
+  HostRef.SaveSetting(kSettingsApp, kSettingsSection, kExactSwitchingKey,
+                      S.Exact.Enabled ? "1" : "0");
 }
 
 void FrmScoop::MnuDumpClick() {

@@ -79,6 +79,7 @@ class FrmScoop {
   struct MenuItem {
     std::string Caption;
     bool Visible = true;
+    bool Checked = false;  // a check item's mark
   };
 
   // Mouse buttons as the view reports them.
@@ -140,6 +141,10 @@ class FrmScoop {
   MenuItem MnuPrint{"Print"};
   MenuItem MnuBack{"Back to Circuit"};
   MenuItem MnuDump{"Dump ABCD matrix", false};
+  // --- menu "Options" ---
+  static constexpr const char* kExactSwitchingKey = "ExactSwitching";  // preferences key
+  std::string MnuOptionsCaption = "Options";
+  MenuItem MnuExactSwitching{"Exact switching"};  // checked: S.Exact.Enabled
 
   // "Print" prints the circuit report with the analysis last shown; the application supplies it.
   std::function<void()> PrintReport;
@@ -178,6 +183,10 @@ class FrmScoop {
   void MnuCopyPlotClick();
   void MnuPrintClick();
   void MnuDumpClick();
+  // "Exact switching": toggles the option and keeps it in the preferences.
+  void MnuExactSwitchingClick();
+  // The option without touching the preferences (cirvo-cli).
+  void SetExactSwitching(bool on);
 
   // Reads back what the engine changed in C (the view calls it before mirroring the widgets
   // from inside a pass).

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "timesim/exact_switching.h"
 
 namespace cirvo {
 
@@ -86,7 +87,7 @@ struct ScopeEngine {
   std::array<double, kOutputSlots> TraceMean{};
   double SimTime = 0;
   int64_t StepsSinceRestart = 0;  // calculation steps since the last restart (exact time base)
-  double StartTime = 0;  // monotonic seconds at the start of the pass
+  double StartTime = 0;           // monotonic seconds at the start of the pass
   int16_t PointsSinceEvents = 0;
   std::string StepFreqText;
 
@@ -147,6 +148,9 @@ struct ScopeEngine {
   // Mat. Nothing is allocated on the way.
   void (*PointHook)(void* context, const Model& m, const ScopeEngine& s) = nullptr;
   void* PointHookContext = nullptr;
+
+  // --- "Exact switching" (off: the ordinary rule, untouched) ---
+  ExactSwitchingState Exact;
 };
 
 // Fills SineTable (the window does this when it loads; tests call it too).

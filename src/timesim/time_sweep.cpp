@@ -11,6 +11,7 @@
 #include "sources/gen_catalogue.h"
 #include "sources/prepare_generators.h"
 #include "timesim/discretisation.h"
+#include "timesim/exact_switching.h"
 #include "timesim/generator_eval.h"
 #include "timesim/switches.h"
 
@@ -91,10 +92,14 @@ void DrawTraces(Model& m, ScopeEngine& s, const ScopeControls& c, Surface& scree
 // One calculation step. False when the pass must stop (status code set).
 bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host) {
   ++s.StepsDone;
-  if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
-  if (m.StatusCode != 0) return false;
   const int n = m.StateCount;
-  for (int i = 1; i <= n; ++i) s.NewState[size_t(i)] = Mat(m, s, i);
+  if (s.Exact.Enabled && m.SwitchCount > 0) {
+    if (!ExactSwitchingStep(m, s, c, screen)) return false;
+  } else {
+    if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
+    if (m.StatusCode != 0) return false;
+    for (int i = 1; i <= n; ++i) s.NewState[size_t(i)] = Mat(m, s, i);
+  }
   if (m.HasLimit) {
     for (int i = 1; i <= n; ++i) {
       const double limit = m.StateLimit[size_t(i)];
