@@ -290,6 +290,18 @@ bool TimerStateAt(const ScopeEngine& s, int timer, double t) {
   return events[e] < 0;  // the pending event opens the switch: it is closed now
 }
 
+bool ExactSwitchingAtStepEnd(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen) {
+  const double t = s.SimTime + 0.5 * s.TimeStep / kFractionUnits;
+  Values v{}, g{};
+  Quantities(m, s, m.CacheSlot, s.SimVector, v, g);
+  const int32_t key = m.CacheKey[size_t(m.CacheSlot)];
+  int32_t next = Decide(m, s, key, v, g, t);
+  if (next == key || key == -1) return true;
+  ++s.Exact.Splits;
+  if (!Select(m, s, c, screen, next)) return false;
+  return Settle(m, s, c, screen, s.SimVector, key, next, t);
+}
+
 bool ExactSwitchingStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen) {
   auto& x = s.Exact;
   const double h = s.TimeStep;
@@ -346,9 +358,15 @@ bool ExactSwitchingStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& scr
       break;
     }
     const int units = std::clamp(int(std::ceil(first * rest - 1e-9)), 1, rest);
-    if (units >= rest) {  // at the step's end: the next step's start decides it
+    if (units >= rest) {  // at the step's end: switch there, so the step's end shows it
       w = end;
       done = kFractionUnits;
+      const double tEnd = t0 + h + lean;
+      int32_t next = Decide(m, s, key, v1, g1, tEnd);
+      if (next != key) {
+        ++x.Splits;
+        if (!Settle(m, s, c, screen, w, key, next, tEnd)) return false;
+      }
       break;
     }
     if (!Advance(m, s, slot, key, w, units)) return false;

@@ -67,6 +67,11 @@ struct ExactSwitchingState {
 // (StatusCode set). Call only with m.SwitchCount > 0.
 bool ExactSwitchingStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen);
 
+// After a step with exact switching, once the new inputs and states are in SimVector: the
+// switches that the inputs' jump at this instant changes switch here, so the output drawn for
+// this instant already shows them. False when the pass must stop (StatusCode set).
+bool ExactSwitchingAtStepEnd(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen);
+
 // The state of switch timer `timer` (1..3) just after time t under the exact rule: the events
 // up to t, counted from the start of t's timer cycle, have passed.
 bool TimerStateAt(const ScopeEngine& s, int timer, double t);
