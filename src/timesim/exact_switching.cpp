@@ -80,6 +80,9 @@ bool NextTimerChange(const ScopeEngine& s, int timer, double ta, double tb, doub
     if (!(s.TimerCycle > 0)) break;
     base += s.TimerCycle;
   }
+  bool inside = false;
+  for (size_t i = 0; i < count; ++i) inside = inside || (candidates[i] > ta && candidates[i] <= tb);
+  if (!inside) return false;
   std::sort(candidates.begin(), candidates.begin() + long(count));
   const bool before = TimerStateAt(s, timer, ta + lean);
   for (size_t i = 0; i < count; ++i) {
@@ -296,10 +299,16 @@ bool ExactSwitchingAtStepEnd(Model& m, ScopeEngine& s, ScopeControls& c, Surface
   Quantities(m, s, m.CacheSlot, s.SimVector, v, g);
   const int32_t key = m.CacheKey[size_t(m.CacheSlot)];
   int32_t next = Decide(m, s, key, v, g, t);
-  if (next == key || key == -1) return true;
-  ++s.Exact.Splits;
-  if (!Select(m, s, c, screen, next)) return false;
-  return Settle(m, s, c, screen, s.SimVector, key, next, t);
+  if (next != key && key != -1) {
+    ++s.Exact.Splits;
+    if (!Select(m, s, c, screen, next)) return false;
+    if (!Settle(m, s, c, screen, s.SimVector, key, next, t)) return false;
+  }
+  // The next step starts from these states and inputs: its start decision is made.
+  s.Exact.SettledStep = s.StepsSinceRestart;
+  s.Exact.SettledKey = m.CacheKey[size_t(m.CacheSlot)];
+  s.Exact.SettledManual = m.ManualSwitch;
+  return true;
 }
 
 bool ExactSwitchingStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen) {
@@ -314,16 +323,24 @@ bool ExactSwitchingStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& scr
   Vector w = s.SimVector;
   Values v0{}, g0{}, v1{}, g1{};
 
-  // The step's start: the ordinary decision from the present states and inputs.
+  // The step's start: the ordinary decision from the present states and inputs, unless the end
+  // of the previous step has just made it for these very states and inputs.
   if (m.CacheAge[size_t(m.CacheSlot)] < 32000) ++m.CacheAge[size_t(m.CacheSlot)];
-  Quantities(m, s, m.CacheSlot, w, v0, g0);
   const int32_t previous = m.CacheKey[size_t(m.CacheSlot)];
-  int32_t key = Decide(m, s, previous, v0, g0, t0 + lean);
-  if (!Select(m, s, c, screen, key)) return false;
-  // A change at the step's start (an input that jumped there, an instant that fell on the step
-  // boundary) lets the others follow at once too.
-  if (key != previous && previous != -1 && !Settle(m, s, c, screen, w, previous, key, t0 + lean))
-    return false;
+  int32_t key = previous;
+  bool fresh = false;  // v0, g0 hold the quantities at w in the slot in use
+  if (x.SettledStep != s.StepsSinceRestart || x.SettledKey != previous || previous == -1 ||
+      x.SettledManual != m.ManualSwitch) {
+    const int before = m.CacheSlot;
+    Quantities(m, s, before, w, v0, g0);
+    key = Decide(m, s, previous, v0, g0, t0 + lean);
+    if (!Select(m, s, c, screen, key)) return false;
+    fresh = key == previous && m.CacheSlot == before;
+    // A change at the step's start (an input that jumped there, an instant that fell on the
+    // step boundary) lets the others follow at once too.
+    if (key != previous && previous != -1 && !Settle(m, s, c, screen, w, previous, key, t0 + lean))
+      return false;
+  }
 
   int done = 0;  // units of the step already advanced
   for (int split = 0; split < kSplitsPerStep && done < kFractionUnits; ++split) {
@@ -332,7 +349,8 @@ bool ExactSwitchingStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& scr
     const double tNow = t0 + done * unit;
     Vector end = w;
     if (!Advance(m, s, slot, key, end, rest)) return false;
-    Quantities(m, s, slot, w, v0, g0);
+    if (!fresh) Quantities(m, s, slot, w, v0, g0);
+    fresh = false;
     Quantities(m, s, slot, end, v1, g1);
 
     // The earliest change inside the rest of the step.
@@ -377,7 +395,10 @@ bool ExactSwitchingStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& scr
     const double tHere = t0 + done * unit + lean;
     Quantities(m, s, slot, w, v0, g0);
     int32_t next = Decide(m, s, key, v0, g0, tHere);
-    if (next == key) continue;
+    if (next == key) {
+      fresh = true;
+      continue;
+    }
 
     ++x.Splits;
     if (!Settle(m, s, c, screen, w, key, next, tHere)) return false;

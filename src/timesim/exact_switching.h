@@ -44,6 +44,11 @@ struct ExactSwitchingState {
   bool Enabled = false;  // the option; off keeps the ordinary rule exactly
   std::vector<FractionalPieces> Cache;
   int64_t UseClock = 0;
+  // The switch decision already made at the end of step SettledStep for the states and inputs
+  // the next step starts from (configuration SettledKey, manual switch SettledManual).
+  int64_t SettledStep = -1;
+  int32_t SettledKey = -1;
+  int32_t SettledManual = 0;
   // What the option did, for the user, the tests and the benchmark.
   int64_t PiecesBuilt = 0;      // configurations discretised for fractional steps
   int64_t Splits = 0;           // switching instants located inside a step
@@ -54,6 +59,7 @@ struct ExactSwitchingState {
   void Reset() {
     Cache.clear();
     UseClock = 0;
+    SettledStep = -1;
     PiecesBuilt = Splits = UnsettledChains = 0;
     FirstUnsettledTime = -1;
   }

@@ -163,7 +163,7 @@ struct Case {
   int outputProbe;   // the probe whose average is the circuit's result
   const char* cycle = "";
   const char* timer1 = "";
-  int probeLoc = 0;    // an element that gets current probe 3 for the comparison
+  int probeLoc = 0;  // an element that gets current probe 3 for the comparison
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
