@@ -6,13 +6,12 @@
 
 #include "analysis/abcd.h"
 #include "analysis/state_equations.h"
-#include "files/circuit_file.h"
 #include "model/notation.h"
 #include "model/status.h"
 #include "scope/measurements.h"
 #include "scope/scope_grid.h"
-#include "sources/prepare_generators.h"
 #include "timesim/discretisation.h"
+#include "timesim/generator_eval.h"
 #include "timesim/time_sweep.h"
 
 namespace cirvo {
@@ -124,8 +123,8 @@ void FrmScoop::Load() {
     Text1[size_t(i)].Text = text;
   }
   SyncToEngine();
-  SetExactSwitching(LeadingNumber(HostRef.GetSetting(kSettingsApp, kSettingsSection,
-                                                     kExactSwitchingKey, "0")) != 0);
+  SetExactSwitching(
+      LeadingNumber(HostRef.GetSetting(kPrefsApp, kPrefsSection, kExactSwitchingKey, "0")) != 0);
   DrawGrid(PlotArea);
 }
 
@@ -164,7 +163,7 @@ void FrmScoop::ShowVar() {
 void FrmScoop::Sweep() {
   SyncToEngine();
   ExpDeltaT(M, S, C);
-  if (S.SettingsError == 0) TimeSweep(M, S, C, PlotArea, HostRef);
+  if (S.SettingsError == 0) TimeSweep(M, S, C, PlotArea, HostRef, Listeners);
   SyncFromEngine();
 }
 
@@ -312,7 +311,7 @@ void FrmScoop::PlotKeyDown(int keyCode) {
 std::string FrmScoop::ChannelTotalsText() const {
   std::string line = S.StepFreqText;
   if (LblVar.Visible) line += "\t" + LblVar.Caption;
-  if (S.BattValue != 0) line += "\t" + FormatValue(S.BattValue) + "V";
+  line += GeneratorTotalsNote(S);
   for (int k = 1; k <= 6; ++k) line += "\t" + C.LblDMM[size_t(k)];
   return line + "\r\n";
 }
@@ -337,8 +336,7 @@ void FrmScoop::SetExactSwitching(bool on) {
 
 void FrmScoop::MnuExactSwitchingClick() {
   SetExactSwitching(!S.Exact.Enabled);
-  HostRef.SaveSetting(kSettingsApp, kSettingsSection, kExactSwitchingKey,
-                      S.Exact.Enabled ? "1" : "0");
+  HostRef.SaveSetting(kPrefsApp, kPrefsSection, kExactSwitchingKey, S.Exact.Enabled ? "1" : "0");
 }
 
 void FrmScoop::MnuDumpClick() {

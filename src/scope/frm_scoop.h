@@ -18,6 +18,7 @@
 #include "model/model.h"
 #include "platform/host.h"
 #include "platform/surface.h"
+#include "scope/scope_listeners.h"
 #include "timesim/scope_state.h"
 
 namespace cirvo {
@@ -99,6 +100,9 @@ class FrmScoop {
   Surface& PlotArea;
   ScopeEngine S;    // the discretised model, the sweep position, the sums
   ScopeControls C;  // what the engine sees of the controls
+  // The sweep's listeners: meters, spectrum, screen and the trace record (Listeners.Record);
+  // more can be added with Listeners.Add.
+  ScopeTraceListeners Listeners{M, S, C, PlotArea};
 
   // --- window ---
   std::string Caption = "Osciloscope";
@@ -142,7 +146,11 @@ class FrmScoop {
   MenuItem MnuBack{"Back to Circuit"};
   MenuItem MnuDump{"Dump ABCD matrix", false};
   // --- menu "Options" ---
-  static constexpr const char* kExactSwitchingKey = "ExactSwitching";  // preferences key
+  // Where the option is kept: the preferences' application and section (those of every other
+  // preference) and its own key.
+  static constexpr const char* kPrefsApp = "Cirvo";
+  static constexpr const char* kPrefsSection = "Prefs";
+  static constexpr const char* kExactSwitchingKey = "ExactSwitching";
   std::string MnuOptionsCaption = "Options";
   MenuItem MnuExactSwitching{"Exact switching"};  // checked: S.Exact.Enabled
 

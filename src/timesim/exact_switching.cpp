@@ -14,9 +14,6 @@
 namespace cirvo {
 namespace {
 
-constexpr int16_t kGatedType = 3;
-constexpr int16_t kTimerType = 10;
-
 using Vector = std::array<double, kMatCols>;  // inputs, then states, as SimVector
 using Values = std::array<double, kMaxSwitches + 1>;
 
@@ -34,7 +31,7 @@ void Quantities(const Model& m, const ScopeEngine& s, int slot, const Vector& w,
   for (int k = 1; k <= m.SwitchCount; ++k) {
     const SwitchEntry& e = m.SwitchTable[size_t(k)];
     v[size_t(k)] = RowAt(m, s, slot, e.Dr, w);
-    g[size_t(k)] = e.T == kGatedType ? RowAt(m, s, slot, e.Pu, w) : 0;
+    g[size_t(k)] = e.T == kSwitchGated ? RowAt(m, s, slot, e.Pu, w) : 0;
   }
 }
 
@@ -46,7 +43,7 @@ bool Bit(int32_t key, int k) {
 bool RuleOn(const Model& m, const ScopeEngine& s, int k, double v, double g, int32_t previous,
             double t) {
   const SwitchEntry& e = m.SwitchTable[size_t(k)];
-  const bool timerOn = e.T == kTimerType && TimerStateAt(s, e.Pu, t);
+  const bool timerOn = e.T == kSwitchTimer && TimerStateAt(s, e.Pu, t);
   return SwitchRuleOn(m, s, e, v, g, Bit(previous, k), timerOn);
 }
 
@@ -358,7 +355,7 @@ bool ExactSwitchingStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& scr
     for (int k = 1; k <= m.SwitchCount; ++k) {
       const SwitchEntry& e = m.SwitchTable[size_t(k)];
       double at = 0;
-      if (e.T == kTimerType) {
+      if (e.T == kSwitchTimer) {
         if (NextTimerChange(s, e.Pu, tNow, t0 + h, lean, at))
           first = std::min(first, (at - tNow) / (rest * unit));
         continue;

@@ -24,16 +24,15 @@
 #include "files/startup.h"
 #include "model/notation.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
 #include "scope/frm_scoop.h"
+#include "support/fake_host.h"
 #include "support/ngspice.h"
+#include "support/recording_surface.h"
 #include "timesim/discretisation.h"
+#include "timesim/trace_sink.h"
 
 namespace cirvo::test {
 namespace {
-
-constexpr int16_t kPlainDiode = 5, kPhaseT = 7, kTimer = 10;
 
 struct Sample {
   double t, v;
@@ -59,30 +58,32 @@ struct StepRecord {
   std::vector<bool> gate;  // per switch: a type T switch's firing window is open
 };
 
-struct Recording {
+// Called just before the states advance over each step: the inputs held over it and the
+// outputs at its start, with the configuration that the step starts in.
+struct Recording : TraceSink {
   std::vector<StepRecord> steps;
-};
-
-void RecordStep(void* context, const Model& m, const ScopeEngine& s) {
-  StepRecord r{s.StepsSinceRestart, {}, {}, {}};
-  for (int i = 1; i <= m.InputCount; ++i) r.u.push_back(s.SimVector[size_t(i)]);
-  for (int o = 1; o <= m.ProbeCount; ++o)
-    r.y.push_back(Mat(m, s, m.StateCount + o) / s.Sensitivity[size_t(o)]);
-  for (int k = 1; k <= m.SwitchCount; ++k) {
-    const SwitchEntry& e = m.SwitchTable[size_t(k)];
-    const double slot = std::fmod(RoundHalfEven(s.PhasePos - e.Pu + 12), 12.0);
-    r.gate.push_back(e.T == kPhaseT && slot < m.PhaseSetting);
+  bool WantsSteps() const override { return true; }
+  void Step(const Model& m, const ScopeEngine& s) override {
+    StepRecord r{s.StepsSinceRestart, {}, {}, {}};
+    for (int i = 1; i <= m.InputCount; ++i) r.u.push_back(s.SimVector[size_t(i)]);
+    for (int o = 1; o <= m.ProbeCount; ++o)
+      r.y.push_back(Mat(m, s, m.StateCount + o) / s.Sensitivity[size_t(o)]);
+    for (int k = 1; k <= m.SwitchCount; ++k) {
+      const SwitchEntry& e = m.SwitchTable[size_t(k)];
+      const double slot = std::fmod(RoundHalfEven(s.PhasePos - e.Pu + 12), 12.0);
+      r.gate.push_back(e.T == kSwitchPhaseT && slot < m.PhaseSetting);
+    }
+    steps.push_back(std::move(r));
   }
-  static_cast<Recording*>(context)->steps.push_back(std::move(r));
-}
+};
 
 // One pass of the circuit file at its own settings, every calculation step recorded.
 struct SweepRun {
   Model m;
   FakeHost host;
   RecordingSurface screen{7395, 5055};
-  std::unique_ptr<FrmScoop> f;
   Recording rec;
+  std::unique_ptr<FrmScoop> f;
   double h = 0;
 
   // probeLoc: an element (by its grid position) that gets current probe 3 for this run.
@@ -97,8 +98,6 @@ struct SweepRun {
       m.Elements[size_t(r)].Label = 3;
       m.ProbeKind[3] = 3;
     }
-    // Every calculation step a stroke; the step length stays what the settings make it.
-    if (m.SweepSettings[8].find('+') == std::string::npos) m.SweepSettings[8] += "+";
     RunAnalysisChain(m);
     if (m.StatusCode != 0) return;
     m.AnalysisMode = 1;
@@ -106,10 +105,8 @@ struct SweepRun {
     f = std::make_unique<FrmScoop>(m, host, screen);
     if (!f->Show()) return;
     f->SetExactSwitching(exact);
-    f->S.PointHook = &RecordStep;
-    f->S.PointHookContext = &rec;
+    f->Listeners.Add(&rec);
     f->TrigClick();
-    f->S.PointHook = nullptr;
     h = f->S.TimeStep;
   }
 };
@@ -259,14 +256,14 @@ std::string Deck(const Case& c, const SweepRun& run, std::vector<std::string>& v
     const std::string ron = SpiceNumber(double(float(e.Zoff / e.Ratio)));
     const std::string roff = SpiceNumber(double(float(e.Zoff)));
     std::string line;
-    if (e.T == kPlainDiode) {  // on while forward: its own voltage, a few microvolts of band
+    if (e.T == kSwitchPlainDiode) {  // on while forward: its own voltage, a few microvolts of band
       line = "S" + id + " " + a + " " + b + " " + a + " " + b + " SW" + id;
       extra += ".model SW" + id + " SW(Ron=" + ron + " Roff=" + roff + " Vt=0 Vh=1e-5)\n";
-    } else if (e.T == kTimer) {
+    } else if (e.T == kSwitchTimer) {
       line = "S" + id + " " + a + " " + b + " tc" + id + " 0 SW" + id;
       extra += "Vtc" + id + " tc" + id + " 0 " + TimerPwl(c.cycle, c.timer1, end) + "\n";
       extra += ".model SW" + id + " SW(Ron=" + ron + " Roff=" + roff + " Vt=0.5 Vh=0.1)\n";
-    } else if (e.T == kPhaseT) {
+    } else if (e.T == kSwitchPhaseT) {
       // On while forward once fired. In these circuits the current ends while the sine is
       // negative, before the next window opens, so an ideal diode in series with a switch that
       // is closed from the window's opening to the sine's next rise is the same rule.

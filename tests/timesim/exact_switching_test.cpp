@@ -12,9 +12,9 @@
 #include "files/circuit_file.h"
 #include "files/startup.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
 #include "scope/frm_scoop.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 
 namespace cirvo::test {
 namespace {
@@ -41,6 +41,9 @@ struct ConverterRun {
 };
 
 TEST(ExactSwitching, TheOptionIsOffUntilChosenAndKeptInThePreferences) {
+  // The window keeps it beside the other preferences.
+  EXPECT_STREQ(FrmScoop::kPrefsApp, kSettingsApp);
+  EXPECT_STREQ(FrmScoop::kPrefsSection, kSettingsSection);
   {
     ConverterRun run("tests/data/buck_timer.ckt");
     ASSERT_EQ(run.m.StatusCode, 0) << StatusLine(run.m);
