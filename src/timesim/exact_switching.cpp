@@ -206,7 +206,7 @@ const FractionalPieces* PiecesFor(Model& m, ScopeEngine& s, int slot, int32_t ke
 bool Advance(Model& m, ScopeEngine& s, int slot, int32_t key, Vector& w, int units) {
   const int n = m.StateCount, inputs = m.InputCount;
   if (units <= 0 || n == 0) return true;
-  std::array<double, kMaxStates + 1> next{};
+  std::array<double, kMaxStates + 1> next;  // rows 1..n, written before read
   if (units >= kFractionUnits) {
     for (int i = 1; i <= n; ++i) next[size_t(i)] = RowAt(m, s, slot, i, w);
     for (int i = 1; i <= n; ++i) w[size_t(inputs + i)] = next[size_t(i)];
@@ -255,7 +255,7 @@ bool Select(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, int32_t
 bool Settle(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, const Vector& w,
             int32_t key, int32_t& next, double t) {
   auto& x = s.Exact;
-  Values v{}, g{};
+  Values v, g;  // filled for switches 1..SwitchCount before use
   int32_t held = next ^ key;
   bool settled = false, undone = false;
   for (int recheck = 0; recheck < kChainRechecks; ++recheck) {
@@ -292,11 +292,15 @@ bool TimerStateAt(const ScopeEngine& s, int timer, double t) {
 
 bool ExactSwitchingAtStepEnd(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen) {
   const double t = s.SimTime + 0.5 * s.TimeStep / kFractionUnits;
-  Values v{}, g{};
+  Values v, g;  // filled for switches 1..SwitchCount before use
   Quantities(m, s, m.CacheSlot, s.SimVector, v, g);
   const int32_t key = m.CacheKey[size_t(m.CacheSlot)];
   int32_t next = Decide(m, s, key, v, g, t);
-  if (next != key && key != -1) {
+  s.Exact.SettledFresh = next == key || key == -1;
+  if (s.Exact.SettledFresh) {
+    s.Exact.SettledV = v;
+    s.Exact.SettledG = g;
+  } else {
     ++s.Exact.Splits;
     if (!Select(m, s, c, screen, next)) return false;
     if (!Settle(m, s, c, screen, s.SimVector, key, next, t)) return false;
@@ -318,7 +322,7 @@ bool ExactSwitchingStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& scr
   const int inputs = m.InputCount;
 
   Vector w = s.SimVector;
-  Values v0{}, g0{}, v1{}, g1{};
+  Values v0, g0, v1, g1;  // filled for switches 1..SwitchCount before use
 
   // The step's start: the ordinary decision from the present states and inputs, unless the end
   // of the previous step has just made it for these very states and inputs.
@@ -326,8 +330,14 @@ bool ExactSwitchingStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& scr
   const int32_t previous = m.CacheKey[size_t(m.CacheSlot)];
   int32_t key = previous;
   bool fresh = false;  // v0, g0 hold the quantities at w in the slot in use
-  if (x.SettledStep != s.StepsSinceRestart || x.SettledKey != previous || previous == -1 ||
-      x.SettledManual != m.ManualSwitch) {
+  if (x.SettledStep == s.StepsSinceRestart && x.SettledKey == previous && previous != -1 &&
+      x.SettledManual == m.ManualSwitch) {
+    if (x.SettledFresh) {
+      v0 = x.SettledV;
+      g0 = x.SettledG;
+      fresh = true;
+    }
+  } else {
     const int before = m.CacheSlot;
     Quantities(m, s, before, w, v0, g0);
     key = Decide(m, s, previous, v0, g0, t0 + lean);

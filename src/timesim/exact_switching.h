@@ -10,6 +10,7 @@
 // repeat on the step grid.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct ExactSwitchingState {
   int64_t SettledStep = -1;
   int32_t SettledKey = -1;
   int32_t SettledManual = 0;
+  // The driving quantities there (and gate probes), when the configuration did not change.
+  bool SettledFresh = false;
+  std::array<double, kMaxSwitches + 1> SettledV, SettledG;
   // What the option did, for the user, the tests and the benchmark.
   int64_t PiecesBuilt = 0;      // configurations discretised for fractional steps
   int64_t Splits = 0;           // switching instants located inside a step
