@@ -245,6 +245,15 @@ void ScopeView::BuildMenus() {
       {mnuDump_, &FrmScoop::MnuDumpClick},
   };
   ConnectMenu(items, core_);
+
+  QMenu* options = menuBar()->addMenu(ToQString(core_->MnuOptionsCaption));
+  mnuExactSwitching_ = options->addAction(ToQString(core_->MnuExactSwitching.Caption));
+  mnuExactSwitching_->setCheckable(true);
+  mnuExactSwitching_->setChecked(core_->MnuExactSwitching.Checked);
+  connect(mnuExactSwitching_, &QAction::triggered, this, [this] {
+    core_->MnuExactSwitchingClick();
+    mnuExactSwitching_->setChecked(core_->MnuExactSwitching.Checked);
+  });
 }
 
 bool ScopeView::eventFilter(QObject* watched, QEvent* event) {
@@ -382,6 +391,7 @@ void ScopeView::Mirror() {
       statusBar()->showMessage(reason);
     }
   }
+  mnuExactSwitching_->setChecked(c.MnuExactSwitching.Checked);
 
   FollowCoreVisible(c.Visible);
 }

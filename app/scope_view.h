@@ -76,6 +76,7 @@ class ScopeView : public SweepView {
   QAction* MnuPrint() const { return mnuPrint_; }
   QAction* MnuBack() const { return mnuBack_; }
   QAction* MnuDump() const { return mnuDump_; }
+  QAction* MnuExactSwitching() const { return mnuExactSwitching_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,6 +127,7 @@ class ScopeView : public SweepView {
   QAction* mnuPrint_ = nullptr;
   QAction* mnuBack_ = nullptr;
   QAction* mnuDump_ = nullptr;
+  QAction* mnuExactSwitching_ = nullptr;
 };
 
 }  // namespace cirvo

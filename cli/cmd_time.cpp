@@ -1,6 +1,6 @@
-// cirvo-cli time FILE.ckt [--passes N] [--set SLOT=TEXT]... [--csv OUT] [--png OUT]: the scope
-// window's "New Sweep" without a window, every plotted point written as CSV, the screen as PNG,
-// the readings of the last pass on stdout.
+// cirvo-cli time FILE.ckt [--passes N] [--set SLOT=TEXT]... [--csv OUT] [--png OUT]
+// [--exact-switching]: the scope window's "New Sweep" without a window, every plotted point
+// written as CSV, the screen as PNG, the readings of the last pass on stdout.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +27,8 @@ namespace cirvo::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "time FILE.ckt [--passes N] [--set SLOT=TEXT]... [--csv OUT] [--png OUT]";
+    "time FILE.ckt [--passes N] [--set SLOT=TEXT]... [--csv OUT] [--png OUT] "
+    "[--exact-switching]";
 
 int Usage(const char* why = nullptr) {
   if (why) std::fprintf(stderr, "cirvo-cli time: %s\n", why);
@@ -83,8 +84,11 @@ int RunTime(const std::vector<std::string>& args) {
   std::string path, csv, png;
   std::vector<std::string> sets;
   int passes = 1;
+  bool exact = false;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--set" && i + 1 < args.size()) {
+    if (args[i] == "--exact-switching") {
+      exact = true;
+    } else if (args[i] == "--set" && i + 1 < args.size()) {
       int slot;
       std::string text;
       if (!ParseSet(args[i + 1], slot, text)) return Usage("--set wants SLOT=TEXT, SLOT 0..30");
@@ -147,6 +151,8 @@ int RunTime(const std::vector<std::string>& args) {
   scope->Listeners.Add(&rows);
 
   bool shown = scope->Show();
+  // After Show: the window takes the option from the preferences when it loads.
+  scope->SetExactSwitching(exact);
   const auto start = std::chrono::steady_clock::now();
   if (shown) scope->TrigClick();
   const double seconds =
@@ -174,6 +180,12 @@ int RunTime(const std::vector<std::string>& args) {
                                              : "a channel's Y/div is zero");
     return 1;
   }
+  if (scope->S.Exact.UnsettledChains > 0)
+    std::fprintf(stderr,
+                 "%s: exact switching: %lld switching instants did not settle, the first "
+                 "at %s\n",
+                 path.c_str(), static_cast<long long>(scope->S.Exact.UnsettledChains),
+                 (FormatValue(scope->S.Exact.FirstUnsettledTime) + "s").c_str());
   if (picture && !picture->Save(png)) rc = 1;
   if (out != stdout) {
     WriteReadings(*m, scope->S);

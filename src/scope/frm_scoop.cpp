@@ -131,6 +131,8 @@ void FrmScoop::Load() {
     Text1[size_t(i)].Text = text;
   }
   SyncToEngine();
+  SetExactSwitching(
+      LeadingNumber(HostRef.GetSetting(kPrefsApp, kPrefsSection, kExactSwitchingKey, "0")) != 0);
   DrawGrid(PlotArea);
 }
 
@@ -413,6 +415,16 @@ void FrmScoop::MnuExportTracesClick() {
 
 void FrmScoop::MnuPrintClick() {
   if (PrintReport) PrintReport();
+}
+
+void FrmScoop::SetExactSwitching(bool on) {
+  S.Exact.Enabled = on;
+  MnuExactSwitching.Checked = on;
+}
+
+void FrmScoop::MnuExactSwitchingClick() {
+  SetExactSwitching(!S.Exact.Enabled);
+  HostRef.SaveSetting(kPrefsApp, kPrefsSection, kExactSwitchingKey, S.Exact.Enabled ? "1" : "0");
 }
 
 void FrmScoop::MnuDumpClick() {

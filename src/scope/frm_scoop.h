@@ -55,6 +55,7 @@ class FrmScoop {
   struct MenuItem {
     std::string Caption;
     bool Visible = true;
+    bool Checked = false;  // a check item's mark
   };
 
   // Mouse buttons as the view reports them.
@@ -131,6 +132,14 @@ class FrmScoop {
   MenuItem MnuPrint{"Print"};
   MenuItem MnuBack{"Back to Circuit"};
   MenuItem MnuDump{"Dump ABCD matrix", false};
+  // --- menu "Options" ---
+  // Where the option is kept: the preferences' application and section (those of every other
+  // preference) and its own key.
+  static constexpr const char* kPrefsApp = "Cirvo";
+  static constexpr const char* kPrefsSection = "Prefs";
+  static constexpr const char* kExactSwitchingKey = "ExactSwitching";
+  std::string MnuOptionsCaption = "Options";
+  MenuItem MnuExactSwitching{"Exact switching"};  // checked: S.Exact.Enabled
 
   // "Print" prints the circuit report with the analysis last shown; the application supplies it.
   std::function<void()> PrintReport;
@@ -177,6 +186,10 @@ class FrmScoop {
   void MnuExportTracesClick();
   void MnuPrintClick();
   void MnuDumpClick();
+  // "Exact switching": toggles the option and keeps it in the preferences.
+  void MnuExactSwitchingClick();
+  // The option without touching the preferences (cirvo-cli).
+  void SetExactSwitching(bool on);
 
   // Reads back what the engine changed in C (the view calls it before mirroring the widgets
   // from inside a pass).

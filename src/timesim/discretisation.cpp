@@ -42,14 +42,14 @@ int ScaleOutputs(Model& m, ScopeEngine& s, int slot) {
   return 0;
 }
 
-// PhiSum := e^(A q) - I by its Taylor series; false when it does not converge.
-bool SumTransition(const Model& m, ScopeEngine& s) {
+}  // namespace
+
+bool SumTransition(const Model& m, double q, PhiMatrix& phiSum) {
   const int n = m.StateCount;
-  const double q = m.TimeScale * s.TimeStep;
-  std::array<std::array<double, kMaxStates + 1>, kMaxStates + 1> term{}, next{};
+  PhiMatrix term{}, next{};
   for (int i = 1; i <= n; ++i) {
     term[size_t(i)][size_t(i)] = 1;
-    for (int j = 1; j <= n; ++j) s.PhiSum[size_t(i)][size_t(j)] = 0;
+    for (int j = 1; j <= n; ++j) phiSum[size_t(i)][size_t(j)] = 0;
   }
   double norm = 1;
   for (int k = 1; norm > 0.00001 && n > 0; ++k) {
@@ -65,7 +65,7 @@ bool SumTransition(const Model& m, ScopeEngine& s) {
     for (int i = 1; i <= n; ++i) {
       for (int j = 1; j <= n; ++j) {
         term[size_t(i)][size_t(j)] = next[size_t(i)][size_t(j)];
-        s.PhiSum[size_t(i)][size_t(j)] += next[size_t(i)][size_t(j)];
+        phiSum[size_t(i)][size_t(j)] += next[size_t(i)][size_t(j)];
         norm += std::fabs(next[size_t(i)][size_t(j)]);
       }
     }
@@ -74,8 +74,6 @@ bool SumTransition(const Model& m, ScopeEngine& s) {
   }
   return true;
 }
-
-}  // namespace
 
 double Fraction(double x) {
   return x - std::floor(x);
@@ -143,7 +141,7 @@ void ExpDeltaT(Model& m, ScopeEngine& s, ScopeControls& c) {
   const int failing = ScaleOutputs(m, s, slot);
   if (failing == 0) {
     // 10. Transition matrix.
-    if (!SumTransition(m, s)) s.SettingsError = 1;
+    if (!SumTransition(m, m.TimeScale * s.TimeStep, s.PhiSum)) s.SettingsError = 1;
     // 11. Input matrix through the elimination: Gamma = (e^(A h) - I) A^-1 B.
     if (s.SettingsError == 0) {
       const int n = m.StateCount;

@@ -21,6 +21,12 @@ inline double Mat(const Model& m, const ScopeEngine& s, int row) {
   return sum;
 }
 
+// PhiSum := e^(A q) - I of ABCD's state block by its Taylor series, q in scaled time (TimeScale
+// times seconds). False when the series does not converge: the step is too long for the
+// circuit's fastest time constant.
+using PhiMatrix = std::array<std::array<double, kMaxStates + 1>, kMaxStates + 1>;
+bool SumTransition(const Model& m, double q, PhiMatrix& phiSum);
+
 // Forgets every cached configuration.
 void ResetCache(Model& m);
 

@@ -22,6 +22,7 @@
 
 #include "model/model.h"
 #include "sources/generator_kind.h"
+#include "timesim/exact_switching.h"
 
 namespace cirvo {
 
@@ -105,6 +106,9 @@ struct ScopeEngine {
   // SwitchTimer[t][e], t 1..3, events 0..7; entry 8 stays 0 and ends every list.
   std::array<std::array<double, 9>, 4> SwitchTimer{};
   std::array<int16_t, 4> TimerIndex{};
+
+  // --- "Exact switching" (off: the ordinary rule, untouched) ---
+  ExactSwitchingState Exact;
 };
 
 // Fills SineTable (the window does this when it loads; tests call it too).

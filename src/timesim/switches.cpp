@@ -37,35 +37,9 @@ bool TimerSwitchOn(const Model& m, ScopeEngine& s, int timer) {
 
 bool SwitchOn(Model& m, ScopeEngine& s, const SwitchEntry& e, bool wasOn) {
   const double v = RowValue(m, s, e.Dr);
-  switch (e.T) {
-    case kSwitchPulsedP:
-      return v > 0;
-    case kSwitchPulsedN:
-      return v < 0;
-    case kSwitchGated:
-      return v > 0.5 && (wasOn || RowValue(m, s, e.Pu) > 0);
-    case kSwitchManual:
-      return m.ManualSwitch != 0;
-    case kSwitchPlainDiode:
-      return v > 0;
-    case kSwitchBreakdown:
-      return std::fabs(v) > (wasOn ? e.Sat1 : e.Aux);
-    case kSwitchPhaseT: {
-      const double slot = std::fmod(RoundHalfEven(s.PhasePos - e.Pu + 12), 12.0);
-      return v > 0 && (wasOn || slot < m.PhaseSetting);
-    }
-    case kSwitchPhaseD:
-      return std::floor(s.PhasePos) == Sign(v);
-    case kSwitchPhaseQ: {
-      double d = s.PhasePos - e.Pu;
-      if (d < 0) d += 12;
-      return d < m.PhaseSetting;
-    }
-    case kSwitchTimer:
-      return TimerSwitchOn(m, s, e.Pu);
-    default:
-      return false;
-  }
+  const double gate = e.T == kSwitchGated ? RowValue(m, s, e.Pu) : 0;
+  const bool timerOn = e.T == kSwitchTimer && TimerSwitchOn(m, s, e.Pu);
+  return SwitchRuleOn(m, s, e, v, gate, wasOn, timerOn);
 }
 
 // Builds the present configuration into the least used slot. False (and no key) on failure.
@@ -98,6 +72,68 @@ bool BuildConfiguration(Model& m, ScopeEngine& s, ScopeControls& c) {
 
 }  // namespace
 
+bool SwitchRuleOn(const Model& m, const ScopeEngine& s, const SwitchEntry& e, double v, double gate,
+                  bool wasOn, bool timerOn) {
+  switch (e.T) {
+    case kSwitchPulsedP:
+      return v > 0;
+    case kSwitchPulsedN:
+      return v < 0;
+    case kSwitchGated:
+      return v > 0.5 && (wasOn || gate > 0);
+    case kSwitchManual:
+      return m.ManualSwitch != 0;
+    case kSwitchPlainDiode:
+      return v > 0;
+    case kSwitchBreakdown:
+      return std::fabs(v) > (wasOn ? e.Sat1 : e.Aux);
+    case kSwitchPhaseT: {
+      const double slot = std::fmod(RoundHalfEven(s.PhasePos - e.Pu + 12), 12.0);
+      return v > 0 && (wasOn || slot < m.PhaseSetting);
+    }
+    case kSwitchPhaseD:
+      return std::floor(s.PhasePos) == Sign(v);
+    case kSwitchPhaseQ: {
+      double d = s.PhasePos - e.Pu;
+      if (d < 0) d += 12;
+      return d < m.PhaseSetting;
+    }
+    case kSwitchTimer:
+      return timerOn;
+    default:
+      return false;
+  }
+}
+
+int32_t ApplyCoupledDiodes(const Model& m, int32_t state, int32_t previous) {
+  // Coupled diodes follow the P, N and Q switches that changed.
+  const int32_t changed = (state ^ previous) & m.PulsedBits;
+  if (changed == 0) return state;
+  for (int k = 1; k <= m.SwitchCount; ++k) {
+    const int32_t bit = int32_t(1) << (k - 1);
+    if ((changed & bit) == 0) continue;
+    const int32_t coupled = m.SwitchTable[size_t(k)].Dio;
+    if ((state & bit) != 0) {
+      state &= ~coupled;  // forced off
+    } else {
+      state |= coupled;  // forced on, to carry the current on
+    }
+  }
+  return state;
+}
+
+void SelectConfiguration(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen) {
+  for (int k = kCacheSlots - 1; k >= 0; --k) {
+    if (m.CacheKey[size_t(k)] == m.SwitchState) {
+      m.CacheSlot = int16_t(k);
+      return;
+    }
+  }
+
+  if (m.Prefs[6] != 0) screen.Line(s.BeamX, 90, s.BeamX, 150, kBlack);
+  BuildConfiguration(m, s, c);
+}
+
 void EvaluateSwitches(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen) {
   m.SwitchState = 0;
   if (m.CacheAge[size_t(m.CacheSlot)] < 32000) ++m.CacheAge[size_t(m.CacheSlot)];
@@ -108,30 +144,8 @@ void EvaluateSwitches(Model& m, ScopeEngine& s, ScopeControls& c, Surface& scree
     if (SwitchOn(m, s, m.SwitchTable[size_t(k)], (previous & bit) != 0)) m.SwitchState |= bit;
   }
 
-  // Coupled diodes follow the P, N and Q switches that changed.
-  const int32_t changed = (m.SwitchState ^ previous) & m.PulsedBits;
-  if (changed != 0) {
-    for (int k = 1; k <= m.SwitchCount; ++k) {
-      const int32_t bit = int32_t(1) << (k - 1);
-      if ((changed & bit) == 0) continue;
-      const int32_t coupled = m.SwitchTable[size_t(k)].Dio;
-      if ((m.SwitchState & bit) != 0) {
-        m.SwitchState &= ~coupled;  // forced off
-      } else {
-        m.SwitchState |= coupled;  // forced on, to carry the current on
-      }
-    }
-  }
-
-  for (int k = kCacheSlots - 1; k >= 0; --k) {
-    if (m.CacheKey[size_t(k)] == m.SwitchState) {
-      m.CacheSlot = int16_t(k);
-      return;
-    }
-  }
-
-  if (m.Prefs[6] != 0) screen.Line(s.BeamX, 90, s.BeamX, 150, kBlack);
-  BuildConfiguration(m, s, c);
+  m.SwitchState = ApplyCoupledDiodes(m, m.SwitchState, previous);
+  SelectConfiguration(m, s, c, screen);
 }
 
 void ReadSwitchTimers(const Model& m, ScopeEngine& s) {

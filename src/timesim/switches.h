@@ -14,6 +14,17 @@ namespace cirvo {
 // StatusCode says why (kStatusSwitchStepTooLong when its series does not converge).
 void EvaluateSwitches(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen);
 
+// The switch rule of entry e: v is its driving quantity, gate the gate probe (type G), wasOn
+// its state in the configuration in use, timerOn the state of its timer (type ST).
+bool SwitchRuleOn(const Model& m, const ScopeEngine& s, const SwitchEntry& e, double v, double gate,
+                  bool wasOn, bool timerOn);
+
+// state with the coupled diodes of the P, N and Q switches that changed since previous.
+int32_t ApplyCoupledDiodes(const Model& m, int32_t state, int32_t previous);
+
+// Selects the cached slot of m.SwitchState or builds it into the least used slot.
+void SelectConfiguration(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen);
+
 // Reads the three timer texts (SweepSettings 22..24) into SwitchTimer and rewinds the timers.
 void ReadSwitchTimers(const Model& m, ScopeEngine& s);
 

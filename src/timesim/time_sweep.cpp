@@ -6,6 +6,7 @@
 #include "model/notation.h"
 #include "model/status.h"
 #include "timesim/discretisation.h"
+#include "timesim/exact_switching.h"
 #include "timesim/generator_eval.h"
 #include "timesim/switches.h"
 #include "timesim/trace_sink.h"
@@ -74,11 +75,17 @@ void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
 bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
                      TraceSink* stepSink) {
   ++s.StepsDone;
-  if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
-  if (m.StatusCode != 0) return false;
-  if (stepSink) stepSink->Step(m, s);
   const int n = m.StateCount;
-  for (int i = 1; i <= n; ++i) s.NewState[size_t(i)] = Mat(m, s, i);
+  if (s.Exact.Enabled && m.SwitchCount > 0) {
+    // The previous step's end has already switched for these states and inputs.
+    if (stepSink) stepSink->Step(m, s);
+    if (!ExactSwitchingStep(m, s, c, screen)) return false;
+  } else {
+    if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
+    if (m.StatusCode != 0) return false;
+    if (stepSink) stepSink->Step(m, s);
+    for (int i = 1; i <= n; ++i) s.NewState[size_t(i)] = Mat(m, s, i);
+  }
   if (m.HasLimit) {
     for (int i = 1; i <= n; ++i) {
       const double limit = m.StateLimit[size_t(i)];
@@ -103,6 +110,7 @@ bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen
       return false;
     }
   }
+  if (s.Exact.Enabled && m.SwitchCount > 0) return ExactSwitchingAtStepEnd(m, s, c, screen);
   return true;
 }
 

@@ -301,6 +301,27 @@ TEST_F(ScopeViewTest, DumpMenuFollowsTheDebugPreference) {
   EXPECT_EQ(printed, 1);
 }
 
+// The Options menu's check item follows the option, and the option outlives the window in the
+// preferences.
+TEST_F(ScopeViewTest, ExactSwitchingIsACheckItemOfTheOptionsMenu) {
+  ScopeView& view = ShowTime("bridge_rectifier.ckt");
+  QAction* item = view.MnuExactSwitching();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text().toStdString(), "Exact switching");
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_FALSE(view.Core().S.Exact.Enabled);
+  item->trigger();
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_TRUE(view.Core().S.Exact.Enabled);
+  EXPECT_EQ(host_.GetSetting(FrmScoop::kPrefsApp, FrmScoop::kPrefsSection,
+                             FrmScoop::kExactSwitchingKey, ""),
+            "1");
+  item->trigger();
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_FALSE(view.Core().S.Exact.Enabled);
+}
+
 // Through the circuit window's Sweep menu: "Time", "New Sweep", "Repeat", "Back to Circuit";
 // the circuit window's status line then says why the sweep ended.
 TEST(ScopeViewMenuTest, BackToCircuitDuringRepeatShowsSweepStopped) {

@@ -12,8 +12,9 @@ namespace {
 // Netlist kinds (NetRow::Ty) that have a SPICE element here; the tree choice turns R, C, L
 // into their tree kinds 4, 2, 3.
 constexpr int kTyControlledVoltage = 0, kTyVoltageSource = 1, kTyTreeCapacitor = 2,
-              kTyTreeInductor = 3, kTyTreeResistor = 4, kTyResistor = 7, kTyCapacitor = 8,
-              kTyInductor = 9, kTyCurrentSource = 10, kTyControlledCurrent = 11;
+              kTyTreeInductor = 3, kTyTreeResistor = 4, kTyTreeDiode = 5, kTyDiode = 6,
+              kTyResistor = 7, kTyCapacitor = 8, kTyInductor = 9, kTyCurrentSource = 10,
+              kTyControlledCurrent = 11;
 
 std::string Node(int n) {
   return n == 0 ? "0" : "n" + std::to_string(n);
@@ -73,6 +74,8 @@ std::string SpiceNetlist(const Model& m, const std::vector<std::string>& sourceS
     switch (row.Ty) {
       case kTyResistor:
       case kTyTreeResistor:
+      case kTyTreeDiode:  // a diode or switch: the resistor it is in the present configuration
+      case kTyDiode:
         out << 'R' << id << ' ' << a << ' ' << b << ' ' << value << '\n';
         break;
       case kTyCapacitor:

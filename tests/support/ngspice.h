@@ -19,8 +19,9 @@ constexpr const char* kNgspiceMissing =
 bool NgspiceInstalled();
 
 // The circuit of m's netlist, as the analysis left it, as SPICE element lines with the element
-// values the program holds (ElemValue, single precision). Node k is "n<k>", node 0 is ground.
-// Input i's source gets sourceSpec[i - 1] after its nodes ("DC 0 AC 1", "PWL(...)").
+// values the program holds (ElemValue, single precision); a diode or switch is the resistor
+// "R<row>" of its present configuration, for a caller to replace. Node k is "n<k>", node 0 is
+// ground. Input i's source gets sourceSpec[i - 1] after its nodes ("DC 0 AC 1", "PWL(...)").
 // probeVectors receives the ngspice expression of each output 1..ProbeCount: the voltage
 // V(Node1) - V(Node2) of the probed element, or its current from Node1 to Node2 (through a
 // 0 V sense source in series). Returns "" and sets why when an element has no SPICE form here.
