@@ -57,7 +57,7 @@ max_len_of() {
   case "$1" in
     notation_fuzz) echo 256 ;;
     pbm_fuzz) echo 4096 ;;
-    clipboard_*) echo 4096 ;;  # a paste takes at most 100 rows
+    clipboard_* | freq_*) echo 4096 ;;  # a paste takes at most 100 rows
     library_* | wave_*) echo 8192 ;;
     *) echo 32768 ;;
   esac
