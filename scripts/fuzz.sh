@@ -14,7 +14,7 @@
 #   bash scripts/fuzz.sh 5                # the short pass of CI
 #   FUZZ_CORES=6 nice -n 10 bash scripts/fuzz.sh 3600   # the long campaign (see the README)
 #   FUZZ_TARGETS="notation_fuzz circuit_read_fuzz" bash scripts/fuzz.sh 30
-# Each run's log is build-fuzz/logs/<target>.<core>.<seconds>.log; the summary gives per target
+# Each run's log is build-fuzz/logs/<target>.<core>-<piece>.<seconds>.log; the summary gives per target
 # the executions, executions per second of one core and per second of processor time it was
 # given (the two differ on a busy machine), and libFuzzer's final coverage (cov: edges, ft:
 # features).
@@ -57,7 +57,7 @@ max_len_of() {
   case "$1" in
     notation_fuzz) echo 256 ;;
     pbm_fuzz) echo 4096 ;;
-    clipboard_*) echo 4096 ;;  # a paste takes at most 100 rows
+    clipboard_* | freq_*) echo 4096 ;;  # a paste takes at most 100 rows
     library_* | wave_*) echo 8192 ;;
     *) echo 32768 ;;
   esac
@@ -122,13 +122,15 @@ for t in $targets; do mkdir -p "$build_dir/corpus/$t" "fuzz/corpus/$t"; done
 
 # One core: its pieces one after another. A target that failed is not run again.
 run_core() {
-  local c=$1 item t secs log status
+  local c=$1 item t secs log status piece=0
   for item in ${plan[c]:-}; do
+    piece=$((piece + 1))
     t=${item%%:*}
     secs=${item##*:}
     [ "$secs" -ge 1 ] || continue
     if compgen -G "$logs/$t.*.failed" >/dev/null; then continue; fi
-    log=$logs/$t.$c.$secs.log
+    # One log per piece: a core may run two pieces of one target.
+    log=$logs/$t.$c-$piece.$secs.log
     status=0
     local dict_args=()
     local dict

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace cirvo {
 namespace {
@@ -49,6 +50,14 @@ void DirectResponse::Prepare(const Model& m, int inputColumn, int outputs) {
   // row and column. The states of a stiff circuit differ by many decades in scale, and an
   // orthogonal reduction of the unbalanced matrix would smear the rounding of its large
   // entries over the small ones.
+  a0_ = h_;
+  b0_ = b_;
+  c0_ = c_;
+  for (int i = 0; i < n; ++i) {
+    s_[i] = 1;
+    q_[i].fill(0);
+    q_[i][i] = 1;
+  }
   Balance();
 
   // Householder: for column k, the reflection P = I - 2vv' maps rows k+1..n-1 of that column
@@ -94,9 +103,21 @@ void DirectResponse::Prepare(const Model& m, int inputColumn, int outputs) {
       t *= beta;
       for (int i = k + 1; i < n; ++i) c_[j][i] -= t * v[i];
     }
+    for (int row = 0; row < n; ++row) {
+      double t = 0;
+      for (int i = k + 1; i < n; ++i) t += q_[row][i] * v[i];
+      t *= beta;
+      for (int i = k + 1; i < n; ++i) q_[row][i] -= t * v[i];
+    }
     // The column below the subdiagonal is zero by construction.
     h_[k + 1][k] = alpha * scale;
     for (int i = k + 2; i < n; ++i) h_[i][k] = 0;
+  }
+  hNorm_ = 0;
+  for (int i = 0; i < n; ++i) {
+    double sum = 0;
+    for (int l = 0; l < n; ++l) sum += std::fabs(h_[i][l]);
+    hNorm_ = std::max(hNorm_, sum);
   }
 }
 
@@ -131,6 +152,7 @@ void DirectResponse::Balance() {
         for (int l = 0; l < n; ++l) h_[i][l] /= f;
         for (int l = 0; l < n; ++l) h_[l][i] *= f;
         b_[i] /= f;
+        s_[i] *= f;
         for (int j = 1; j <= outputs_; ++j) c_[j][i] *= f;
       }
     }
@@ -140,36 +162,90 @@ void DirectResponse::Balance() {
 void DirectResponse::Evaluate(double w, std::array<Complex, kOutputs>& t) const {
   const int n = n_;
   std::array<std::array<Complex, kMaxStates>, kMaxStates> a;
-  std::array<Complex, kMaxStates> x;
-  // a = jwI - H, upper Hessenberg; x starts as the right-hand side Q'b.
+  // a = jwI - H, upper Hessenberg, reduced to upper triangular in place; the row exchanges and
+  // multipliers are kept to solve a second right-hand side.
   for (int i = 0; i < n; ++i) {
     for (int l = (i > 0 ? i - 1 : 0); l < n; ++l) a[i][l] = Complex(-h_[i][l], 0);
     a[i][i] += Complex(0, w);
-    x[i] = Complex(b_[i], 0);
   }
+  const double zeroPivot =
+      std::max(std::numeric_limits<double>::epsilon() * (hNorm_ + std::fabs(w)), 1e-300);
+  std::array<bool, kMaxStates> swapped{};
+  std::array<Complex, kMaxStates> factor{};
   // Elimination of the subdiagonal, choosing the larger of the two candidate pivots.
   for (int k = 0; k + 1 < n; ++k) {
     if (Size(a[k + 1][k]) > Size(a[k][k])) {
       for (int l = k; l < n; ++l) std::swap(a[k][l], a[k + 1][l]);
-      std::swap(x[k], x[k + 1]);
+      swapped[k] = true;
     }
     if (a[k + 1][k] == Complex(0, 0)) continue;
-    const Complex f = Divide(a[k + 1][k], a[k][k]);
-    for (int l = k + 1; l < n; ++l) a[k + 1][l] -= Times(f, a[k][l]);
-    x[k + 1] -= Times(f, x[k]);
+    factor[k] = Divide(a[k + 1][k], a[k][k]);
+    for (int l = k + 1; l < n; ++l) a[k + 1][l] -= Times(factor[k], a[k][l]);
   }
-  for (int i = n - 1; i >= 0; --i) {
-    Complex s = x[i];
-    for (int l = i + 1; l < n; ++l) s -= Times(a[i][l], x[l]);
-    // A pivot of exactly zero (w on an undamped pole) gives a very large, finite value, as the
-    // coefficient path's stand-in for a zero denominator does.
-    Complex pivot = a[i][i] == Complex(0, 0) ? Complex(1e-300, 0) : a[i][i];
-    x[i] = Divide(s, pivot);
+  auto solve = [&](std::array<Complex, kMaxStates>& x) {
+    for (int k = 0; k + 1 < n; ++k) {
+      if (swapped[k]) std::swap(x[k], x[k + 1]);
+      x[k + 1] -= Times(factor[k], x[k]);
+    }
+    for (int i = n - 1; i >= 0; --i) {
+      Complex s = x[i];
+      for (int l = i + 1; l < n; ++l) s -= Times(a[i][l], x[l]);
+      // A pivot of exactly zero (w on an undamped pole) gives a very large, finite value, as
+      // the coefficient path's stand-in for a zero denominator does: the pivot becomes the
+      // rounding of the matrix, not a fixed tiny number that any state would overflow over.
+      Complex pivot = a[i][i] == Complex(0, 0) ? Complex(zeroPivot, 0) : a[i][i];
+      x[i] = Divide(s, pivot);
+    }
+  };
+  // Back to the model's states: x = S Q y.
+  auto toStates = [&](const std::array<Complex, kMaxStates>& y,
+                      std::array<Complex, kMaxStates>& x) {
+    for (int i = 0; i < n; ++i) {
+      Complex s(0, 0);
+      for (int l = 0; l < n; ++l) s += q_[i][l] * y[l];
+      x[i] = s_[i] * s;
+    }
+  };
+
+  std::array<Complex, kMaxStates> y, x;
+  for (int i = 0; i < n; ++i) y[i] = Complex(b_[i], 0);
+  solve(y);
+  toStates(y, x);
+
+  // One step of refinement: r = b - (jwI - A) x in extended precision, taken into the reduced
+  // basis (Q' S^-1 r) and solved with the same elimination.
+  using Wide = std::complex<long double>;
+  std::array<Complex, kMaxStates> r, z;
+  bool finite = true;
+  for (int i = 0; i < n; ++i) {
+    Wide s((long double)b0_[i], 0);
+    s -= Wide(0, w) * Wide(x[i].real(), x[i].imag());
+    for (int l = 0; l < n; ++l) s += (long double)a0_[i][l] * Wide(x[l].real(), x[l].imag());
+    r[i] = Complex(double(s.real() / s_[i]), double(s.imag() / s_[i]));
+    finite = finite && std::isfinite(r[i].real()) && std::isfinite(r[i].imag());
   }
+  if (finite) {
+    for (int i = 0; i < n; ++i) {
+      Complex s(0, 0);
+      for (int l = 0; l < n; ++l) s += q_[l][i] * r[l];
+      z[i] = s;
+    }
+    solve(z);
+    std::array<Complex, kMaxStates> dx;
+    toStates(z, dx);
+    bool usable = true;
+    for (int i = 0; i < n; ++i)
+      usable = usable && std::isfinite(dx[i].real()) && std::isfinite(dx[i].imag());
+    if (usable)
+      for (int i = 0; i < n; ++i) x[i] += dx[i];
+  }
+
   for (int j = 1; j <= outputs_; ++j) {
-    Complex y(d_[j], 0);
-    for (int l = 0; l < n; ++l) y += c_[j][l] * x[l];
-    t[j] = y;
+    Wide sum((long double)d_[j], 0);
+    // A state the output does not read adds nothing, however large it is.
+    for (int l = 0; l < n; ++l)
+      if (c0_[j][l] != 0) sum += (long double)c0_[j][l] * Wide(x[l].real(), x[l].imag());
+    t[j] = Complex(double(sum.real()), double(sum.imag()));
   }
 }
 

@@ -21,7 +21,11 @@ class DirectResponse {
   void Prepare(const Model& m, int inputColumn, int outputs);
 
   // T_j(jw) for j = 1..outputs at the normalised angular frequency w (2 pi f / TimeScale):
-  // one shifted Hessenberg solve (jwI - H) x = Q'b with partial pivoting, O(n^2).
+  // one shifted Hessenberg solve (jwI - H) y = Q'b with partial pivoting, O(n^2), then one
+  // step of refinement in the model's own states: the residual b - (jwI - A) x in extended
+  // precision, solved with the same elimination. The balancing and the change of basis can
+  // leave a state that the source does not reach with a rounding error that a large entry of
+  // C turns into a wrong curve; the refined states are right to the last digits.
   void Evaluate(double w, std::array<std::complex<double>, kOutputs>& t) const;
 
   int States() const { return n_; }
@@ -36,6 +40,14 @@ class DirectResponse {
   std::array<double, kMaxStates> b_{};
   std::array<std::array<double, kMaxStates>, kOutputs> c_{};  // [output][state]
   std::array<double, kOutputs> d_{};
+  double hNorm_ = 0;  // largest row sum of |H|
+  // The model as given, for the refinement: A, b, C; and the way back from the reduced basis,
+  // x = S Q y (S the balancing scales, Q the product of the reflections).
+  std::array<std::array<double, kMaxStates>, kMaxStates> a0_{};
+  std::array<double, kMaxStates> b0_{};
+  std::array<std::array<double, kMaxStates>, kOutputs> c0_{};
+  std::array<double, kMaxStates> s_{};
+  std::array<std::array<double, kMaxStates>, kMaxStates> q_{};  // [row][column]
 };
 
 }  // namespace cirvo

@@ -2,7 +2,9 @@
 // options, generators, sweep settings and subcircuits) through the analysis chain, one pass of
 // the scope window's time sweep and one frequency sweep. Every circuit must end with a status
 // code or with finite states and finite frequency curves, without a crash or a hang; the
-// sanitizer build checks every index on the way.
+// sanitizer build checks every index on the way. At every swept frequency the curves computed
+// directly from the state-space model are numbers, and where the coefficients pass their check
+// the two paths agree (or an extended-precision solve shows the coefficients are the ones off).
 //
 // CIRVO_SOAK_COUNT sets the number of circuits (default 2000), CIRVO_SOAK_SEED the first seed,
 // for a longer local soak: CIRVO_SOAK_COUNT=100000 ./cirvo_tests --gtest_filter='RandomSoak*'
@@ -10,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,15 +29,17 @@
 #include "files/circuit_file.h"
 #include "files/startup.h"
 #include "freq/coefficients.h"
+#include "freq/direct_response.h"
 #include "freq/freq_state.h"
 #include "freq/frequency_sweep.h"
 #include "model/notation.h"
 #include "model/status.h"
-#include "support/fake_host.h"
-#include "support/recording_surface.h"
 #include "scope/frm_scoop.h"
 #include "sources/gen_catalogue.h"
 #include "support/circuit_builder.h"
+#include "support/extended_response.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 
 namespace cirvo {
 namespace {
@@ -323,6 +329,9 @@ std::string Describe(const Model& m) {
 struct Outcome {
   std::map<int, int> analysis, time, freq;
   int timePasses = 0, freqSweeps = 0;
+  int directSweeps = 0;     // sweeps whose curves came from the state-space model
+  int directPoints = 0;     // points compared between the two paths
+  int coefficientsOff = 0;  // of them, where the coefficients were the ones off
 };
 
 // One circuit: analysis, a pass of the time sweep through the scope window, a frequency sweep.
@@ -398,6 +407,31 @@ void Soak(uint32_t seed, const GenCatalogue& cat, const Model& start, FakeHost& 
       ASSERT_FALSE(std::isnan(p.Phase[size_t(j)])) << "seed " << seed << " output " << j;
     }
   }
+
+  // The direct path at the swept frequencies, against the coefficients where they passed.
+  if (f->CurvesDirect) ++out.directSweeps;
+  const int outputs = std::min<int>(m->ProbeCount, kFreqOutputs - 1);
+  DirectResponse direct;
+  direct.Prepare(*m, f->InputColumn, outputs);
+  for (const FreqState::SweptPoint& p : f->SweptPoints) {
+    const double w = p.FreqHz * 2 * 3.14159265358979323846 / m->TimeScale;
+    std::array<std::complex<double>, kFreqOutputs> t{}, window{};
+    direct.Evaluate(w, t);
+    Sanalyze(*m, *f, w);
+    for (int j = 1; j <= outputs; ++j) window[size_t(j)] = {f->Re[size_t(j)], f->Im[size_t(j)]};
+    ++out.directPoints;
+    if (f->CurvesDirect) {
+      for (int j = 1; j <= outputs; ++j) {
+        ASSERT_FALSE(std::isnan(t[size_t(j)].real()) || std::isnan(t[size_t(j)].imag()))
+            << "seed " << seed << " output " << j << " at " << p.FreqHz << " Hz";
+        ASSERT_EQ(window[size_t(j)], t[size_t(j)]) << "seed " << seed;
+      }
+      continue;
+    }
+    const std::string fault = test::CompareWithCoefficients(*m, f->InputColumn, outputs, w, t,
+                                                            window, &out.coefficientsOff);
+    ASSERT_EQ(fault, "") << "seed " << seed << " at " << p.FreqHz << " Hz" << Describe(*analysed);
+  }
 }
 
 TEST(RandomSoak, RandomCircuitsEndWithAStatusOrFiniteSweeps) {
@@ -426,10 +460,15 @@ TEST(RandomSoak, RandomCircuitsEndWithAStatusOrFiniteSweeps) {
   print("frequency status", out.freq);
   std::printf("time passes %d, frequency sweeps %d of %d circuits\n", out.timePasses,
               out.freqSweeps, count);
+  std::printf(
+      "curves computed directly in %d sweeps; %d points compared with the coefficients, "
+      "%d where the coefficients were off\n",
+      out.directSweeps, out.directPoints, out.coefficientsOff);
   // The drawings must reach both sweeps often enough to mean something.
   if (count >= 1000) {
     EXPECT_GT(out.timePasses, count / 10);
     EXPECT_GT(out.freqSweeps, count / 20);
+    EXPECT_GT(out.directPoints, out.freqSweeps);
   }
 }
 
