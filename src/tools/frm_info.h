@@ -23,7 +23,14 @@ class FrmInfo {
   struct TextBox {
     std::string Text;  // multi-line ("\n" between lines), vertical scroll bar
     bool Visible = true;
+    bool ReadOnly = false;
+    std::string ToolTip;
   };
+
+  // A description with a line longer than this (the reader takes up to 16 MB without a line
+  // end) cannot be laid out in a text box at once: it is shown broken into pieces of this
+  // length, read-only, and kept as it is.
+  static constexpr size_t kLongestShownLine = 4096;
 
   explicit FrmInfo(Model& m) : M(m) {}
   Model& M;
@@ -54,6 +61,9 @@ class FrmInfo {
   // when a circuit loaded later does (3 characters or more).
   static bool ShowsAtStart(const std::string& info) { return info.size() > 5; }
   static bool ShowsAfterLoad(const std::string& info) { return info.size() >= 3; }
+  // The text with every line longer than kLongestShownLine broken ("\n") into pieces of that
+  // length; the same text when no line is that long.
+  static std::string BrokenForShow(const std::string& info, bool& broken);
 
  private:
   void Show(bool modal);
