@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/checked_index.h"
 #include "model/notation.h"
 #include "sources/gen_catalogue.h"
 #include "timesim/discretisation.h"
@@ -108,8 +109,11 @@ void EvaluateGenerators(Model& m, ScopeEngine& s, Host& host) {
         const size_t t = m.Generators[j].SourceGenKind == kGenWaveFile ? 1 : 2;
         double i = s.WavePeriod[t] != 0 ? 4 + Fraction(s.SimTime / s.WavePeriod[t]) * 480
                                         : s.BeamX / 15.0;  // the wave follows the beam
-        size_t dot = size_t(std::clamp(RoundHalfEven(i), 0.0, double(kWaveDots - 1)));
-        out = m.WaveData[t][dot] * double(s.WaveScale[t]);
+        int64_t dot = 0;
+        if (!CheckedIndex(m, std::clamp(i, 0.0, double(kWaveDots - 1)), 0, kWaveDots - 1, dot,
+                          "wave table position"))
+          break;
+        out = m.WaveData[t][size_t(dot)] * double(s.WaveScale[t]);
         break;
       }
       case kGenSine: {
