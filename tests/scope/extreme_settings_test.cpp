@@ -14,7 +14,7 @@
 #include "freq/frequency_sweep.h"
 #include "model/notation.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
+#include "support/fake_host.h"
 #include "platform/null_surface.h"
 #include "scope/frm_scoop.h"
 
