@@ -54,8 +54,9 @@ InfoView::InfoView(Model& m, QWidget* parent) : QDialog(parent), core_(m) {
   infoField_->setPalette(white);
   view::Place(infoField_, 105, 1800, 4530, 1170);
   // The description is kept in the core as typed; it is taken back only at closing.
-  connect(infoField_, &QPlainTextEdit::textChanged, this,
-          [this] { core_.InfoField.Text = ToStdString(infoField_->toPlainText()); });
+  connect(infoField_, &QPlainTextEdit::textChanged, this, [this] {
+    if (!infoField_->isReadOnly()) core_.InfoField.Text = ToStdString(infoField_->toPlainText());
+  });
   Mirror();
 }
 
@@ -85,6 +86,11 @@ void InfoView::ShowModeless() {
 void InfoView::Mirror() {
   setWindowTitle(ToQString(core_.Caption));
   view::SetCaption(vers_, core_.Vers.Caption);
+  infoField_->setReadOnly(core_.InfoField.ReadOnly);
+  infoField_->setToolTip(ToQString(core_.InfoField.ToolTip));
+  // Looking for word boundaries in a long run of letters costs time growing with its square.
+  infoField_->setWordWrapMode(core_.InfoField.ReadOnly ? QTextOption::WrapAnywhere
+                                                       : QTextOption::WrapAtWordBoundaryOrAnywhere);
   view::SetText(infoField_, core_.InfoField.Text);
 }
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "main_window_view.h"
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
   // The tables are large; they live on the heap for the whole run.
   auto model = std::make_unique<cirvo::Model>();
   cirvo::QtHost host;
+  // The arguments Qt left (its own options taken out), as bytes: a file manager may pass a
+  // file name that is not valid UTF-8.
+  host.SetArguments(std::vector<std::string>(argv + 1, argv + argc));
   cirvo::MainWindowView window(*model, host);
   window.Start();
   window.show();

@@ -22,7 +22,9 @@
 #include <QTime>
 #include <QUrl>
 #include <chrono>
+#include <cstdio>
 
+#include "platform/safe_file_writer.h"
 #include "printer_surface.h"
 #include "qt_text.h"
 
@@ -64,20 +66,51 @@ void QtHost::SetParentWindow(QWidget* window) {
 
 // --- settings: application -> QSettings application name, section -> group ---
 
+std::string QtHost::SettingsFile(const std::string& app) {
+  // The folder QSettings keeps user files in (its set path, or the configuration folder), as it
+  // names a file nobody has, so that nothing but a missing file is read for it.
+  const QSettings probe(QSettings::NativeFormat, QSettings::UserScope,
+                        "cirvo-settings-folder-probe", "probe");
+  const QString folder = QFileInfo(QFileInfo(probe.fileName()).absolutePath()).absolutePath();
+  return QFile::encodeName(folder).toStdString() + "/Cirvo/" + app + ".conf";
+}
+
+bool QtHost::SettingsFileUsable(const std::string& app) {
+  const std::string file = SettingsFile(app);
+  if (IsRegularFileOrAbsent(file)) return true;
+  if (!settingsWarned_)
+    std::fprintf(stderr, "cirvo: %s is not a regular file; settings are neither read nor saved\n",
+                 file.c_str());
+  settingsWarned_ = true;
+  return false;
+}
+
+// The one settings file, named outright: QSettings' fallbacks (organisation and system files)
+// would be read too, unchecked. Values that are not valid UTF-8 (file names) are kept as bytes.
 std::string QtHost::GetSetting(const std::string& app, const std::string& section,
                                const std::string& key, const std::string& fallback) {
-  QSettings settings("Cirvo", ToQString(app));
+  if (!SettingsFileUsable(app)) return fallback;
+  QSettings settings(QFile::decodeName(QByteArray::fromStdString(SettingsFile(app))),
+                     QSettings::IniFormat);
   settings.beginGroup(ToQString(section));
   const QString k = ToQString(key);
   if (!settings.contains(k)) return fallback;
-  return ToStdString(settings.value(k).toString());
+  const QVariant value = settings.value(k);
+  if (value.typeId() == QMetaType::QByteArray) return value.toByteArray().toStdString();
+  return ToStdString(value.toString());
 }
 
 void QtHost::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                          const std::string& value) {
-  QSettings settings("Cirvo", ToQString(app));
+  if (!SettingsFileUsable(app)) return;
+  QSettings settings(QFile::decodeName(QByteArray::fromStdString(SettingsFile(app))),
+                     QSettings::IniFormat);
   settings.beginGroup(ToQString(section));
-  settings.setValue(ToQString(key), ToQString(value));
+  const QString text = QString::fromUtf8(value.data(), qsizetype(value.size()));
+  if (text.toStdString() == value)
+    settings.setValue(ToQString(key), text);
+  else
+    settings.setValue(ToQString(key), QByteArray::fromStdString(value));
 }
 
 // --- questions and dialogs ---
@@ -138,18 +171,22 @@ MsgResult QtHost::MessageBox(const std::string& text, const std::string& title, 
 }
 
 std::optional<std::string> QtHost::FileDialog(const FileDialogRequest& request) {
-  QFileDialog dialog(parent_.data(), ToQString(request.Title), ToQString(request.StartFolder));
+  // File names are the operating system's bytes: decoded and encoded as Qt does for files.
+  auto name = [](const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+  };
+  QFileDialog dialog(parent_.data(), ToQString(request.Title), name(request.StartFolder));
   dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!request.Filter.empty()) dialog.setNameFilter(ToQString(QtFileFilter(request.Filter)));
   std::string ext = request.DefaultExt;
   while (!ext.empty() && ext.front() == '.') ext.erase(ext.begin());
   if (!ext.empty()) dialog.setDefaultSuffix(ToQString(ext));
-  if (!request.FileName.empty()) dialog.selectFile(ToQString(request.FileName));
+  if (!request.FileName.empty()) dialog.selectFile(name(request.FileName));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
-  return ToStdString(chosen.first());
+  return QFile::encodeName(chosen.first()).toStdString();
 }
 
 // --- clipboard ---
@@ -316,9 +353,15 @@ std::string QtHost::ProgramPath() {
 }
 
 std::string QtHost::CommandLine() {
-  QStringList args = QCoreApplication::arguments();
-  if (!args.isEmpty()) args.removeFirst();
-  return ToStdString(args.join(' '));
+  std::vector<std::string> args = arguments_;
+  if (args.empty()) {
+    QStringList decoded = QCoreApplication::arguments();
+    if (!decoded.isEmpty()) decoded.removeFirst();
+    for (const QString& a : decoded) args.push_back(QFile::encodeName(a).toStdString());
+  }
+  std::string line;
+  for (const std::string& a : args) line += (line.empty() ? "" : " ") + a;
+  return line;
 }
 
 std::string QtHost::UserDataFolder() {

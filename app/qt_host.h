@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -34,6 +35,11 @@ class QtHost : public Host {
   void SetHelpFolder(const std::string& folder) { helpFolder_ = folder; }
   // The help window, once opened.
   QTextBrowser* HelpWindow() const;
+  // The program's arguments as the operating system passed them (bytes, not text: a file
+  // name need not be valid UTF-8). Without them CommandLine falls back on Qt's decoded list.
+  void SetArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
+  // The settings file of an application name (the file QSettings uses for it).
+  static std::string SettingsFile(const std::string& app);
 
   std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
                          const std::string& fallback) override;
@@ -68,6 +74,11 @@ class QtHost : public Host {
 
  private:
   std::string HelpIndex();
+  // False (once with a message on stderr) when the settings file is there but is no regular
+  // file: reading a FIFO in its place would hang the program.
+  bool SettingsFileUsable(const std::string& app);
+  std::vector<std::string> arguments_;
+  bool settingsWarned_ = false;
 
   QPointer<QWidget> parent_;
   std::string printToFile_;

@@ -32,8 +32,7 @@ int LoadForCli(Model& m, const std::string& path) {
   m.ProgramFolder = ExecutableFolder();
   ApplyStartDefaults(m);
   m.CircuitPath = path;
-  LoadCircuit(m);
-  return m.StatusCode != 0 ? ReportStatus(m, path) : 0;
+  return LoadCircuit(m) ? 0 : ReportStatus(m, path);
 }
 
 bool ParseSet(const std::string& arg, int& slot, std::string& text) {
@@ -51,6 +50,8 @@ bool ParseSet(const std::string& arg, int& slot, std::string& text) {
 
 int LoadAndAnalyse(Model& m, const std::string& path, const std::vector<std::string>& sets) {
   if (LoadForCli(m, path) != 0) return 1;
+  // The numbering after the load already failed: the analysis would fail the same way.
+  if (m.StatusCode != 0) return ReportStatus(m, path);
   for (const std::string& set : sets) {
     int slot = 0;
     std::string text;

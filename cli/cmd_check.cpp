@@ -55,6 +55,13 @@ int RunCheck(const std::vector<std::string>& args) {
   }
   Model m;
   if (LoadForCli(m, args[0]) != 0) return 1;
+  // The file was read; what the numbering after the load found is about the circuit.
+  std::string analysis;
+  if (m.StatusCode != 0) {
+    analysis = StatusLine(m);
+    while (!analysis.empty() && analysis.back() == ' ') analysis.pop_back();
+    ClearStatus(m);
+  }
 
   std::string layout = LayoutOf(args[0]);
   int version = static_cast<int>(LeadingNumber(layout));
@@ -94,6 +101,7 @@ int RunCheck(const std::vector<std::string>& args) {
   std::printf("generators:%s\n", lines.empty() ? " none" : "");
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());
 
+  if (!analysis.empty()) std::printf("analysis: %s\n", analysis.c_str());
   if (m.StatusCode != 0) {
     std::fprintf(stderr, "%s: %s\n", args[0].c_str(), StatusLine(m).c_str());
     return 1;

@@ -2,10 +2,12 @@
 // clipboard as "Cirvo circuit" text, which Paste reads back into the same buffer.
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "analysis/netlist.h"
 #include "editor/frm_main.h"
 #include "model/notation.h"
+#include "model/status.h"
 #include "sources/gen_catalogue.h"
 
 namespace cirvo {
@@ -362,8 +364,19 @@ void FrmMain::EditPaste() {
   if (collision) {
     SetInfo("Try Paste elsewere");
   } else {
+    // A paste is all or nothing: when its rows do not all fit, the circuit stays as it was.
+    const auto before = std::make_unique<Model>(m);
+    m.StatusCode = 0;
     Undo();
-    ReNumber(m, m.CurrentSub);
+    if (m.StatusCode == kStatusTooManyElements) {
+      m = *before;
+      SelectState = 0;
+      RefreshCircuit();
+      SetInfo("Paste does not fit: a circuit holds at most " + std::to_string(kMaxRows) + " rows");
+    } else {
+      if (m.StatusCode == 0) m.StatusCode = before->StatusCode;
+      ReNumber(m, m.CurrentSub);
+    }
   }
   SetArrow();
 }

@@ -508,14 +508,23 @@ CircuitReadResult ReadCircuitText(Model& m, const std::string& data,
   return reader.Read();
 }
 
-void LoadCircuit(Model& m, const FileServices& services) {
+bool LoadCircuit(Model& m, const FileServices& services) {
   FileMenuView* view = services.View;
   if (view) view->CloseSweepWindows();
   std::string data, error;
-  if (!ReadWholeFile(m.CircuitPath, data, error)) return ReadError(m, error);
+  if (!ReadWholeFile(m.CircuitPath, data, error)) {
+    ReadError(m, error);
+    return false;
+  }
   CircuitReadResult result = ReadCircuitText(m, data, m.CircuitPath);
-  if (result.Code == kStatusNotCircuitFile) return SetStatus(m, kStatusNotCircuitFile);
-  if (result.Code != 0) return ReadError(m, result.Error);
+  if (result.Code == kStatusNotCircuitFile) {
+    SetStatus(m, kStatusNotCircuitFile);
+    return false;
+  }
+  if (result.Code != 0) {
+    ReadError(m, result.Error);
+    return false;
+  }
 
   m.CurrentSub = 0;
   m.SelectedRow = 0;  // rows of the former circuit are gone
@@ -530,6 +539,7 @@ void LoadCircuit(Model& m, const FileServices& services) {
   m.VariableElement = 0;
   ReNumber(m, 0);
   if (m.CircuitInfo.size() >= 3 && view && services.WindowPainted) view->ShowCircuitInfo();
+  return true;
 }
 
 }  // namespace cirvo

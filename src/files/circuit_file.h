@@ -55,8 +55,10 @@ void NewCircuit(Model& m, FileMenuView* view = nullptr);
 // Writes the circuit to m.CircuitPath in layout 6. Code 32 on failure.
 void SaveCircuit(Model& m, const FileServices& services = {});
 
-// Reads the circuit from m.CircuitPath. Code 30 or 34 on failure, the circuit unchanged.
-void LoadCircuit(Model& m, const FileServices& services = {});
+// Reads the circuit from m.CircuitPath. False with code 30 or 34 on failure, the circuit
+// unchanged. True when the file was read whole; the renumbering after the read may still
+// set a code of the analysis (such as "Too many nodes"), which is no load failure.
+bool LoadCircuit(Model& m, const FileServices& services = {});
 
 // The generator kind of a source name as the file layout needs it (name made its upper-case
 // first five letters): the data file's names where it was read, the shipped ones elsewhere.

@@ -33,6 +33,16 @@ bool IsExistingFile(const std::string& path) {
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  std::error_code ec;
+  std::string folder = std::filesystem::current_path(ec).string();
+  if (ec || folder.empty()) return path;
+  std::string rest = path;
+  while (rest.size() > 2 && rest.compare(0, 2, "./") == 0) rest.erase(0, 2);
+  return folder + (folder.back() == '/' ? "" : "/") + rest;
+}
+
 std::string RecentKey(int i) {
   return "MRU" + std::to_string(i);
 }
@@ -124,7 +134,9 @@ void MainLoad(FileMenu& files) {
 
   std::string commandLine = host.CommandLine();
   if (commandLine.size() > 5) {
-    m.CircuitPath = commandLine;
+    // A relative name would stay relative in the recent list and in the circuit path (a New
+    // then made "/Untitled.ckt"): it is taken against the folder the program started in.
+    m.CircuitPath = AbsolutePath(commandLine);
     files.MnuFileClick(kFileLoad);
   }
 }

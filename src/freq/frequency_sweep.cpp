@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "freq/coefficients.h"
+#include "model/checked_index.h"
 #include "model/notation.h"
 
 namespace cirvo {
@@ -46,9 +47,12 @@ void DrawPolarAxes(FreqState& f, Surface& plot) {
   PrintAt(plot, 4100, 250, "Im");
 }
 
-void DrawBodeAxes(FreqState& f, Surface& plot, int dbPerDiv, float twipsPerDeg) {
+// Nine divisions of it stay within an int while the axes are labelled.
+constexpr int64_t kMaxDbPerDiv = 100000000;
+
+void DrawBodeAxes(FreqState& f, Surface& plot, int64_t dbPerDiv, float twipsPerDeg) {
   for (int i = 0; i <= 9; ++i) {
-    double label = f.YScale == 1 ? 100 - 10 * i : f.TopDb - i * dbPerDiv;
+    double label = f.YScale == 1 ? 100 - 10 * i : double(f.TopDb - i * dbPerDiv);
     PrintAt(plot, 225, 100 + 300 * i, Num(label));
   }
   for (int y : {3630, 3930, 4230}) {
@@ -182,8 +186,9 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
   if (f.SweepScale == 0 && (to - from) / hzPerLine > 50) hzPerLine = (to - from) / 50;
 
   GetLevel(f);
-  int dbPerDiv = Nearest(LeadingNumber(s[16]));
-  if (dbPerDiv < 1) dbPerDiv = 6;
+  int64_t dbPerDiv = 6;  // also for a setting below 1 or not a number
+  const double dbSetting = LeadingNumber(s[16]);
+  if (dbSetting >= 0.5 && !CheckedIndex(m, dbSetting, 1, kMaxDbPerDiv, dbPerDiv, "dB/div")) return;
   int steps = Nearest(LeadingNumber(s[12]));
   if (f.YScale == 2) steps = 600;
   steps = std::clamp(steps, 100, 1000);

@@ -41,6 +41,7 @@ std::string StatusText(int code) {
     case 34: return "";
     case 41: return "Timebase too long for new switch state";
     case 42: return "Overflow: circuit unstable";
+    case 47: return "Sweep setting out of range:";
     case 100: return "Sweep stopped";
     default: return "Undefined trap" + NumberText(double(code));
   }

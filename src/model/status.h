@@ -41,6 +41,7 @@ enum StatusCodes : int16_t {
   kStatusReadError = 34,
   kStatusSwitchStepTooLong = 41,  // a new switch configuration could not be discretised
   kStatusSweepOverflow = 42,      // the states of a sweep left the range of the numbers
+  kStatusSettingOutOfRange = 47,  // a computed index or position left its range (CheckedIndex)
   kStatusSweepStopped = 100,
 };
 

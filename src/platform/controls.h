@@ -26,6 +26,7 @@ struct TextBox {
   std::string ToolTip{};
   // The logic asks for the keyboard focus; the view gives it and clears this.
   bool FocusRequested = false;
+  bool ReadOnly = false;  // shown and selectable, not editable
 };
 
 struct Label {

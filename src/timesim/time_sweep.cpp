@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/checked_index.h"
 #include "model/notation.h"
 #include "model/status.h"
 #include "timesim/discretisation.h"
@@ -20,13 +21,18 @@ constexpr int kColumn = 15;
 constexpr double kOutputLimit = 500000;
 // States beyond this are an unstable circuit or configuration, not a picture.
 constexpr double kStateLimit = 1e30;
+// Trace positions in twips, far beyond any screen but within an int.
+constexpr int64_t kMaxTraceY = 1000000000;
 
 void Restart(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host) {
   for (int n = 1; n <= m.InputCount; ++n) s.SimVector[size_t(n)] = GeneratorRestartValue(m, s, n);
   for (int k = 1; k <= m.StateCount; ++k)
     s.SimVector[size_t(m.InputCount + k)] = m.StateInit[size_t(k)];
-  for (int o = 1; o <= m.ProbeCount; ++o)
-    s.TraceY[size_t(o)] = int32_t(RoundHalfEven(s.Baseline[size_t(o)]));
+  for (int o = 1; o <= m.ProbeCount; ++o) {
+    int64_t y = 0;
+    if (CheckedIndex(m, s.Baseline[size_t(o)], -kMaxTraceY, kMaxTraceY, y, "trace position"))
+      s.TraceY[size_t(o)] = int32_t(y);
+  }
   ReadSwitchTimers(m, s);
   s.TimerBase = 0;
   s.SimTime = 0;
@@ -60,7 +66,8 @@ void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
     int32_t& last = s.TraceY[size_t(o)];
     stroke.FromY[size_t(o)] = last;
     stroke.ToY[size_t(o)] = yp;
-    last = int32_t(RoundHalfEven(yp));
+    int64_t pos = 0;
+    if (CheckedIndex(m, yp, -kMaxTraceY, kMaxTraceY, pos, "trace position")) last = int32_t(pos);
   }
   sink.Stroke(m, s, stroke);
   s.TraceLastX = s.BeamX;

@@ -14,9 +14,35 @@ bool FrmInfo::SameCircuitAsLoaded() const {
   return M.CircuitInfo == loadedInfo_ && M.CircuitPath == loadedPath_;
 }
 
+std::string FrmInfo::BrokenForShow(const std::string& info, bool& broken) {
+  broken = false;
+  std::string out;
+  size_t lineLength = 0;
+  for (char c : info) {
+    if (c == '\n' || c == '\r') {
+      lineLength = 0;
+    } else if (lineLength == kLongestShownLine) {
+      out += '\n';
+      lineLength = 1;
+      broken = true;
+    } else {
+      ++lineLength;
+    }
+    out += c;
+  }
+  if (!broken) return info;
+  return out;
+}
+
 void FrmInfo::Load() {
   Vers.Caption = kVersionLine;
-  InfoField.Text = M.CircuitInfo;
+  bool broken = false;
+  InfoField.Text = BrokenForShow(M.CircuitInfo, broken);
+  InfoField.ReadOnly = broken;
+  InfoField.ToolTip =
+      broken ? "This description has lines too long to edit here: it is shown broken into "
+               "pieces and kept as it is"
+             : "";
   loadedInfo_ = M.CircuitInfo;
   loadedPath_ = M.CircuitPath;
   Loaded = true;
@@ -25,7 +51,7 @@ void FrmInfo::Load() {
 void FrmInfo::Unload() {
   if (!Loaded) return;
   // The description is not part of what makes a circuit unsaved.
-  if (SameCircuitAsLoaded()) M.CircuitInfo = InfoField.Text;
+  if (SameCircuitAsLoaded() && !InfoField.ReadOnly) M.CircuitInfo = InfoField.Text;
   InfoField.Text.clear();
   Loaded = false;
   Visible = false;

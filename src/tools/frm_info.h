@@ -17,6 +17,11 @@ inline constexpr const char* kVersionLine = "Version 0.1";
 
 class FrmInfo {
  public:
+  // A description with a line longer than this (the reader takes up to 16 MB without a line
+  // end) cannot be laid out in a text box at once: it is shown broken into pieces of this
+  // length, read-only, and kept as it is.
+  static constexpr size_t kLongestShownLine = 4096;
+
   explicit FrmInfo(Model& m) : M(m) {}
   Model& M;
 
@@ -46,6 +51,9 @@ class FrmInfo {
   // when a circuit loaded later does (3 characters or more).
   static bool ShowsAtStart(const std::string& info) { return info.size() > 5; }
   static bool ShowsAfterLoad(const std::string& info) { return info.size() >= 3; }
+  // The text with every line longer than kLongestShownLine broken ("\n") into pieces of that
+  // length; the same text when no line is that long.
+  static std::string BrokenForShow(const std::string& info, bool& broken);
 
  private:
   void Show(bool modal);

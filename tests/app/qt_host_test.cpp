@@ -2,12 +2,14 @@
 #include "qt_host.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -52,6 +54,43 @@ TEST_F(QtHostSettings, RoundTripBySection) {
   EXPECT_EQ(next.GetSetting("Cirvo", "Prefs", "Dots", "1"), "0");
   QSettings file(dir_.path() + "/Cirvo/Cirvo.conf", QSettings::IniFormat);
   EXPECT_EQ(file.value("Prefs/Dots").toString(), "0");
+}
+
+// File names are the operating system's bytes: a name that is not valid UTF-8 (as a file
+// manager passes it) used to come back changed from the settings and the command line, and
+// the program then said "file not found".
+TEST_F(QtHostSettings, FileNamesThatAreNotUtf8StayTheSameBytes) {
+  const std::string name = "/tmp/caf\xe9 \xff\xfe.ckt";
+  QtHost host;
+  host.SaveSetting("Cirvo", "Prefs", "PadNaam", name);
+  host.SaveSetting("Cirvo", "Prefs", "MRU0", "/tmp/plain.ckt");
+  QtHost next;
+  EXPECT_EQ(next.GetSetting("Cirvo", "Prefs", "PadNaam", ""), name);
+  EXPECT_EQ(next.GetSetting("Cirvo", "Prefs", "MRU0", ""), "/tmp/plain.ckt");
+  // Valid text is stored as text, as before.
+  QSettings file(dir_.path() + "/Cirvo/Cirvo.conf", QSettings::IniFormat);
+  EXPECT_EQ(file.value("Prefs/MRU0").toString(), "/tmp/plain.ckt");
+
+  next.SetArguments({name});
+  EXPECT_EQ(next.CommandLine(), name);
+  next.SetArguments({"/tmp/a", "b.ckt"});
+  EXPECT_EQ(next.CommandLine(), "/tmp/a b.ckt");
+}
+
+// A FIFO in place of the settings file used to hang the start in its read.
+TEST_F(QtHostSettings, AFifoInPlaceOfTheSettingsFileIsNeitherReadNorWritten) {
+  QDir(dir_.path()).mkdir("Cirvo");
+  const QByteArray fifo = QFile::encodeName(dir_.path() + "/Cirvo/Cirvo.conf");
+  ASSERT_EQ(mkfifo(fifo.constData(), 0644), 0);
+  EXPECT_EQ(QtHost::SettingsFile("Cirvo"), fifo.toStdString());
+  QtHost host;
+  EXPECT_EQ(host.GetSetting("Cirvo", "Prefs", "Dots", "1"), "1");
+  host.SaveSetting("Cirvo", "Prefs", "Dots", "0");
+  EXPECT_EQ(host.GetSetting("Cirvo", "Prefs", "Dots", "1"), "1");
+  EXPECT_TRUE(QFileInfo(QFile::decodeName(fifo)).isFile() == false);
+  struct stat st {};
+  ASSERT_EQ(stat(fifo.constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(QtHost, FileFilterInQtForm) {

@@ -183,6 +183,35 @@ TEST_F(ClipboardTest, PasteThatWouldLeaveTheCanvasOrCoverAnElementInsertsNothing
   EXPECT_EQ(w->Label1.Caption, "Try Paste elsewere");
 }
 
+// A paste into a nearly full circuit used to insert the rows that fitted and say "Back again".
+TEST_F(ClipboardTest, APasteThatDoesNotFitChangesNothing) {
+  m.SubSize[1] = m.SubSizeSaved[1] = 1;
+  while (m.PartEnd[7] < kMaxRows - 1) InsertElement(m, 1, 34, kResistor, 0, "filler");
+  InsertElement(m, 0, 20, kResistor, 0, "main");
+  ASSERT_EQ(m.PartEnd[7], kMaxRows);
+  m.Unsaved = false;
+  w->DeleteMe(m.PartEnd[1]);  // one row free
+  ASSERT_EQ(m.PartEnd[7], kMaxRows - 1);
+  m.Unsaved = false;
+  const std::array<ElementRow, kMaxRows + 1> rowsBefore = m.Elements;
+  const auto endsBefore = m.PartEnd;
+  host.Clipboard =
+      "Cirvo circuit\r\n 1200; 600; 50; 1 ; CIRVO 01\r\n-16; 2; 0; 0; 1k\r\n-17; 2; 0; 0; 2k\r\n";
+  Click(3000, 2400);
+  w->MnuEditClick(5);
+  EXPECT_EQ(m.PartEnd, endsBefore);
+  for (int r = 1; r <= kMaxRows; ++r) EXPECT_EQ(m.Elements[r].Loc, rowsBefore[r].Loc) << r;
+  EXPECT_FALSE(m.Unsaved);
+  EXPECT_EQ(w->Label1.Caption, "Paste does not fit: a circuit holds at most 200 rows");
+
+  // One row fits in the one free row.
+  host.Clipboard = "Cirvo circuit\r\n 600; 1200; 50; 1 ; CIRVO 01\r\n-16; 2; 0; 0; 1k\r\n";
+  Click(3000, 2400);
+  w->MnuEditClick(5);
+  EXPECT_EQ(m.PartEnd[7], kMaxRows);
+  EXPECT_EQ(w->Label1.Caption, "Back again");
+}
+
 struct NotPastedCase {
   const char* text;
 };

@@ -136,6 +136,33 @@ TEST(CliSave, WritesThePresentLayout) {
   EXPECT_EQ(bad.err.rfind("Could not save to disk ", 0), 0u) << bad.err;
 }
 
+// A file that loads whole is no load failure when the numbering after the load finds too many
+// nodes: "save" used to refuse it with exit 1 although it loads and saves byte for byte.
+TEST(CliSave, ACircuitTheAnalysisRefusesIsStillReadAndWritten) {
+  ScratchFolder dir;
+  Model m = StartModel();
+  for (int r = 0; m.PartEnd[7] < kMaxRows; ++r)
+    ASSERT_GT(InsertElement(m, 0, 1000 + 3 * r, kResistor, 0, "1k"), 0);
+  std::string text, error;
+  ASSERT_TRUE(CircuitFileText(m, text, error)) << error;
+  WriteAll(dir.File("big.ckt"), text);
+
+  CliRun saved = RunCli(dir, "save '" + dir.File("big.ckt") + "' '" + dir.File("out.ckt") + "'");
+  EXPECT_EQ(saved.exitCode, 0) << saved.err;
+  EXPECT_EQ(ReadAll(dir.File("out.ckt")), text);
+
+  CliRun checked = RunCli(dir, "check '" + dir.File("big.ckt") + "'");
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+  EXPECT_NE(checked.out.find("main circuit: 200 rows"), std::string::npos) << checked.out;
+  EXPECT_NE(checked.out.find("analysis: Too many nodes (max 40)"), std::string::npos)
+      << checked.out;
+
+  // A sweep needs the analysis: that fails, and says why.
+  CliRun timed = RunCli(dir, "time '" + dir.File("big.ckt") + "'");
+  EXPECT_EQ(timed.exitCode, 1);
+  EXPECT_NE(timed.err.find("Too many nodes (max 40)"), std::string::npos) << timed.err;
+}
+
 // An output that runs out of room (a file size limit, as a full disk) exits 1 with a message
 // and leaves the old file or none, never a cut one.
 TEST(CliOutputs, AnOutputThatCannotBeWrittenWhollyFailsAndLeavesNoPartFile) {

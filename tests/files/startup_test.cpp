@@ -151,6 +151,25 @@ TEST(StartUp, CommandLineLongerThanFiveCharactersIsLoaded) {
   }
 }
 
+// A relative name on the command line used to stay relative in the recent list and in the
+// circuit path, so that a New made "/Untitled.ckt".
+TEST(StartUp, ARelativeNameOnTheCommandLineIsMadeAbsolute) {
+  const auto before = std::filesystem::current_path();
+  for (const char* given : {"Filter.ckt", "./Filter.ckt"}) {
+    StartFixture f;
+    std::string path = f.File("Filter.ckt");
+    std::filesystem::current_path(f.dir.Path());
+    f.host.CommandLineText = given;
+    MainLoad(f.files);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(f.m.PartEnd[7], 1) << given;
+    EXPECT_EQ(f.m.CircuitPath, path) << given;
+    EXPECT_EQ(f.files.Recent.Entries[0].Path, path) << given;
+    NewCircuit(f.m);
+    EXPECT_EQ(f.m.CircuitPath, f.dir.File("Untitled.ckt")) << given;
+  }
+}
+
 TEST(StartUp, FirstPaintShowsALongDescriptionOnce) {
   struct Case {
     const char* info;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "files/circuit_file.h"
@@ -26,6 +27,49 @@ TEST(FrmInfo, TextsAndLoad) {
   EXPECT_TRUE(info.Modal);
   EXPECT_EQ(info.Vers.Caption, kVersionLine);
   EXPECT_EQ(info.InfoField.Text, m.CircuitInfo);
+}
+
+// A 1 MB description without blanks froze the program for 80 s while the text box laid it
+// out (15 MB, which the reader accepts, for minutes): such lines are shown broken and the
+// description is kept as it is.
+TEST(FrmInfo, LinesTooLongToLayOutAreShownBrokenAndKeptAsTheyAre) {
+  struct Case {
+    std::string info;
+    bool broken;
+  };
+  const size_t n = FrmInfo::kLongestShownLine;
+  const Case cases[] = {{std::string(n, 'x'), false},
+                        {std::string(n, 'x') + "\r\n" + std::string(n, 'y'), false},
+                        {std::string(n + 1, 'x'), true},
+                        {"short\n" + std::string(1 << 20, 'z') + "\nend", true}};
+  for (const Case& c : cases) {
+    Model m;
+    m.CircuitInfo = c.info;
+    FrmInfo info(m);
+    info.ShowModeless();
+    EXPECT_EQ(info.InfoField.ReadOnly, c.broken) << c.info.size();
+    EXPECT_EQ(info.InfoField.ToolTip.empty(), !c.broken);
+    // Every shown line fits; taking the breaks out gives the description back.
+    size_t line = 0, longest = 0;
+    for (size_t i = 0; i < info.InfoField.Text.size(); ++i) {
+      char ch = info.InfoField.Text[i];
+      bool end = ch == '\n' || ch == '\r';
+      line = end ? 0 : line + 1;
+      longest = std::max(longest, line);
+    }
+    EXPECT_LE(longest, n);
+    if (!c.broken) {
+      EXPECT_EQ(info.InfoField.Text, c.info);
+    }
+    auto withoutLineFeeds = [](std::string t) {
+      t.erase(std::remove(t.begin(), t.end(), '\n'), t.end());
+      return t;
+    };
+    EXPECT_EQ(withoutLineFeeds(info.InfoField.Text), withoutLineFeeds(c.info));
+    info.InfoField.Text = "typed";  // cannot happen in the read-only box; nothing is taken
+    info.Unload();
+    EXPECT_EQ(m.CircuitInfo, c.broken ? c.info : "typed");
+  }
 }
 
 TEST(FrmInfo, ClosingTakesTheDescriptionBackWithoutMarkingTheCircuitUnsaved) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/checked_index.h"
 #include "sources/kinds/kind_helpers.h"
 
 namespace cirvo::kinds {
@@ -30,8 +31,12 @@ class TrackKind : public Kind<TrackKind<Track>> {
   void Evaluate(GenSweep& g, int n) override {
     double i = WavePeriod != 0 ? 4 + Fraction(g.SimTime / WavePeriod) * 480
                                : g.BeamX / 15.0;  // the wave follows the beam
-    size_t dot = size_t(std::clamp(RoundHalfEven(i), 0.0, double(kWaveDots - 1)));
-    g.SimVector[size_t(n)] = g.M->WaveData[Track][dot] * double(WaveScale);
+    // Not a number when the timebase is (a timebase of 1e39 and more): the sweep stops.
+    int64_t dot = 0;
+    if (!CheckedIndex(*g.M, std::clamp(i, 0.0, double(kWaveDots - 1)), 0, kWaveDots - 1, dot,
+                      "wave table position"))
+      return;
+    g.SimVector[size_t(n)] = g.M->WaveData[Track][size_t(dot)] * double(WaveScale);
   }
 };
 
