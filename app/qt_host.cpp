@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <chrono>
 
+#include "platform/program_folder.h"
 #include "printer_surface.h"
 #include "qt_text.h"
 
@@ -221,7 +222,7 @@ std::string QtHost::HelpIndex() {
     folders << ToQString(helpFolder_);
   } else {
     const QString program = QCoreApplication::applicationDirPath();
-    folders << program + "/help" << program + "/data/help" << program + "/../share/cirvo/help";
+    folders << ToQString(ProgramFolder()) + "/help" << program + "/data/help";
   }
   for (const QString& folder : folders) {
     const QString index = QDir(folder).filePath("index.html");
@@ -308,7 +309,8 @@ void QtHost::Beep() {
 }
 
 std::string QtHost::ProgramFolder() {
-  return ToStdString(QCoreApplication::applicationDirPath());
+  // The data beside the program, or the installed data in ../share/cirvo.
+  return DataFolderFor(ToStdString(QCoreApplication::applicationDirPath()));
 }
 
 std::string QtHost::ProgramPath() {
@@ -325,6 +327,12 @@ std::string QtHost::UserDataFolder() {
   const QByteArray xdg = qgetenv("XDG_DATA_HOME");
   if (!xdg.isEmpty()) return xdg.toStdString();
   return ToStdString(QDir::homePath() + "/.local/share");
+}
+
+std::string QtHost::SystemDataFolders() {
+  const QByteArray xdg = qgetenv("XDG_DATA_DIRS");
+  if (!xdg.isEmpty()) return xdg.toStdString();
+  return "/usr/local/share/:/usr/share/";
 }
 
 }  // namespace cirvo

@@ -65,6 +65,7 @@ class QtHost : public Host {
   std::string ProgramPath() override;
   std::string CommandLine() override;
   std::string UserDataFolder() override;
+  std::string SystemDataFolders() override;
 
  private:
   std::string HelpIndex();

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/program_folder.h"
+
 namespace cirvo {
 
 namespace {
@@ -196,7 +198,9 @@ LibraryChain WalkLibrary(const LibraryFile& file) {
 std::string ChooseLibraryPath(const std::string& programFolder, const std::string& userDataFolder) {
   std::string beside =
       (programFolder.empty() ? std::string(".") : programFolder) + "/" + kLibraryFileName;
-  if (!programFolder.empty() && CanWriteFolder(programFolder)) {
+  // An installed program's folder is not the user's, even for a user who could write there.
+  if (!programFolder.empty() && !IsInstalledDataFolder(programFolder) &&
+      CanWriteFolder(programFolder)) {
     std::FILE* f = std::fopen(beside.c_str(), "r+b");
     if (!f) f = std::fopen(beside.c_str(), "ab");
     if (f) {
