@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev libgl-dev googletest libgtest-dev libbenchmark-dev
-          xvfb xauth ngspice poppler-utils fonts-dejavu-core)
+          xvfb xauth ngspice poppler-utils fonts-dejavu-core python3)
 
 missing=()
 for p in "${packages[@]}"; do
