@@ -2,17 +2,84 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "main_window_view.h"
 #include "model/model.h"
+#include "model/status.h"
 #include "qt_host.h"
 
+#ifndef CIRVO_VERSION
+#define CIRVO_VERSION "unknown"
+#endif
+
+namespace {
+
+void PrintUsage() {
+  std::printf(
+      "usage: cirvo [FILE.ckt]\n"
+      "       cirvo --check-load FILE.ckt | --help | -h | --version\n"
+      "\n"
+      "Draws small electronic circuits and analyses them in time and frequency.\n"
+      "\n"
+      "  FILE.ckt               open this circuit (a name longer than 5 characters)\n"
+      "  --check-load FILE.ckt  start without showing a window, load the circuit, say on\n"
+      "                         standard output whether it loaded, and end (exit status 0\n"
+      "                         when it loaded without any message, else 1)\n"
+      "  --help, -h             this text\n"
+      "  --version              the program's version\n"
+      "\n"
+      "The manual page cirvo(1) tells more; cirvo-cli runs the analyses without a window.\n");
+}
+
+// After a start with --check-load: did the circuit load, with its data, without a message?
+int ReportCheckLoad(const cirvo::Model& m, const cirvo::QtHost& host, const std::string& path,
+                    const QString& caption) {
+  std::string problem;
+  if (m.StatusCode != 0) {
+    problem = cirvo::StatusLine(m);
+    while (!problem.empty() && problem.back() == ' ') problem.pop_back();
+  } else if (host.UnattendedMessages() > 0) {
+    problem = "a message was shown at start (above)";
+  } else if (path.size() <= 5) {
+    problem = "the command line names no circuit (5 characters or fewer)";
+  } else if (m.CircuitPath != path) {
+    problem = "the circuit was not loaded";
+  }
+  if (!problem.empty()) {
+    std::fprintf(stderr, "cirvo: %s: %s\n", path.c_str(), problem.c_str());
+    return 1;
+  }
+  std::printf("loaded %s\ncaption: %s\ndata folder: %s\n", path.c_str(),
+              caption.toStdString().c_str(), m.ProgramFolder.c_str());
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Answered before any window system is needed.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    PrintUsage();
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("cirvo %s\n", CIRVO_VERSION);
+    return 0;
+  }
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Cirvo");
   QCoreApplication::setApplicationName("Cirvo");
   cirvo::QtHost host;
+  const QStringList args = QCoreApplication::arguments();
+  const bool checkLoad = args.size() == 3 && args[1] == "--check-load";
+  if (checkLoad) {
+    host.SetUnattended(true);
+    host.SetCommandLine(args[2].toStdString());
+  }
   // Every window of the program shows the program's icon.
   const QString icon = QString::fromStdString(host.ProgramFolder() + "/icons/cirvo.png");
   if (QFileInfo::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
@@ -20,6 +87,7 @@ int main(int argc, char** argv) {
   auto model = std::make_unique<cirvo::Model>();
   cirvo::MainWindowView window(*model, host);
   window.Start();
+  if (checkLoad) return ReportCheckLoad(*model, host, args[2].toStdString(), window.windowTitle());
   window.show();
   return app.exec();
 }

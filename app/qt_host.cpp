@@ -22,6 +22,7 @@
 #include <QTime>
 #include <QUrl>
 #include <chrono>
+#include <cstdio>
 
 #include "platform/program_folder.h"
 #include "printer_surface.h"
@@ -123,6 +124,11 @@ MsgResult QtHost::MessageBox(const std::string& text, const std::string& title, 
   // Texts break their lines with CR, CR LF or LF.
   QString body = ToQString(text);
   body.replace("\r\n", "\n").replace('\r', '\n');
+  if (unattended_) {
+    ++unattendedMessages_;
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), body.toStdString().c_str());
+    return onEscape;
+  }
   QMessageBox box(qtIcon, ToQString(title), body, qtButtons, parent_.data());
   switch (box.exec()) {
     case QMessageBox::Ok:
@@ -318,6 +324,7 @@ std::string QtHost::ProgramPath() {
 }
 
 std::string QtHost::CommandLine() {
+  if (commandLine_) return *commandLine_;
   QStringList args = QCoreApplication::arguments();
   if (!args.isEmpty()) args.removeFirst();
   return ToStdString(args.join(' '));

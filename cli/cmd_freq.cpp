@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "cli_common.h"
 #include "command.h"
 #include "freq/coefficients.h"
 #include "freq/frequency_sweep.h"
-#include "cli_common.h"
 #include "model/notation.h"
 #include "model/status.h"
 #include "platform/fake_host.h"
@@ -73,7 +73,7 @@ int RunFreq(const std::vector<std::string>& args) {
     picture = MakePngPicture(PlotKind::Frequency, error);
     if (!picture) {
       std::fprintf(stderr, "cirvo-cli freq: %s\n", error.c_str());
-      return 1;
+      return kExitOutputFailed;
     }
   }
   Surface& plot = picture ? picture->Picture() : recording;
@@ -93,7 +93,7 @@ int RunFreq(const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s: No probes or no sources\n", path.c_str());
     return 1;
   }
-  if (picture && !picture->Save(png)) return 1;
+  if (picture && !picture->Save(png)) return kExitOutputFailed;
   if (csv.empty()) return 0;
   if (csv == "-") {
     WriteCsv(stdout, m, f);
@@ -102,10 +102,12 @@ int RunFreq(const std::vector<std::string>& args) {
   std::FILE* out = std::fopen(csv.c_str(), "w");
   if (!out) {
     std::fprintf(stderr, "%s: cannot write\n", csv.c_str());
-    return 1;
+    return kExitOutputFailed;
   }
   WriteCsv(out, m, f);
-  return std::fclose(out) == 0 ? 0 : 1;
+  if (std::fclose(out) == 0) return kExitDone;
+  std::fprintf(stderr, "%s: cannot write\n", csv.c_str());
+  return kExitOutputFailed;
 }
 
 const Command kFreq("freq", kUsage, &RunFreq);

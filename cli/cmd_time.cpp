@@ -130,7 +130,7 @@ int RunTime(const std::vector<std::string>& args) {
     out = std::fopen(csv.c_str(), "w");
     if (!out) {
       std::fprintf(stderr, "%s: cannot write\n", csv.c_str());
-      return 1;
+      return kExitOutputFailed;
     }
   }
 
@@ -143,7 +143,7 @@ int RunTime(const std::vector<std::string>& args) {
     if (!picture) {
       if (out && out != stdout) std::fclose(out);
       std::fprintf(stderr, "cirvo-cli time: %s\n", error.c_str());
-      return 1;
+      return kExitOutputFailed;
     }
   }
   Surface& screen = picture ? picture->Picture() : nowhere;
@@ -172,7 +172,7 @@ int RunTime(const std::vector<std::string>& args) {
   int rc = 0;
   if (out && out != stdout && std::fclose(out) != 0) {
     std::fprintf(stderr, "%s: cannot write\n", csv.c_str());
-    rc = 1;
+    rc = kExitOutputFailed;
   } else if (out == stdout) {
     std::fflush(stdout);
   }
@@ -187,7 +187,7 @@ int RunTime(const std::vector<std::string>& args) {
                                              : "a channel's Y/div is zero");
     return 1;
   }
-  if (picture && !picture->Save(png)) rc = 1;
+  if (picture && !picture->Save(png)) rc = kExitOutputFailed;
   if (out != stdout) {
     WriteReadings(*m, scope->S);
     if (scope->S.FftOutput != 0) {

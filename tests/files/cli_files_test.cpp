@@ -132,7 +132,7 @@ TEST(CliSave, WritesThePresentLayout) {
 
   CliRun bad =
       RunCli(dir, "save '" + Example("rc_lowpass.ckt") + "' '" + dir.File("no/x.ckt") + "'");
-  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_EQ(bad.exitCode, 3);  // an output that could not be written
   EXPECT_EQ(bad.err.rfind("Could not save to disk ", 0), 0u) << bad.err;
 }
 
