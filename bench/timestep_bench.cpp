@@ -8,6 +8,7 @@
 #include "model/notation.h"
 #include "platform/fake_host.h"
 #include "platform/null_surface.h"
+#include "scope/scope_listeners.h"
 #include "timesim/discretisation.h"
 #include "timesim/scope_state.h"
 #include "timesim/time_sweep.h"
@@ -15,13 +16,13 @@
 namespace cirvo {
 namespace {
 
-
 struct Bench {
   Model m;
   ScopeEngine s;
   ScopeControls c;
   NullSurface screen;
   FakeHost host;
+  ScopeTraceListeners listeners{m, s, c, screen};  // as the window listens
 };
 
 // A ladder of n equal RC sections driven by a sine, probe 1 on the last capacitor.
@@ -68,7 +69,7 @@ void BM_TimeStep(benchmark::State& state) {
   long steps = 0;
   for (auto _ : state) {
     b->s.Restart = true;
-    TimeSweep(b->m, b->s, b->c, b->screen, b->host);
+    TimeSweep(b->m, b->s, b->c, b->screen, b->host, b->listeners);
     steps += 480L * b->s.Iterations;
     benchmark::DoNotOptimize(b->s.SimVector);
   }

@@ -2,7 +2,6 @@
 // window's "New Sweep" without a window, every plotted point written as CSV, the screen as PNG,
 // the readings of the last pass on stdout.
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,8 +17,10 @@
 #include "platform/recording_surface.h"
 #include "png_output.h"
 #include "scope/frm_scoop.h"
+#include "scope/measurements.h"
 #include "scope/spectrum.h"
-#include "timesim/discretisation.h"
+#include "timesim/trace_record.h"
+#include "timesim/trace_sink.h"
 
 namespace cirvo::cli {
 namespace {
@@ -42,52 +43,47 @@ class HeadlessHost : public FakeHost {
   }
 };
 
-// What the sweep hands over at every drawn stroke.
-struct Recorder {
-  FrmScoop* Scope = nullptr;
-  std::FILE* Csv = nullptr;  // null: no rows wanted
-  int Passes = 1;
-  int PassesStarted = 0;
+// Writes each pass's rows from the scope's trace record as the pass ends, and keeps "Repeat"
+// checked until the last wanted pass has begun.
+class CsvPasses : public TraceSink {
+ public:
+  CsvPasses(FrmScoop& scope, std::FILE* csv, int passes)
+      : scope_(scope), csv_(csv), passes_(passes) {}
+
+  void PassStart(const Model& /*m*/, const ScopeEngine& /*s*/) override {
+    ++started_;
+    if (started_ == 1 && passes_ > 1) scope_.AutoRetraceMouseUp(true);
+    if (started_ >= passes_ && scope_.AutoRetrace.Value) scope_.AutoRetraceMouseUp(false);
+  }
+  void PassEnd(const Model& /*m*/, const ScopeEngine& /*s*/) override {
+    Write(scope_.Listeners.Record.Finished());
+  }
+  // After the sweep: the rows of a pass that stopped before the right edge.
+  void Flush() { Write(scope_.Listeners.Record.Recording()); }
+
+ private:
+  void Write(const TracePass& pass) {
+    if (!csv_ || pass.Samples() == 0) return;
+    rows_.clear();
+    AppendTraceCsvRows(pass, rows_);
+    std::fwrite(rows_.data(), 1, rows_.size(), csv_);
+  }
+  FrmScoop& scope_;
+  std::FILE* csv_;
+  int passes_;
+  int started_ = 0;
+  std::string rows_;
 };
 
-std::string OutputName(const Model& m, int o) {
-  const int probe = m.OutputProbe[size_t(o)];
-  const bool voltage = probe >= 0 && probe <= 10 && m.ProbeKind[size_t(probe)] == 2;
-  return (voltage ? "V" : "I") + std::to_string(probe);
-}
-
-void OnStroke(void* context, const Model& m, const ScopeEngine& s) {
-  auto& rec = *static_cast<Recorder*>(context);
-  if (s.BeamX == 60 && s.StepsDone == 0) {
-    // A pass begins: "Repeat" stays checked until the last one has started.
-    ++rec.PassesStarted;
-    if (rec.PassesStarted == 1 && rec.Passes > 1) rec.Scope->AutoRetraceMouseUp(true);
-    if (rec.PassesStarted >= rec.Passes && rec.Scope->AutoRetrace.Value)
-      rec.Scope->AutoRetraceMouseUp(false);
-  }
-  if (!rec.Csv) return;
-  std::fprintf(rec.Csv, "%.9g", double(s.StepsSinceRestart) * s.TimeStep);
-  for (int o = 1; o <= m.ProbeCount; ++o) {
-    const double sensitivity = s.Sensitivity[size_t(o)];
-    const double y = Mat(m, s, m.StateCount + o);
-    std::fprintf(rec.Csv, ",%.9g", sensitivity != 0 ? y / sensitivity : y);
-  }
-  std::fputc('\n', rec.Csv);
-}
-
 void WriteReadings(const Model& m, const ScopeEngine& s) {
+  const std::vector<TraceChannel> channels = TraceChannelsOf(m, s, nullptr);
   for (int k = 1; k <= 6; ++k) {
     if (m.ProbeKind[size_t(k)] < 2) continue;
     const int o = m.ProbeOutput[size_t(k)];
     if (o < 1 || o > m.ProbeCount) continue;
-    double sens = s.Sensitivity[size_t(o)];
-    if (sens == 0) sens = 1;
-    const double n = double(s.SamplesPerSweep) / s.PixelStep;
-    const double rms = std::sqrt(s.DmmSumSq[size_t(o)] / n) / std::fabs(sens);
-    const double av = s.DmmSum[size_t(o)] / (sens * n);
-    const double max = s.DmmMax[size_t(o)] / sens, min = s.DmmMin[size_t(o)] / sens;
-    std::printf("%s rms=%.6g av=%.6g max=%.6g min=%.6g pkpk=%.6g\n", OutputName(m, o).c_str(), rms,
-                av, max, min, max - min);
+    const MeterReading r = MeterReadings(s, o);
+    std::printf("%s rms=%.6g av=%.6g max=%.6g min=%.6g pkpk=%.6g\n",
+                channels[size_t(o - 1)].Name.c_str(), r.Rms, r.Av, r.Max, r.Min, r.PkPk);
   }
 }
 
@@ -150,24 +146,20 @@ int RunTime(const std::vector<std::string>& args) {
   auto scope = std::make_unique<FrmScoop>(*m, host, screen);
   m->AnalysisMode = 1;
   m->NewAnalysis = true;  // as the Sweep menu's "Time" leaves it
-  Recorder rec;
-  rec.Scope = scope.get();
-  rec.Csv = out;
-  rec.Passes = passes;
+  CsvPasses rows(*scope, out, passes);
   if (out) {
-    std::fprintf(out, "t");
-    for (int o = 1; o <= m->ProbeCount; ++o) std::fprintf(out, ",%s", OutputName(*m, o).c_str());
-    std::fprintf(out, "\n");
+    const std::string header = TraceCsvHeader(TraceChannelsOf(*m, scope->S, nullptr));
+    std::fwrite(header.data(), 1, header.size(), out);
   }
-  scope->S.PointHook = &OnStroke;
-  scope->S.PointHookContext = &rec;
+  scope->Listeners.Add(&rows);
 
   bool shown = scope->Show();
   const auto start = std::chrono::steady_clock::now();
   if (shown) scope->TrigClick();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  scope->S.PointHook = nullptr;
+  rows.Flush();
+  scope->Listeners.Remove(&rows);
 
   int rc = 0;
   if (out && out != stdout && std::fclose(out) != 0) {

@@ -39,9 +39,11 @@ std::unique_ptr<Model> OpenBridge() {
   return m;
 }
 
-void CountPoint(void* context, const Model&, const ScopeEngine&) {
-  ++*static_cast<long*>(context);
-}
+// Counts the strokes the sweep hands to its listeners.
+struct StrokeCounter : TraceSink {
+  long Strokes = 0;
+  void Stroke(const Model&, const ScopeEngine&, const TraceStroke&) override { ++Strokes; }
+};
 
 // One pass per iteration: "Resume" after a pass that ended at the right edge starts the next
 // one from the present state, which is what "Repeat" does between its passes.
@@ -51,11 +53,11 @@ void RunPasses(benchmark::State& state, Model& m, FrmScoop& scope, Resume& resum
     state.SkipWithError("the bridge rectifier example did not load or analyse");
     return;
   }
-  long points = 0;
-  scope.S.PointHook = &CountPoint;
-  scope.S.PointHookContext = &points;
+  StrokeCounter counter;
+  scope.Listeners.Add(&counter);
   for (auto _ : state) resume();
-  scope.S.PointHook = nullptr;
+  scope.Listeners.Remove(&counter);
+  const long points = counter.Strokes;
   state.counters["passes/s"] =
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   // Drawn strokes per pass: shows that every iteration was a whole pass.

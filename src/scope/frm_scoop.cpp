@@ -161,7 +161,7 @@ void FrmScoop::ShowVar() {
 void FrmScoop::Sweep() {
   SyncToEngine();
   ExpDeltaT(M, S, C);
-  if (S.SettingsError == 0) TimeSweep(M, S, C, PlotArea, HostRef);
+  if (S.SettingsError == 0) TimeSweep(M, S, C, PlotArea, HostRef, Listeners);
   SyncFromEngine();
 }
 

@@ -18,6 +18,7 @@
 #include "model/model.h"
 #include "platform/host.h"
 #include "platform/surface.h"
+#include "scope/scope_listeners.h"
 #include "timesim/scope_state.h"
 
 namespace cirvo {
@@ -98,6 +99,9 @@ class FrmScoop {
   Surface& PlotArea;
   ScopeEngine S;    // the discretised model, the sweep position, the sums
   ScopeControls C;  // what the engine sees of the controls
+  // The sweep's listeners: meters, spectrum, screen and the trace record (Listeners.Record);
+  // more can be added with Listeners.Add.
+  ScopeTraceListeners Listeners{M, S, C, PlotArea};
 
   // --- window ---
   std::string Caption = "Osciloscope";

@@ -9,6 +9,18 @@ namespace {
 const char* const kDmSuffix[6] = {"", "rms", "av", "max", "min", "pkpk"};
 }
 
+MeterReading MeterReadings(const ScopeEngine& s, int o) {
+  const size_t i = size_t(o);
+  const double sens = s.Sensitivity[i] != 0 ? double(s.Sensitivity[i]) : 1.0;
+  MeterReading r;
+  r.Rms = std::sqrt(s.PixelStep * s.DmmSumSq[i] / s.SamplesPerSweep) / std::fabs(sens);
+  r.Av = s.PixelStep * s.DmmSum[i] / (sens * s.SamplesPerSweep);
+  r.Max = s.DmmMax[i] / sens;
+  r.Min = s.DmmMin[i] / sens;
+  r.PkPk = (s.DmmMax[i] - s.DmmMin[i]) / sens;
+  return r;
+}
+
 void DMMinit(Model& m, ScopeEngine& s, const ScopeControls& c) {
   for (int i = 1; i <= m.ProbeCount; ++i) {
     s.DmmSumSq[size_t(i)] = 0;
@@ -25,24 +37,24 @@ void DMMresult(Model& m, ScopeEngine& s, ScopeControls& c) {
   for (int i = 1; i <= m.ProbeCount; ++i) {
     const size_t o = size_t(i);
     if (s.Sensitivity[o] == 0) s.Sensitivity[o] = 1;  // no division by zero
-    const double sens = s.Sensitivity[o];
     s.TraceMean[o] = s.PixelStep * s.DmmSum[o] / s.SamplesPerSweep;
+    const MeterReading reading = MeterReadings(s, i);
     double r = 0;
     switch (which) {
       case 1:
-        r = std::sqrt(s.PixelStep * s.DmmSumSq[o] / s.SamplesPerSweep) / std::fabs(sens);
+        r = reading.Rms;
         break;
       case 2:
-        r = s.PixelStep * s.DmmSum[o] / (sens * s.SamplesPerSweep);
+        r = reading.Av;
         break;
       case 3:
-        r = s.DmmMax[o] / sens;
+        r = reading.Max;
         break;
       case 4:
-        r = s.DmmMin[o] / sens;
+        r = reading.Min;
         break;
       case 5:
-        r = (s.DmmMax[o] - s.DmmMin[o]) / sens;
+        r = reading.PkPk;
         break;
       default:
         break;

@@ -18,6 +18,13 @@ inline void AddMeasurementSample(ScopeEngine& s, int o, double y) {
   if (y < s.DmmMin[size_t(o)]) s.DmmMin[size_t(o)] = y;
 }
 
+// The five readings of output o over the sums so far, in the probe's unit (a zero sensitivity
+// counts as 1). The rms over a full pass is that of N = SamplesPerSweep / PixelStep samples.
+struct MeterReading {
+  double Rms = 0, Av = 0, Max = 0, Min = 0, PkPk = 0;
+};
+MeterReading MeterReadings(const ScopeEngine& s, int o);
+
 // End of a pass (or the list scrolled): TraceMean for AC coupling, DmmText and c.LblDMM(1..6)
 // for the measurement selected in c.DmIndex.
 void DMMresult(Model& m, ScopeEngine& s, ScopeControls& c);

@@ -12,7 +12,8 @@
 //   Text1(k)    ResetCache; for k = 7, 8 during a pass also ExpDeltaT, PrepareGenerators
 //   Clear       DrawGrid;  DM scrolled: DmIndex, DMMresult
 // TimeSweep serves window events through Host::DoEvents every third point and reads the
-// controls again afterwards; the view mirrors ScopeControls back into its widgets.
+// controls again afterwards; the view mirrors ScopeControls back into its widgets. The samples
+// go to the window's listeners (trace_sink.h): the screen, the meters, the spectrum, the record.
 #pragma once
 
 #include <array>
@@ -86,7 +87,7 @@ struct ScopeEngine {
   std::array<double, kOutputSlots> TraceMean{};
   double SimTime = 0;
   int64_t StepsSinceRestart = 0;  // calculation steps since the last restart (exact time base)
-  double StartTime = 0;  // monotonic seconds at the start of the pass
+  double StartTime = 0;           // monotonic seconds at the start of the pass
   int16_t PointsSinceEvents = 0;
   std::string StepFreqText;
 
@@ -141,12 +142,6 @@ struct ScopeEngine {
   // SwitchTimer[t][e], t 1..3, events 0..7; entry 8 stays 0 and ends every list.
   std::array<std::array<double, 9>, 4> SwitchTimer{};
   std::array<int16_t, 4> TimerIndex{};
-
-  // Called before every drawn stroke (each plotted point, or each calculation step with "+")
-  // while the state is that of the stroke; a recorder (cirvo-cli's CSV) reads the outputs with
-  // Mat. Nothing is allocated on the way.
-  void (*PointHook)(void* context, const Model& m, const ScopeEngine& s) = nullptr;
-  void* PointHookContext = nullptr;
 };
 
 // Fills SineTable (the window does this when it loads; tests call it too).

@@ -5,14 +5,12 @@
 
 #include "model/notation.h"
 #include "model/status.h"
-#include "scope/measurements.h"
-#include "scope/scope_grid.h"
-#include "scope/spectrum.h"
 #include "sources/gen_catalogue.h"
 #include "sources/prepare_generators.h"
 #include "timesim/discretisation.h"
 #include "timesim/generator_eval.h"
 #include "timesim/switches.h"
+#include "timesim/trace_sink.h"
 
 namespace cirvo {
 namespace {
@@ -45,42 +43,31 @@ void Restart(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& 
   s.StepsDone = 0;
 }
 
-void EraseAhead(ScopeEngine& s, ScopeControls& c, Surface& screen) {
-  for (int x = s.TraceLastX + kColumn; x <= s.BeamX; x += kColumn) {
-    if ((x - kLeftX) % 720 != 0) {
-      screen.Line(x, 0, x, 5040, kWhite);
-      screen.PSet(x, 90, kBlack);
-      screen.PSet(x, 4890, kBlack);
-      for (int l = 1; l <= 7; ++l) screen.PSet(x, 600.0 * l + 90, kGridGrey);
-    } else {
-      screen.Line(x, 105, x, 4890, kGridGrey);
-      screen.Line(x, 0, x, 90, kWhite);
-      c.LijnX1 = c.LijnX + x / 5;
-      c.LijnX2 = c.LijnX1 + 150;
-    }
-  }
-}
-
-void DrawTraces(Model& m, ScopeEngine& s, const ScopeControls& c, Surface& screen) {
+// One stroke: every output's value at the present state, handed to the listeners, and the
+// traces' screen positions moved on (the generators that follow the first trace read them).
+void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
   s.SweepPhase = 2;
-  if (s.PointHook) s.PointHook(s.PointHookContext, m, s);
+  TraceStroke stroke;
+  stroke.Time = double(s.StepsSinceRestart) * s.TimeStep;
   for (int o = 1; o <= m.ProbeCount; ++o) {
+    double y = Mat(m, s, m.StateCount + o);
+    const double sensitivity = s.Sensitivity[size_t(o)];
+    stroke.Value[size_t(o)] = sensitivity != 0 ? y / sensitivity : y;
     const int channel = m.OutputProbe[size_t(o)];
     if (channel < 1 || channel > 6) continue;  // probes 7..9 are computed, never drawn
-    double y = Mat(m, s, m.StateCount + o);
     // An output that is no number (infinite states that cancel) is drawn at the limit;
     // the next calculation step stops the pass on the states.
     if (std::isnan(y)) y = kOutputLimit;
     y = std::clamp(y, -kOutputLimit, kOutputLimit);
-    if (o == s.FftOutput) AddSpectrumSample(s, y);
-    AddMeasurementSample(s, o, y);
+    stroke.Deflection[size_t(o)] = y;
     if (c.AcMark[size_t(channel)]) y -= s.TraceMean[size_t(o)];
     const double yp = s.Baseline[size_t(o)] - y;
     int32_t& last = s.TraceY[size_t(o)];
-    if (c.ChanChecked[size_t(channel)] && (s.PlusMode == 0 || std::fabs(last - yp) < 300))
-      screen.Line(s.TraceLastX, last, s.BeamX, yp, m.TraceColour[size_t(channel)]);
+    stroke.FromY[size_t(o)] = last;
+    stroke.ToY[size_t(o)] = yp;
     last = int32_t(RoundHalfEven(yp));
   }
+  sink.Stroke(m, s, stroke);
   s.TraceLastX = s.BeamX;
   // The first trace, for the waveform editor.
   const double dot = RoundHalfEven((2475.0 - s.TraceY[1]) / 15);
@@ -89,10 +76,13 @@ void DrawTraces(Model& m, ScopeEngine& s, const ScopeControls& c, Surface& scree
 }
 
 // One calculation step. False when the pass must stop (status code set).
-bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host) {
+// stepSink: the listeners that asked for every step, or null.
+bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
+                     TraceSink* stepSink) {
   ++s.StepsDone;
   if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
   if (m.StatusCode != 0) return false;
+  if (stepSink) stepSink->Step(m, s);
   const int n = m.StateCount;
   for (int i = 1; i <= n; ++i) s.NewState[size_t(i)] = Mat(m, s, i);
   if (m.HasLimit) {
@@ -122,24 +112,8 @@ bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen
   return true;
 }
 
-void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host) {
-  DMMresult(m, s, c);
-  if (s.BattOn && s.BattProbe >= 1 && s.BattProbe <= 9) {
-    const int o = m.ProbeOutput[size_t(s.BattProbe)];
-    if (o >= 1 && o <= m.ProbeCount) {
-      double measure = s.BattMode == 1   ? s.DmmSumSq[size_t(o)]
-                       : s.BattMode == 2 ? s.DmmSum[size_t(o)]
-                       : s.BattMode == 3 ? s.DmmMax[size_t(o)]
-                                         : s.DmmMin[size_t(o)];
-      if (s.BattMode <= 2) measure = measure * s.PixelStep / s.SamplesPerSweep;
-      if (s.BattMode == 1) measure = std::sqrt(measure);
-      s.BattValue -=
-          s.BattGain * (measure / std::fabs(double(s.Sensitivity[size_t(o)])) - s.BattTarget);
-      s.BattValue = std::max(std::min(s.BattValue, double(s.BattLimit)), double(s.BattStart));
-    }
-  }
-  SaveFFT(s);
-  PutFFT(m, s, screen);
+void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Host& host, TraceSink& sink) {
+  sink.PassEnd(m, s);
   s.SweepPhase = 1;
   s.BeamX = kLeftX;
   s.TraceLastX = kLeftX;
@@ -150,7 +124,8 @@ void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
 
 }  // namespace
 
-void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host) {
+void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
+               TraceSink& sink) {
   if (s.BeamX < kLeftX) s.Restart = true;  // never swept: there is no position to resume
   if (m.Recompute != 0) {
     ResetCache(m);
@@ -158,15 +133,9 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
   }
   PrepareGenerators(m, s);
   s.SlideState = false;
-  if (s.ClearFirst) {
-    DrawGrid(screen);
-    s.ClearFirst = false;
-  }
-  if (m.ProbeCount == 0) {
-    screen.CurrentX = 3300;
-    screen.CurrentY = 2100;
-    screen.Print("no probes");
-  }
+  sink.SweepStart(m, s);  // the screen is cleared here when ClearFirst asks for it
+  s.ClearFirst = false;
+  TraceSink* stepSink = sink.WantsSteps() ? &sink : nullptr;
   s.TimerCycle = ParseValue(m.SweepSettings[21]);
   if (s.TimerCycle == 0) s.TimerCycle = 10 * s.Timebase;  // one screen
   if (s.Restart) Restart(m, s, c, screen, host);
@@ -175,27 +144,17 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
   for (;;) {
     if (s.BeamX == kLeftX) {
       s.TraceLastX = kLeftX;
-      DMMinit(m, s, c);
-      InitFFT(m, s, c);
+      s.SweepPhase = 2;  // a listener that clicks "Resume" now is ignored, as during the pass
+      sink.PassStart(m, s);
       s.StartTime = host.MonotonicSeconds();
     }
-    if (std::abs(s.BeamX - 3000) < 28) {
-      screen.CurrentX = 6000;
-      screen.CurrentY = 4500;
-      screen.Print(s.StepFreqText);
-      if (s.BattOn) {
-        screen.CurrentX = 3500;
-        screen.CurrentY = 270;
-        screen.Print("iBatt=" + FormatValue(s.BattValue) + "V");
-      }
-    }
-    if (c.EraseChecked) EraseAhead(s, c, screen);
+    sink.Point(m, s);
 
     bool pointDone = false;
     while (!pointDone) {
-      DrawTraces(m, s, c, screen);
+      Stroke(m, s, c, sink);
       for (;;) {
-        if (!CalculationStep(m, s, c, screen, host)) {
+        if (!CalculationStep(m, s, c, screen, host, stepSink)) {
           s.SweepPhase = 1;
           return;
         }
@@ -219,7 +178,7 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
       return;
     }
     if (s.BeamX < kRightX) continue;
-    EndOfPass(m, s, c, screen, host);
+    EndOfPass(m, s, c, host, sink);
     if (!c.RepeatChecked) return;
   }
 }

@@ -1,11 +1,13 @@
-// The time sweep: runs the discretised model and draws the probe outputs like the beam of an
-// oscilloscope, 15 twips per column from x = 60 to x = 7260.
+// The time sweep: runs the discretised model and moves the beam like that of an oscilloscope,
+// 15 twips per column from x = 60 to x = 7260, handing every sample to its listeners (the scope
+// window draws, measures and records them; see trace_sink.h).
 #pragma once
 
 #include "model/model.h"
 #include "platform/host.h"
 #include "platform/surface.h"
 #include "timesim/scope_state.h"
+#include "timesim/trace_sink.h"
 
 namespace cirvo {
 
@@ -13,7 +15,9 @@ namespace cirvo {
 // "Repeat", at the pause marker, or when StatusCode becomes non-zero (s.SweepPhase is then 1).
 // Call ExpDeltaT first and only when s.SettingsError is 0; set s.Restart to start from the
 // initial states at time 0. host.DoEvents() runs after every third point; handlers may then
-// change c (Repeat, marker, settings) or set StatusCode 100 to stop the pass.
-void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host);
+// change c (Repeat, marker, settings) or set StatusCode 100 to stop the pass. Every sample, pass
+// start and pass end goes to sink; screen only gets the switch ticks of the debug mode.
+void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
+               TraceSink& sink);
 
 }  // namespace cirvo

@@ -35,9 +35,11 @@ using testing::SendMouse;
 constexpr double kPi = 3.14159265358979323846;
 
 // Counts the passes that start (the beam at the left edge before its first step).
-void CountPass(void* context, const Model&, const ScopeEngine& s) {
-  if (s.BeamX == 60 && s.StepsDone == 0) ++*static_cast<int*>(context);
-}
+// Counts the passes the sweep begins.
+struct PassCounter : TraceSink {
+  int Passes = 0;
+  void PassStart(const Model&, const ScopeEngine&) override { ++Passes; }
+};
 
 class ScopeViewTest : public testing::SweepViewTest {
  protected:
@@ -109,9 +111,9 @@ TEST_F(ScopeViewTest, NewSweepDrawsProbeOneAlongTheClosedForm) {
 
 TEST_F(ScopeViewTest, RepeatRunsPassesUntilBackToCircuitStopsIt) {
   ScopeView& view = ShowTime("rc_lowpass.ckt");
-  int passes = 0;
-  view.Core().S.PointHook = &CountPass;
-  view.Core().S.PointHookContext = &passes;
+  PassCounter counter;
+  const int& passes = counter.Passes;
+  view.Core().Listeners.Add(&counter);
   bool resumeIgnored = false;
   // Handlers run while the passes go on: "Resume" is ignored, "Back to Circuit" stops them.
   QTimer::singleShot(150, &view, [&] {

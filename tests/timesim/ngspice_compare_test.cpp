@@ -48,13 +48,17 @@ struct StepRecord {
   std::vector<double> u, y;
 };
 
-void RecordStep(void* context, const Model& m, const ScopeEngine& s) {
-  StepRecord r{s.StepsSinceRestart, {}, {}};
-  for (int i = 1; i <= m.InputCount; ++i) r.u.push_back(s.SimVector[size_t(i)]);
-  for (int o = 1; o <= m.ProbeCount; ++o)
-    r.y.push_back(Mat(m, s, m.StateCount + o) / s.Sensitivity[size_t(o)]);
-  static_cast<std::vector<StepRecord>*>(context)->push_back(std::move(r));
-}
+struct StepRecorder : TraceSink {
+  std::vector<StepRecord> steps;
+  bool WantsSteps() const override { return true; }
+  void Step(const Model& m, const ScopeEngine& s) override {
+    StepRecord r{s.StepsSinceRestart, {}, {}};
+    for (int i = 1; i <= m.InputCount; ++i) r.u.push_back(s.SimVector[size_t(i)]);
+    for (int o = 1; o <= m.ProbeCount; ++o)
+      r.y.push_back(Mat(m, s, m.StateCount + o) / s.Sensitivity[size_t(o)]);
+    steps.push_back(std::move(r));
+  }
+};
 
 // A PWL source holding u[k] from k h to just before (k + 1) h.
 std::string Staircase(const std::vector<StepRecord>& steps, int input, double h) {
@@ -154,10 +158,10 @@ TEST_P(StaircaseCompare, EngineIsExactForTheInputsItHolds) {
   // 96 steps per division, every one a stroke. (ngspice's time grows with the square of the
   // number of PWL points, so one pass of 960 steps keeps the test short.)
   rig->Type(8, "2+");
-  std::vector<StepRecord> steps;
-  rig->s.PointHook = &RecordStep;
-  rig->s.PointHookContext = &steps;
+  StepRecorder recorder;
+  rig->listeners.Add(&recorder);
   rig->NewSweep();
+  const std::vector<StepRecord>& steps = recorder.steps;
   ASSERT_EQ(rig->m.StatusCode, 0) << StatusLine(rig->m);
   const double h = rig->s.TimeStep;
   ASSERT_DOUBLE_EQ(h, double(1e-3f) / 96);  // the timebase is read in single precision

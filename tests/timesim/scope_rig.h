@@ -1,5 +1,6 @@
 // A scope without a window for the time-domain tests: model, engine state, controls, a
-// recording screen and a scripted host, with the start-up defaults of the sweep settings.
+// recording screen, the window's listeners to the sweep and a scripted host, with the start-up
+// defaults of the sweep settings.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "model/notation.h"
 #include "platform/fake_host.h"
 #include "platform/recording_surface.h"
+#include "scope/scope_listeners.h"
 #include "timesim/discretisation.h"
 #include "timesim/scope_state.h"
 #include "timesim/time_sweep.h"
@@ -21,6 +23,7 @@ struct ScopeRig {
   ScopeControls c;
   RecordingSurface screen{7395, 5055};
   FakeHost host;
+  ScopeTraceListeners listeners{m, s, c, screen};
 
   ScopeRig() {
     m.SweepSettings[0] = "0";
@@ -41,12 +44,12 @@ struct ScopeRig {
     s.ClearFirst = true;
     s.Restart = true;
     ExpDeltaT(m, s, c);
-    if (s.SettingsError == 0) TimeSweep(m, s, c, screen, host);
+    if (s.SettingsError == 0) TimeSweep(m, s, c, screen, host, listeners);
   }
   // "Resume" with the left button.
   void Resume() {
     ExpDeltaT(m, s, c);
-    if (s.SettingsError == 0) TimeSweep(m, s, c, screen, host);
+    if (s.SettingsError == 0) TimeSweep(m, s, c, screen, host, listeners);
   }
 
   // Settings box i as the user types it.

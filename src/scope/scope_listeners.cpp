@@ -1,0 +1,128 @@
+#include "scope/scope_listeners.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/notation.h"
+#include "scope/measurements.h"
+#include "scope/scope_grid.h"
+#include "scope/spectrum.h"
+
+namespace cirvo {
+namespace {
+
+constexpr int kLeftX = 60;
+constexpr int kColumn = 15;
+
+bool DrawnChannel(const Model& m, int o) {
+  const int channel = m.OutputProbe[size_t(o)];
+  return channel >= 1 && channel <= 6;
+}
+
+}  // namespace
+
+void ScopeScreen::SweepStart(const Model& m, const ScopeEngine& s) {
+  if (s.ClearFirst) DrawGrid(screen_);
+  if (m.ProbeCount == 0) {
+    screen_.CurrentX = 3300;
+    screen_.CurrentY = 2100;
+    screen_.Print("no probes");
+  }
+}
+
+void ScopeScreen::Point(const Model& /*m*/, const ScopeEngine& s) {
+  if (std::abs(s.BeamX - 3000) < 28) {
+    screen_.CurrentX = 6000;
+    screen_.CurrentY = 4500;
+    screen_.Print(s.StepFreqText);
+    if (s.BattOn) {
+      screen_.CurrentX = 3500;
+      screen_.CurrentY = 270;
+      screen_.Print("iBatt=" + FormatValue(s.BattValue) + "V");
+    }
+  }
+  if (c_.EraseChecked) EraseAhead(s);
+}
+
+void ScopeScreen::EraseAhead(const ScopeEngine& s) {
+  for (int x = s.TraceLastX + kColumn; x <= s.BeamX; x += kColumn) {
+    if ((x - kLeftX) % 720 != 0) {
+      screen_.Line(x, 0, x, 5040, kWhite);
+      screen_.PSet(x, 90, kBlack);
+      screen_.PSet(x, 4890, kBlack);
+      for (int l = 1; l <= 7; ++l) screen_.PSet(x, 600.0 * l + 90, kGridGrey);
+    } else {
+      screen_.Line(x, 105, x, 4890, kGridGrey);
+      screen_.Line(x, 0, x, 90, kWhite);
+      c_.LijnX1 = c_.LijnX + x / 5;
+      c_.LijnX2 = c_.LijnX1 + 150;
+    }
+  }
+}
+
+void ScopeScreen::Stroke(const Model& m, const ScopeEngine& s, const TraceStroke& stroke) {
+  for (int o = 1; o <= m.ProbeCount; ++o) {
+    if (!DrawnChannel(m, o)) continue;
+    const int channel = m.OutputProbe[size_t(o)];
+    const int32_t last = stroke.FromY[size_t(o)];
+    const double yp = stroke.ToY[size_t(o)];
+    // With "+", large jumps within a column are left out: a stroke per step stays vertical.
+    if (c_.ChanChecked[size_t(channel)] && (s.PlusMode == 0 || std::fabs(last - yp) < 300))
+      screen_.Line(s.TraceLastX, last, s.BeamX, yp, m.TraceColour[size_t(channel)]);
+  }
+}
+
+void ScopeMeters::PassStart(const Model& /*m*/, const ScopeEngine& /*s*/) {
+  DMMinit(m_, s_, c_);
+}
+
+void ScopeMeters::Stroke(const Model& m, const ScopeEngine& /*s*/, const TraceStroke& stroke) {
+  for (int o = 1; o <= m.ProbeCount; ++o)
+    if (DrawnChannel(m, o)) AddMeasurementSample(s_, o, stroke.Deflection[size_t(o)]);
+}
+
+void ScopeMeters::PassEnd(const Model& /*m*/, const ScopeEngine& /*s*/) {
+  DMMresult(m_, s_, c_);
+  // The integrating battery moves so that the chosen measure of its probe approaches the
+  // target, once per pass.
+  if (s_.BattOn && s_.BattProbe >= 1 && s_.BattProbe <= 9) {
+    const int o = m_.ProbeOutput[size_t(s_.BattProbe)];
+    if (o >= 1 && o <= m_.ProbeCount) {
+      double measure = s_.BattMode == 1   ? s_.DmmSumSq[size_t(o)]
+                       : s_.BattMode == 2 ? s_.DmmSum[size_t(o)]
+                       : s_.BattMode == 3 ? s_.DmmMax[size_t(o)]
+                                          : s_.DmmMin[size_t(o)];
+      if (s_.BattMode <= 2) measure = measure * s_.PixelStep / s_.SamplesPerSweep;
+      if (s_.BattMode == 1) measure = std::sqrt(measure);
+      s_.BattValue -=
+          s_.BattGain * (measure / std::fabs(double(s_.Sensitivity[size_t(o)])) - s_.BattTarget);
+      s_.BattValue = std::max(std::min(s_.BattValue, double(s_.BattLimit)), double(s_.BattStart));
+    }
+  }
+}
+
+void ScopeSpectrum::PassStart(const Model& m, const ScopeEngine& /*s*/) {
+  InitFFT(m, s_, c_);
+}
+
+void ScopeSpectrum::Stroke(const Model& m, const ScopeEngine& /*s*/, const TraceStroke& stroke) {
+  const int o = s_.FftOutput;
+  if (o >= 1 && o <= m.ProbeCount && DrawnChannel(m, o))
+    AddSpectrumSample(s_, stroke.Deflection[size_t(o)]);
+}
+
+void ScopeSpectrum::PassEnd(const Model& m, const ScopeEngine& /*s*/) {
+  SaveFFT(s_);
+  PutFFT(m, s_, screen_);
+}
+
+ScopeTraceListeners::ScopeTraceListeners(Model& m, ScopeEngine& s, ScopeControls& c,
+                                         Surface& screen)
+    : Meters(m, s, c), Spectrum(s, c, screen), Screen(c, screen), Record(&c) {
+  Add(&Meters);
+  Add(&Spectrum);
+  Add(&Screen);
+  Add(&Record);
+}
+
+}  // namespace cirvo

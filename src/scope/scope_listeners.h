@@ -1,0 +1,73 @@
+// The oscilloscope window's listeners to the time sweep: the screen (grid, erasing ahead of the
+// beam, the traces and the mid-screen texts), the multimeter sums, the spectrum sums and the
+// trace record, bundled in the order the window needs them (the readings and the spectrum table
+// of a pass come before anything that reads them).
+#pragma once
+
+#include "model/model.h"
+#include "platform/surface.h"
+#include "timesim/scope_state.h"
+#include "timesim/trace_record.h"
+#include "timesim/trace_sink.h"
+
+namespace cirvo {
+
+// Draws what the beam leaves on the scope screen.
+class ScopeScreen : public TraceSink {
+ public:
+  ScopeScreen(ScopeControls& c, Surface& screen) : c_(c), screen_(screen) {}
+  void SweepStart(const Model& m, const ScopeEngine& s) override;
+  void Point(const Model& m, const ScopeEngine& s) override;
+  void Stroke(const Model& m, const ScopeEngine& s, const TraceStroke& stroke) override;
+
+ private:
+  void EraseAhead(const ScopeEngine& s);
+  ScopeControls& c_;
+  Surface& screen_;
+};
+
+// The multimeter: the sums of every drawn output over a pass, the readings at its end (also
+// the mean for AC coupling in the next pass) and the integrating battery that follows them.
+class ScopeMeters : public TraceSink {
+ public:
+  ScopeMeters(Model& m, ScopeEngine& s, ScopeControls& c) : m_(m), s_(s), c_(c) {}
+  void PassStart(const Model& m, const ScopeEngine& s) override;
+  void Stroke(const Model& m, const ScopeEngine& s, const TraceStroke& stroke) override;
+  void PassEnd(const Model& m, const ScopeEngine& s) override;
+
+ private:
+  Model& m_;
+  ScopeEngine& s_;
+  ScopeControls& c_;
+};
+
+// The spectrum of the channel of field 0: its sums over a pass and the table at its end.
+class ScopeSpectrum : public TraceSink {
+ public:
+  ScopeSpectrum(ScopeEngine& s, ScopeControls& c, Surface& screen)
+      : s_(s), c_(c), screen_(screen) {}
+  void PassStart(const Model& m, const ScopeEngine& s) override;
+  void Stroke(const Model& m, const ScopeEngine& s, const TraceStroke& stroke) override;
+  void PassEnd(const Model& m, const ScopeEngine& s) override;
+
+ private:
+  ScopeEngine& s_;
+  ScopeControls& c_;
+  Surface& screen_;
+};
+
+// Everything the window listens with, in order: meters, spectrum, screen, record; then any
+// listener added later (cirvo-cli's CSV writer, a test's counter).
+class ScopeTraceListeners : public TraceFanOut {
+ public:
+  ScopeTraceListeners(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen);
+  ScopeTraceListeners(const ScopeTraceListeners&) = delete;
+  ScopeTraceListeners& operator=(const ScopeTraceListeners&) = delete;
+
+  ScopeMeters Meters;
+  ScopeSpectrum Spectrum;
+  ScopeScreen Screen;
+  TraceRecord Record;
+};
+
+}  // namespace cirvo
