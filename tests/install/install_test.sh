@@ -115,6 +115,12 @@ for page in "$usr/share/man/man1/cirvo.1.gz" "$usr/share/man/man1/cirvo-cli.1.gz
   [ -z "$strict$plain" ] || fail "$(basename "$page"): $strict$plain"
   MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^SYNOPSIS" || fail "$(basename "$page") did not render"
 done
+# The pages carry the program's version.
+version=$("$usr/bin/cirvo-cli" --version | sed 's/^cirvo-cli //')
+for page in cirvo cirvo-cli; do
+  zcat "$usr/share/man/man1/$page.1.gz" | grep -q "^\.TH .* \"cirvo $version\" " ||
+    fail "$page.1 does not name version $version in its .TH line"
+done
 # Every command the tool lists has its section in the manual page.
 for command in $("$usr/bin/cirvo-cli" --help | sed -n '/^Commands:/,/^$/p' | awk 'NF > 1 {print $1}'); do
   MANWIDTH=200 man -l "$usr/share/man/man1/cirvo-cli.1.gz" 2>/dev/null | grep -q "^   $command\b" ||
