@@ -1,7 +1,7 @@
 #include "report_print.h"
 
 #include "editor/frm_main.h"
-#include "files/print_report.h"
+#include "report/print_report.h"
 #include "freq_view.h"
 #include "scope_view.h"
 #include "sweep_windows.h"

@@ -5,7 +5,7 @@
 #include "../tests/freq/freq_fixture.h"
 #include "freq/coefficients.h"
 #include "freq/frequency_sweep.h"
-#include "platform/fake_host.h"
+#include "support/fake_host.h"
 #include "platform/null_surface.h"
 
 namespace cirvo {

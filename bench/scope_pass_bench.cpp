@@ -12,7 +12,7 @@
 #include "files/startup.h"
 #include "model/model.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
+#include "support/fake_host.h"
 #include "platform/null_surface.h"
 #include "scope/frm_scoop.h"
 

@@ -6,7 +6,7 @@
 
 #include "model/model.h"
 #include "model/notation.h"
-#include "platform/fake_host.h"
+#include "support/fake_host.h"
 #include "platform/null_surface.h"
 #include "scope/scope_listeners.h"
 #include "timesim/discretisation.h"

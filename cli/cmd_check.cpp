@@ -14,7 +14,7 @@
 #include "model/notation.h"
 #include "model/record.h"
 #include "model/status.h"
-#include "platform/recording_surface.h"
+#include "platform/raster_surface.h"
 #include "sources/gen_catalogue.h"
 
 namespace cirvo::cli {
@@ -36,14 +36,13 @@ std::string LayoutOf(const std::string& path) {
 }
 
 // The printed texts laid out as lines: a text printed at x starts at column x / character width.
-std::vector<std::string> PrintedLines(const RecordingSurface& page) {
+std::vector<std::string> PrintedLines(const RasterSurface& page) {
   std::vector<std::string> lines(1);
-  for (const auto& op : page.Ops) {
-    if (op.Kind != RecordingSurface::OpKind::Print) continue;
-    size_t column = static_cast<size_t>(op.X1 / page.CharWidth + 0.5);
+  for (const auto& piece : page.Printed) {
+    size_t column = static_cast<size_t>(piece.X / page.CharWidth + 0.5);
     if (lines.back().size() < column) lines.back().resize(column, ' ');
-    lines.back() += op.Text;
-    if (op.Newline) lines.emplace_back();
+    lines.back() += piece.Text;
+    if (piece.Newline) lines.emplace_back();
   }
   if (lines.back().empty()) lines.pop_back();
   return lines;
@@ -93,7 +92,7 @@ int RunCheck(const std::vector<std::string>& args) {
   }
   std::printf("probes: %s\n", probes.empty() ? "none" : probes.c_str());
 
-  RecordingSurface page;
+  RasterSurface page;
   PrintGenerators(m, page);
   std::vector<std::string> lines = PrintedLines(page);
   std::printf("generators:%s\n", lines.empty() ? " none" : "");

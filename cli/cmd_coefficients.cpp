@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "cli_common.h"
+#include "cli_host.h"
 #include "command.h"
 #include "freq/coefficients.h"
-#include "cli_common.h"
 #include "model/notation.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
 
 namespace cirvo::cli {
 namespace {
@@ -21,7 +21,7 @@ int RunCoefficients(const std::vector<std::string>& args) {
   }
   Model m;
   if (int rc = LoadAndAnalyse(m, args[0], {})) return rc;
-  FakeHost host;
+  CliHost host;
   FreqState f;
   f.Text1[4].Text = m.SweepSettings[14];
   FindCoefficients(m, f, host);

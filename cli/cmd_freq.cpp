@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "cli_common.h"
+#include "cli_host.h"
 #include "command.h"
 #include "freq/coefficients.h"
 #include "freq/frequency_sweep.h"
 #include "model/notation.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
+#include "platform/raster_surface.h"
 #include "png_output.h"
 
 namespace cirvo::cli {
@@ -65,8 +65,8 @@ int RunFreq(const std::vector<std::string>& args) {
 
   Model m;
   if (int rc = LoadAndAnalyse(m, path, sets)) return rc;
-  FakeHost host;
-  RecordingSurface recording(7695, 4830);
+  CliHost host;
+  RasterSurface recording(7695, 4830);
   std::unique_ptr<PngPicture> picture;
   if (!png.empty()) {
     std::string error;

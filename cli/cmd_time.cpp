@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "cli_host.h"
 #include "command.h"
 #include "freq_cli_common.h"
 #include "model/notation.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
 #include "platform/null_surface.h"
-#include "platform/recording_surface.h"
+#include "platform/raster_surface.h"
 #include "png_output.h"
 #include "scope/frm_scoop.h"
 #include "scope/measurements.h"
@@ -33,15 +33,6 @@ int Usage(const char* why = nullptr) {
   std::fprintf(stderr, "usage: cirvo-cli %s\n", kUsage);
   return 2;
 }
-
-// The scripted host with real clocks, so the pass time is the real one.
-class HeadlessHost : public FakeHost {
- public:
-  double MonotonicSeconds() override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-};
 
 // Writes each pass's rows from the scope's trace record as the pass ends, and keeps "Repeat"
 // checked until the last wanted pass has begun.
@@ -130,7 +121,7 @@ int RunTime(const std::vector<std::string>& args) {
     }
   }
 
-  HeadlessHost host;
+  CliHost host;
   NullSurface nowhere;
   std::unique_ptr<PngPicture> picture;  // --png: the screen as the window shows it
   if (!png.empty()) {
@@ -183,7 +174,7 @@ int RunTime(const std::vector<std::string>& args) {
   if (out != stdout) {
     WriteReadings(*m, scope->S);
     if (scope->S.FftOutput != 0) {
-      RecordingSurface table(7395, 5055);
+      RasterSurface table(7395, 5055);
       PutFFT(*m, scope->S, table);
       std::printf("%s\n", table.PrintedText().c_str());
     }

@@ -14,8 +14,8 @@
 #include "editor/symbols.h"
 #include "files/circuit_file.h"
 #include "files/startup.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 
 #ifndef CIRVO_DATA_DIR
 #define CIRVO_DATA_DIR "data"

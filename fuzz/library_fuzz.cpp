@@ -15,7 +15,7 @@
 #include "files/circuit_file.h"
 #include "files/frm_lib.h"
 #include "files/library_file.h"
-#include "platform/fake_host.h"
+#include "support/fake_host.h"
 
 #ifndef CIRVO_DATA_DIR
 #define CIRVO_DATA_DIR "data"

@@ -15,7 +15,7 @@
 #include "files/circuit_file.h"
 #include "files/startup.h"
 #include "model/model.h"
-#include "platform/fake_host.h"
+#include "support/fake_host.h"
 #include "platform/null_surface.h"
 #include "plot_pictures.h"
 #include "qt_host.h"

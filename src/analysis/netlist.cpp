@@ -176,21 +176,21 @@ namespace {
 int NetKindOf(int kind) {
   switch (kind) {
     case kResistor:
-      return 7;
+      return kNetResistor;
     case kCapacitor:
-      return 8;
+      return kNetCapacitor;
     case kInductor:
-      return 9;
+      return kNetInductor;
     case kDiode:
-      return 6;
+      return kNetDiode;
     case kVoltageSource:
-      return 1;
+      return kNetVoltageSource;
     case kCurrentSource:
-      return 10;
+      return kNetCurrentSource;
     case kControlledVoltage:
-      return 0;
+      return kNetControlledVoltage;
     case kControlledCurrent:
-      return 11;
+      return kNetControlledCurrent;
     default:
       return -1;
   }

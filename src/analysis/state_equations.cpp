@@ -68,7 +68,8 @@ int16_t ProbeOutputOf(const Model& m, int label) {
 
 // Step 1: grow the normal tree by priority of kind. Returns the number of branches or -1.
 int ChooseTree(Model& m) {
-  static constexpr int kPriority[] = {0, 1, 8, 7, 6, 9};
+  static constexpr int kPriority[] = {kNetControlledVoltage, kNetVoltageSource, kNetCapacitor,
+                                      kNetResistor,          kNetDiode,         kNetInductor};
   std::array<bool, kMaxTreeNode + 1> flagged{};
   int b = 0;
   bool taken = true;
@@ -86,17 +87,17 @@ int ChooseTree(Model& m) {
           flagged[row.Node1] = flagged[row.Node2] = true;
           ++b;
           switch (row.Ty) {
-            case 6:
-              row.Ty = 5;
+            case kNetDiode:
+              row.Ty = kNetTreeDiode;
               break;
-            case 7:
-              row.Ty = 4;
+            case kNetResistor:
+              row.Ty = kNetTreeResistor;
               break;
-            case 8:
-              row.Ty = 2;
+            case kNetCapacitor:
+              row.Ty = kNetTreeCapacitor;
               break;
-            case 9:
-              row.Ty = 3;
+            case kNetInductor:
+              row.Ty = kNetTreeInductor;
               break;
             default:
               break;
@@ -113,7 +114,7 @@ int ChooseTree(Model& m) {
 // Step 2: group the rows by kind (not stable: later kinds change order when swapped forward).
 void SortByKind(Model& m) {
   int p = 0;
-  for (int j = 0; j <= 11; ++j) {
+  for (int j = 0; j <= kNetLastKind; ++j) {
     for (int k = p + 1; k <= m.NetCount; ++k) {
       if (m.NetList[k].Ty != j) continue;
       ++p;
@@ -144,7 +145,7 @@ void AddStateVariable(Model& m, int k, const std::string& option) {
     SwitchEntry& sw = m.SwitchTable[++m.SwitchCount];
     std::string afterS = After(option, "S");
     sw.N = static_cast<int16_t>(k);
-    sw.T = 6;
+    sw.T = kSwitchBreakdown;
     sw.Dr = sw.Pu = 0;
     sw.Dio = 0;
     sw.Zoff = m.ElemValue[k];
@@ -172,35 +173,35 @@ void AddDiode(Model& m, int k, std::string option) {
   double x = std::fabs(LeadingNumber(option));
   option = UpperCase(option);
   sw.N = static_cast<int16_t>(k);
-  sw.T = 5;
+  sw.T = kSwitchPlainDiode;
   sw.Dr = sw.Pu = 0;
   sw.Dio = 0;
   sw.Ratio = 100000;
   // Each later letter overrides the type of an earlier one.
   if (Contains(option, "P")) {
-    sw.T = 1;
+    sw.T = kSwitchPulsedP;
     m.PulsedBits |= bit;
   }
   if (Contains(option, "N")) {
-    sw.T = 2;
+    sw.T = kSwitchPulsedN;
     m.PulsedBits |= bit;
   }
-  if (Contains(option, "G")) sw.T = 3;
+  if (Contains(option, "G")) sw.T = kSwitchGated;
   if (Contains(option, "M")) {
-    sw.T = 4;
+    sw.T = kSwitchManual;
     m.ManualSwitch = 0;
   }
-  if (Contains(option, "B")) sw.T = 6;
+  if (Contains(option, "B")) sw.T = kSwitchBreakdown;
   if (Contains(option, "T")) {
-    sw.T = 7;
+    sw.T = kSwitchPhaseT;
     m.TimedSwitches = 1;
   }
   if (Contains(option, "D")) {
-    sw.T = 8;
+    sw.T = kSwitchPhaseD;
     m.TimedSwitches = 1;
   }
   if (Contains(option, "Q")) {
-    sw.T = 9;
+    sw.T = kSwitchPhaseQ;
     m.TimedSwitches = 1;
     m.PulsedBits |= bit;
   }
@@ -209,20 +210,20 @@ void AddDiode(Model& m, int k, std::string option) {
     sw.Dio = bit;
   }
   if (Contains(option, "ST")) {
-    sw.T = 10;
+    sw.T = kSwitchTimer;
     m.HasTimerSwitch = true;
   }
   switch (sw.T) {
-    case 1:
-    case 2:
+    case kSwitchPulsedP:
+    case kSwitchPulsedN:
       sw.Dr = RoundToInt16(x);
       break;
-    case 4:
-    case 5:
-    case 8:
+    case kSwitchManual:
+    case kSwitchPlainDiode:
+    case kSwitchPhaseD:
       if (x > 0 && sw.Dio == 0) sw.Ratio = x;
       break;
-    case 6:
+    case kSwitchBreakdown:
       sw.Aux = x / (m.ElemValue[k] * sw.Ratio);
       break;
     default:
@@ -230,7 +231,7 @@ void AddDiode(Model& m, int k, std::string option) {
       break;  // G, T, Q, ST
   }
   sw.Zoff = m.ElemValue[k] * sw.Ratio;
-  if (sw.T == 2) {
+  if (sw.T == kSwitchPulsedN) {
     m.CacheKey[0] |= bit;  // starts on, keeps its on value
   } else {
     m.ElemValue[k] = ToSingle(sw.Zoff);
@@ -245,12 +246,12 @@ void ReadValue(Model& m, int k) {
   m.ElemValue[k] = ParseValue(valuePart);
   if (Contains(row.Value, ";VAR")) m.VarElementValue = m.ElemValue[k];
   switch (row.Ty) {
-    case 0:
-    case 11:
+    case kNetControlledVoltage:
+    case kNetControlledCurrent:
       FindLabel(m, RoundToInt(LeadingNumber(option)), row.Inst, k);
       break;
-    case 1:
-    case 10: {
+    case kNetVoltageSource:
+    case kNetCurrentSource: {
       if (m.InputCount >= kMaxInputs) {
         m.StatusCode = kStatusNoSource;
         break;
@@ -267,12 +268,12 @@ void ReadValue(Model& m, int k) {
       }
       break;
     }
-    case 2:
-    case 9:
+    case kNetTreeCapacitor:
+    case kNetInductor:
       AddStateVariable(m, k, option);
       break;
-    case 5:
-    case 6:
+    case kNetTreeDiode:
+    case kNetDiode:
       AddDiode(m, k, option);
       break;
     default:
@@ -304,9 +305,9 @@ void CoupleDiodes(Model& m) {
   for (int l = 1; l <= m.SwitchCount; ++l) {
     SwitchEntry& sl = m.SwitchTable[l];
     int driver;
-    if (sl.T == 1 || sl.T == 2) {
+    if (sl.T == kSwitchPulsedP || sl.T == kSwitchPulsedN) {
       driver = sl.Dr;
-    } else if (sl.T == 9) {
+    } else if (sl.T == kSwitchPhaseQ) {
       driver = sl.Pu;
       m.HasQ = true;
     } else {
@@ -314,7 +315,7 @@ void CoupleDiodes(Model& m) {
     }
     for (int r = 1; r <= m.SwitchCount; ++r) {
       const SwitchEntry& sr = m.SwitchTable[r];
-      if (sr.T == 5 && (sr.Dr == 0 || sr.Dr == driver)) sl.Dio |= sr.Dio;
+      if (sr.T == kSwitchPlainDiode && (sr.Dr == 0 || sr.Dr == driver)) sl.Dio |= sr.Dio;
     }
   }
 }
@@ -327,12 +328,12 @@ void AddSwitchOutputs(Model& m) {
     m.OutputCount = static_cast<int16_t>(m.ProbeCount + s);
     int r = AppendOutputRow(m, m.OutputCount, "");
     if (r > 0) m.RowRef[r] = static_cast<int16_t>(-sw.N);
-    if (sw.T == 1 || sw.T == 2) {
+    if (sw.T == kSwitchPulsedP || sw.T == kSwitchPulsedN) {
       sw.Dr = static_cast<int16_t>(m.StateCount + ProbeOutputOf(m, sw.Dr));
     } else {
       sw.Dr = static_cast<int16_t>(m.StateCount + m.OutputCount);
     }
-    if (sw.T == 3) sw.Pu = static_cast<int16_t>(m.StateCount + ProbeOutputOf(m, sw.Pu));
+    if (sw.T == kSwitchGated) sw.Pu = static_cast<int16_t>(m.StateCount + ProbeOutputOf(m, sw.Pu));
   }
   m.ProbeOutput[0] = 0;
 }
@@ -346,11 +347,11 @@ void TieGenerators(Model& m) {
     int kind = driver.Kind;
     int d = driver.Probe;
     input.SourceGenKind = static_cast<int16_t>(kind);
-    if (kind == 0) {
+    if (kind == kGenNone) {
       SetStatus(m, kStatusDoubleClickGenerator, input.SourceName);
       return;
     }
-    if (kind == 7 && m.TimedSwitches != 0) {
+    if (kind == kGenSine && m.TimedSwitches != 0) {
       double phase = m.PhaseSetting;
       size_t p = input.SourceName.find('*');
       if (p == std::string::npos) p = input.SourceName.find('#');
@@ -362,15 +363,16 @@ void TieGenerators(Model& m) {
       if (phase > 10) phase = 11;
       m.PhaseSetting = ToSingle(phase);
     }
-    if (kind == 2) {
+    if (kind == kGenVariableDC) {
       int slot = input.GenOfSource >= 0 && input.GenOfSource <= 4 ? input.GenOfSource : 0;
       m.VarGen = static_cast<int16_t>(slot);
       SetVarComponents(m, ParseValue(m.Generators[slot].Setting[1]));
     }
-    if (kind < 7) {
+    const GeneratorKind* genKind = FindGeneratorKind(kind);
+    if (genKind && genKind->OnePerCircuit()) {
       for (int j = 1; j < i; ++j) {
         if (m.Generators[j].SourceGenKind == kind) {
-          std::string name = kind >= 0 && kind <= 20 ? m.GenKindName[kind] : std::string();
+          const std::string& name = m.GenKindName[size_t(kind)];
           SetStatus(m, kStatusOneGenerator, name);
           break;
         }
@@ -400,7 +402,8 @@ void CheckSizes(Model& m) {
     int ty = m.NetList[k].Ty;
     // A value beyond single precision reads as infinite: no value to compute with either.
     const bool noValue = m.ElemValue[k] == 0 || !std::isfinite(m.ElemValue[k]);
-    if (noValue && ty != 1 && ty != 10) m.StatusCode = kStatusNoValue;
+    if (noValue && ty != kNetVoltageSource && ty != kNetCurrentSource)
+      m.StatusCode = kStatusNoValue;
   }
   if (m.OutputCount > kMaxOutputs) m.StatusCode = kStatusTooManyOutputs;
   if (m.StateCount + m.InputCount > 29) m.StatusCode = kStatusTooManyStates;
@@ -521,9 +524,10 @@ bool SetVarComponents(Model& m, double waarde) {
     const NetRow& row = m.NetList[k];
     if (!Contains(UpperCase(row.Value), "VAR")) continue;
     double w = Contains(row.Value, "-") ? -waarde : waarde;
-    bool gain = row.Ty == 0 || row.Ty == 11;
-    bool passive =
-        row.Ty == 2 || row.Ty == 3 || row.Ty == 4 || row.Ty == 7 || row.Ty == 8 || row.Ty == 9;
+    bool gain = row.Ty == kNetControlledVoltage || row.Ty == kNetControlledCurrent;
+    bool passive = row.Ty == kNetTreeCapacitor || row.Ty == kNetTreeInductor ||
+                   row.Ty == kNetTreeResistor || row.Ty == kNetResistor ||
+                   row.Ty == kNetCapacitor || row.Ty == kNetInductor;
     if (!gain && !passive) continue;
     double value = m.VariableElement != 0 ? waarde : ParseValue(row.Value) + w;
     if (passive && value <= 0) value = 0.00001;

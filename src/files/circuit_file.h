@@ -32,6 +32,7 @@
 #include "files/recent_files.h"
 #include "model/model.h"
 #include "platform/host.h"
+#include "platform/settings_names.h"
 
 namespace cirvo {
 
@@ -45,10 +46,6 @@ struct FileServices {
   // The main window has been painted: a loaded description is shown at once.
   bool WindowPainted = false;
 };
-
-// The settings store's application and section for every key of the program.
-inline constexpr const char* kSettingsApp = "Cirvo";
-inline constexpr const char* kSettingsSection = "Prefs";
 
 // Empties the circuit; generator slots, wave tracks and sweep settings stay.
 void NewCircuit(Model& m, FileMenuView* view = nullptr);

@@ -58,18 +58,50 @@ struct GeneratorSlot {
   int16_t Fresh = 0;                 // -1 right after the slot was given to a new name
 };
 
+// Netlist kinds (column Ty of NetList). The tree choice turns a link kind into its tree kind;
+// the rows are then grouped in this order (GroupEnd[ty + 1] is the last row of kind ty).
+enum NetKind : int16_t {
+  kNetControlledVoltage = 0,
+  kNetVoltageSource = 1,
+  kNetTreeCapacitor = 2,  // a state: its voltage
+  kNetTreeInductor = 3,
+  kNetTreeResistor = 4,
+  kNetTreeDiode = 5,
+  kNetDiode = 6,
+  kNetResistor = 7,
+  kNetCapacitor = 8,
+  kNetInductor = 9,  // a state: its current
+  kNetCurrentSource = 10,
+  kNetControlledCurrent = 11,
+  kNetLastKind = 11,
+};
+
 struct NetRow {
   int16_t Inst = 0;  // 0 = main circuit, k = copied from the k-th subcircuit instance
-  int16_t Ty = 0;    // netlist kind
+  int16_t Ty = 0;    // NetKind
   int16_t Lbl = 0;
   int16_t Node1 = 0;
   int16_t Node2 = 0;
   std::string Value;
 };
 
+// Switch types (column T of SwitchTable), from the option letters of a diode.
+enum SwitchType : int16_t {
+  kSwitchPulsedP = 1,  // "P": on while its driver is positive
+  kSwitchPulsedN = 2,  // "N": on while its driver is negative
+  kSwitchGated = 3,    // "G"
+  kSwitchManual = 4,   // "M"
+  kSwitchPlainDiode = 5,
+  kSwitchBreakdown = 6,  // "B"; also a capacitor or inductor with "S"
+  kSwitchPhaseT = 7,
+  kSwitchPhaseD = 8,
+  kSwitchPhaseQ = 9,
+  kSwitchTimer = 10,  // "ST"
+};
+
 struct SwitchEntry {
   int16_t N = 0;     // netlist row of the diode or switched element
-  int16_t T = 0;     // switch type 1..10
+  int16_t T = 0;     // SwitchType
   int16_t Dr = 0;    // driver (option number, later an ABCD output row)
   int16_t Pu = 0;    // second option number
   int32_t Dio = 0;   // bit set of coupled diodes

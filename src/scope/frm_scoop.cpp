@@ -10,8 +10,8 @@
 #include "model/status.h"
 #include "scope/measurements.h"
 #include "scope/scope_grid.h"
-#include "sources/prepare_generators.h"
 #include "timesim/discretisation.h"
+#include "timesim/generator_eval.h"
 #include "timesim/time_sweep.h"
 
 namespace cirvo {
@@ -309,7 +309,7 @@ void FrmScoop::PlotKeyDown(int keyCode) {
 std::string FrmScoop::ChannelTotalsText() const {
   std::string line = S.StepFreqText;
   if (LblVar.Visible) line += "\t" + LblVar.Caption;
-  if (S.BattValue != 0) line += "\t" + FormatValue(S.BattValue) + "V";
+  line += GeneratorTotalsNote(S);
   for (int k = 1; k <= 6; ++k) line += "\t" + C.LblDMM[size_t(k)];
   return line + "\r\n";
 }

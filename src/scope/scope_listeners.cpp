@@ -7,6 +7,7 @@
 #include "scope/measurements.h"
 #include "scope/scope_grid.h"
 #include "scope/spectrum.h"
+#include "timesim/generator_eval.h"
 
 namespace cirvo {
 namespace {
@@ -35,11 +36,7 @@ void ScopeScreen::Point(const Model& /*m*/, const ScopeEngine& s) {
     screen_.CurrentX = 6000;
     screen_.CurrentY = 4500;
     screen_.Print(s.StepFreqText);
-    if (s.BattOn) {
-      screen_.CurrentX = 3500;
-      screen_.CurrentY = 270;
-      screen_.Print("iBatt=" + FormatValue(s.BattValue) + "V");
-    }
+    PrintGeneratorNotes(s, screen_);
   }
   if (c_.EraseChecked) EraseAhead(s);
 }
@@ -85,20 +82,7 @@ void ScopeMeters::PassEnd(const Model& /*m*/, const ScopeEngine& /*s*/) {
   DMMresult(m_, s_, c_);
   // The integrating battery moves so that the chosen measure of its probe approaches the
   // target, once per pass.
-  if (s_.BattOn && s_.BattProbe >= 1 && s_.BattProbe <= 9) {
-    const int o = m_.ProbeOutput[size_t(s_.BattProbe)];
-    if (o >= 1 && o <= m_.ProbeCount) {
-      double measure = s_.BattMode == 1   ? s_.DmmSumSq[size_t(o)]
-                       : s_.BattMode == 2 ? s_.DmmSum[size_t(o)]
-                       : s_.BattMode == 3 ? s_.DmmMax[size_t(o)]
-                                          : s_.DmmMin[size_t(o)];
-      if (s_.BattMode <= 2) measure = measure * s_.PixelStep / s_.SamplesPerSweep;
-      if (s_.BattMode == 1) measure = std::sqrt(measure);
-      s_.BattValue -=
-          s_.BattGain * (measure / std::fabs(double(s_.Sensitivity[size_t(o)])) - s_.BattTarget);
-      s_.BattValue = std::max(std::min(s_.BattValue, double(s_.BattLimit)), double(s_.BattStart));
-    }
-  }
+  EndGeneratorPass(m_, s_);
 }
 
 void ScopeSpectrum::PassStart(const Model& m, const ScopeEngine& /*s*/) {

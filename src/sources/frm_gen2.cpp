@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "files/circuit_file.h"
 #include "model/notation.h"
 #include "platform/print_column.h"
+#include "platform/settings_names.h"
 
 namespace cirvo {
 

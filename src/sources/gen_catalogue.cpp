@@ -161,6 +161,17 @@ int WhichGenerator(Model& m, int row) {
   return 0;
 }
 
+void GenReport::ListLine(const std::string& head) const {
+  std::string t = head;
+  for (const std::string& piece : ListLines(S[4])) t += piece + "  ";
+  IndentedLine(t);
+}
+
+void GenReport::IndentedLine(const std::string& text) const {
+  PrintAtColumn(Printer, 22);
+  Line(text);
+}
+
 GenDriverResult GenDriver(Model& m, int n) {
   GenDriverResult result;
   if (n < 1 || n > kMaxInputs) return result;
@@ -169,26 +180,9 @@ GenDriverResult GenDriver(Model& m, int n) {
   const GeneratorSlot& g = m.Generators[slot];
   std::string name = g.Setting[0];
   result.Kind = GenKindOf(m, name);
-  switch (result.Kind) {
-    case kGenDelayedCopy:
-    case kGenMultiplier:
-    case kGenPolynomial:
-    case kGenDivider:
-    case kGenAgc:
-      result.Probe = ProbeOf(g.Setting[1]);
-      break;
-    case kGenClip:
-    case kGenQuantiser:
-      result.Probe = ProbeOf(g.Setting[4]);
-      break;
-    case kGenComparator:
-      result.Probe = ProbeOf(g.Setting[3]);
-      break;
-    case kGenSlidingMode:
-      result.Probe = ProbeOf(g.Setting[2]);
-      break;
-    default:
-      break;
+  if (const GeneratorKind* kind = FindGeneratorKind(result.Kind)) {
+    const int setting = kind->DriverSetting();
+    if (setting >= 1 && setting <= 4) result.Probe = ProbeOf(g.Setting[size_t(setting)]);
   }
   return result;
 }
@@ -213,82 +207,9 @@ void PrintGenerators(Model& m, Surface& printer) {
     const auto& S = m.Generators[s].Setting;
     const std::string U = kind == kVoltageSource ? "V" : "A";
     std::string genName = S[0];
-    auto line = [&](const std::string& t) { printer.Print(t, true); };
-    auto listLine = [&](const std::string& head) {
-      std::string t = head;
-      for (const std::string& piece : ListLines(S[4])) t += piece + "  ";
-      PrintAtColumn(printer, 22);
-      line(t);
-    };
-    switch (GenKindOf(m, genName)) {
-      case kGenSteps:
-        line("Steps source has stepwidth = " + S[1] + " s, Slope=" + S[2] + "s/height unit");
-        listLine("Stepsheights " + S[3] + U + " times ");
-        break;
-      case kGenVariableDC:
-        line("Variable DC source is initialy " + S[1] + ", incr/decr with " + S[2]);
-        break;
-      case kGenRectifier:
-        line(S[1] + " - thyristor rectifier has mains input of " + S[2] + " Vrms at " + S[3] +
-             "Hz, alpha=" + S[4] + "  deg");
-        break;
-      case kGenDelayedCopy:
-        line("Delayed source copies " + S[1] + "-source, delayed by " + S[2] + "s");
-        break;
-      case kGenWaveFile:
-        line("Wave File = " + m.WaveFiles[1] + " ,  at " + S[1] + U + "/div");
-        break;
-      case kGenPwmFile:
-        line("PWM File = " + m.WaveFiles[2] + " ,  at " + S[1] + U + "/div");
-        break;
-      case kGenSine:
-        line("Sine source " + S[1] + "Hz, Amplitude=" + S[3] + U + ", Phase=" + S[2] +
-             " , Offset= " + S[4] + U);
-        break;
-      case kGenClip:
-        line("Clipsource driven by probe " + S[4] + " outside " + S[2] + " or " + S[1] +
-             " has input gain " + S[3] + " x");
-        break;
-      case kGenNoise:
-        line("Noise source has amplitude " + S[1] + U + "pk-pk,  offset = " + S[2] + U);
-        break;
-      case kGenComparator:
-        line("Comparator output is " + S[1] + U + " when probe(" + S[3] + ") >0, else " + S[2] + U);
-        break;
-      case kGenQuantiser:
-        line("Quantiziser driven by probe " + S[4] + " gain " + S[2] + " quantstep " + S[1] +
-             "+ offset " + S[3]);
-        break;
-      case kGenConstant:
-        line("Constant =" + S[1] + U);
-        break;
-      case kGenMultiplier:
-        line("Mul.source=Probe(1) x Probe(" + S[1] + ") x " + S[2]);
-        break;
-      case kGenPolynomial:
-        line("Polyn.source=" + S[2] + "x2 +" + S[3] + "x +" + S[4] + " ;  x=probe(" + S[1] + ")");
-        break;
-      case kGenDivider:
-        line("Div source=" + S[2] + "/probe(" + S[1] + ") +" + S[3] + ", limited to +/- " + S[4]);
-        break;
-      case kGenSlidingMode:
-        line("Sliding Mode source=" + S[1] + "x{probe(" + S[2] +
-             ") XOR probe1, hysteresis =" + S[3]);
-        break;
-      case kGenAgc:
-        line("AGC source= function (probe " + S[1] + ") times probe(" + S[2] +
-             ") ;  Type = " + S[3]);
-        listLine("Gain Control Input/Gain pairs    ");
-        break;
-      case kGenBattery:
-        line("Integrating Battery  stabilizes probe (" + S[1] + ") at " + S[2] +
-             " ;  Gain K = " + S[3]);
-        PrintAtColumn(printer, 22);
-        line("Starting at " + S[4]);
-        break;
-      default:
-        break;  // no kind: the line stays open after ": "
-    }
+    // No kind: the line stays open after ": ".
+    if (const GeneratorKind* k = FindGeneratorKind(GenKindOf(m, genName)))
+      k->Report(GenReport{printer, m, S, U});
   }
 }
 

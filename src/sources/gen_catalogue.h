@@ -19,33 +19,9 @@
 
 #include "model/model.h"
 #include "platform/surface.h"
+#include "sources/generator_kind.h"
 
 namespace cirvo {
-
-enum GenKind : int {
-  kGenNone = 0,
-  kGenSteps = 1,
-  kGenVariableDC = 2,
-  kGenRectifier = 3,
-  kGenDelayedCopy = 4,
-  kGenWaveFile = 5,
-  kGenPwmFile = 6,
-  kGenSine = 7,
-  kGenClip = 8,
-  kGenNoise = 9,
-  kGenComparator = 10,
-  kGenQuantiser = 11,
-  kGenConstant = 12,
-  kGenMultiplier = 13,
-  kGenPolynomial = 14,
-  kGenDivider = 15,
-  kGenSlidingMode = 16,
-  kGenAgc = 17,
-  kGenBattery = 18,
-  kGenUnused = 19,
-};
-
-constexpr int kGenKindsRead = 20;  // the file is read up to this kind
 
 // The dialog texts and defaults of every kind, as the generator setting dialog shows them.
 struct GenCatalogue {

@@ -1,11 +1,27 @@
-// The per-step evaluation of the generators into the input part of SimVector.
+// The time sweep's side of the generators: it prepares, evaluates, restarts and ends a pass of
+// every input's generator kind through the registry (sources/generator_kind.h), handing each
+// kind a GenSweep view of the engine.
 #pragma once
+
+#include <string>
 
 #include "model/model.h"
 #include "platform/host.h"
+#include "platform/surface.h"
 #include "timesim/scope_state.h"
 
 namespace cirvo {
+
+// Prepares every input n = 1..InputCount by its SourceGenKind. Needs TimeStep, Timebase,
+// Iterations and Sensitivity (ExpDeltaT has run). Sets StatusCode 16, 17 or 29 on bad settings
+// and goes on.
+void PrepareGenerators(Model& m, ScopeEngine& s);
+
+// At the start of every sweep call, after PrepareGenerators.
+void BeginGeneratorSweep(ScopeEngine& s);
+
+// The value input n starts with at a restart, before the first evaluation.
+double GeneratorRestartValue(const Model& m, ScopeEngine& s, int n);
 
 // Computes SimVector(n) for n = 1..InputCount in order from the prepared values. SimVector
 // still holds the previous states; an input computed earlier in this call is already new when
@@ -14,5 +30,14 @@ void EvaluateGenerators(Model& m, ScopeEngine& s, Host& host);
 
 // After a restart's evaluation at time 0: the step table and the mains phase start afresh.
 void RestartGenerators(ScopeEngine& s);
+
+// At the end of a pass, after the measurements (the battery follows its probe).
+void EndGeneratorPass(Model& m, ScopeEngine& s);
+
+// The generators' notes on the screen half-way through a pass.
+void PrintGeneratorNotes(const ScopeEngine& s, Surface& screen);
+
+// What the generators add to the window's channel totals.
+std::string GeneratorTotalsNote(const ScopeEngine& s);
 
 }  // namespace cirvo

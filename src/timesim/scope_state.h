@@ -21,12 +21,10 @@
 #include <string>
 
 #include "model/model.h"
+#include "sources/generator_kind.h"
 
 namespace cirvo {
 
-constexpr int kDelayLineSize = 7201;           // DelayLine 0..7200
-constexpr int kStepEntries = 22;               // StepRate/StepDelta 0..21 (entries 1..21 used)
-constexpr int kAgcEntries = 21;                // AgcTable 0..20
 constexpr int kHarmonics = 34;                 // SpecSin/SpecCos/SpecAmp 1..33
 constexpr int kOutputSlots = kMaxOutputs + 1;  // per-output tables 0..24
 
@@ -49,12 +47,6 @@ struct ScopeControls {
   double YerrorTop = 360;
   int DmIndex = 0;                    // selection of the list DM (0 None..5)
   std::array<std::string, 7> LblDMM;  // readings of channels 1..6
-};
-
-struct AgcEntry {
-  float X = 0;
-  float Slope = 0;
-  float Icpt = 0;
 };
 
 struct ScopeEngine {
@@ -101,38 +93,9 @@ struct ScopeEngine {
   int16_t FftOutput = 0;
   std::array<float, kHarmonics> SpecSin{}, SpecCos{}, SpecAmp{};
 
-  // --- prepared generator values ---
-  std::array<std::array<float, kMaxInputs + 1>, 5> GenPar{};  // GenPar[j][n], j 1..4, n 1..4
-  int16_t StepCount = 1;
-  std::array<double, kStepEntries> StepRate{}, StepDelta{};
-  float StepLevel = 0;
-  float SlopeStep = 0;
-  int16_t PulseCount = 0;
-  float MainsStep = 0, PulseAngle = 0, RectAmplitude = 0, FireWindow = 0;
-  int16_t RectMode = 0;
-  int16_t DelaySource = 0;
-  int32_t DelaySteps = 0;
-  std::array<float, 3> WaveScale{};
-  std::array<double, 3> WavePeriod{};
-  bool MulSelf = false;
-  int16_t DivMode = 0;
-  float SlideHyst = 0;
-  int16_t AgcType = 0;
-  int16_t AgcCount = 1;
-  std::array<AgcEntry, kAgcEntries> AgcTable{};
-  bool BattOn = false;
-  int16_t BattProbe = 0;
-  int16_t BattMode = 1;
-  float BattTarget = 0, BattGain = 0, BattStart = 0, BattLimit = 1000000;
-  double BattValue = 0;
-
-  // --- running generator values (persist across calls, so "Resume" is seamless) ---
-  double StepPos = 0;
-  float RectPhase = 0;
-  float Alpha = 0;
-  int16_t DelayPos = 0;
-  std::array<float, kDelayLineSize> DelayLine{};
-  bool SlideState = false;
+  // --- generators: each kind's own prepared and running values, and what they share ---
+  GeneratorSet Gens;
+  GenParTable GenPar{};      // GenPar[j][n], j 1..4, n 1..4
   float PhasePos = 0;        // position of the synchronising sine in twelfths of its period
   bool SyncByTrace = false;  // the synchronising sine's name has "#": the first trace steers it
 

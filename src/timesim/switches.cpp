@@ -11,19 +11,6 @@
 namespace cirvo {
 namespace {
 
-enum SwitchType : int16_t {
-  kPulsedP = 1,
-  kPulsedN = 2,
-  kGated = 3,
-  kManual = 4,
-  kPlainDiode = 5,
-  kBreakdown = 6,  // also a capacitor or inductor with "S"
-  kPhaseT = 7,
-  kPhaseD = 8,
-  kPhaseQ = 9,
-  kTimer = 10,
-};
-
 double RowValue(const Model& m, const ScopeEngine& s, int row) {
   if (row < 0 || row >= kMatRows) return 0;
   return Mat(m, s, row);
@@ -51,30 +38,30 @@ bool TimerSwitchOn(const Model& m, ScopeEngine& s, int timer) {
 bool SwitchOn(Model& m, ScopeEngine& s, const SwitchEntry& e, bool wasOn) {
   const double v = RowValue(m, s, e.Dr);
   switch (e.T) {
-    case kPulsedP:
+    case kSwitchPulsedP:
       return v > 0;
-    case kPulsedN:
+    case kSwitchPulsedN:
       return v < 0;
-    case kGated:
+    case kSwitchGated:
       return v > 0.5 && (wasOn || RowValue(m, s, e.Pu) > 0);
-    case kManual:
+    case kSwitchManual:
       return m.ManualSwitch != 0;
-    case kPlainDiode:
+    case kSwitchPlainDiode:
       return v > 0;
-    case kBreakdown:
+    case kSwitchBreakdown:
       return std::fabs(v) > (wasOn ? e.Sat1 : e.Aux);
-    case kPhaseT: {
+    case kSwitchPhaseT: {
       const double slot = std::fmod(RoundHalfEven(s.PhasePos - e.Pu + 12), 12.0);
       return v > 0 && (wasOn || slot < m.PhaseSetting);
     }
-    case kPhaseD:
+    case kSwitchPhaseD:
       return std::floor(s.PhasePos) == Sign(v);
-    case kPhaseQ: {
+    case kSwitchPhaseQ: {
       double d = s.PhasePos - e.Pu;
       if (d < 0) d += 12;
       return d < m.PhaseSetting;
     }
-    case kTimer:
+    case kSwitchTimer:
       return TimerSwitchOn(m, s, e.Pu);
     default:
       return false;

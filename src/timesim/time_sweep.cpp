@@ -5,8 +5,6 @@
 
 #include "model/notation.h"
 #include "model/status.h"
-#include "sources/gen_catalogue.h"
-#include "sources/prepare_generators.h"
 #include "timesim/discretisation.h"
 #include "timesim/generator_eval.h"
 #include "timesim/switches.h"
@@ -23,11 +21,7 @@ constexpr double kOutputLimit = 500000;
 constexpr double kStateLimit = 1e30;
 
 void Restart(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host) {
-  for (int n = 1; n <= m.InputCount; ++n) {
-    s.SimVector[size_t(n)] = 0;
-    if (m.Generators[size_t(n)].SourceGenKind == kGenSteps && s.SlopeStep != 0)
-      s.SimVector[size_t(n)] = s.StepLevel;
-  }
+  for (int n = 1; n <= m.InputCount; ++n) s.SimVector[size_t(n)] = GeneratorRestartValue(m, s, n);
   for (int k = 1; k <= m.StateCount; ++k)
     s.SimVector[size_t(m.InputCount + k)] = m.StateInit[size_t(k)];
   for (int o = 1; o <= m.ProbeCount; ++o)
@@ -132,7 +126,7 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
     if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
   }
   PrepareGenerators(m, s);
-  s.SlideState = false;
+  BeginGeneratorSweep(s);
   sink.SweepStart(m, s);  // the screen is cleared here when ClearFirst asks for it
   s.ClearFirst = false;
   TraceSink* stepSink = sink.WantsSteps() ? &sink : nullptr;

@@ -30,7 +30,7 @@
 #include "info_view.h"
 #include "lib_view.h"
 #include "model/notation.h"
-#include "platform/fake_host.h"
+#include "support/fake_host.h"
 #include "prefs_view.h"
 #include "qt_text.h"
 #include "sources/gen_catalogue.h"

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/recording_surface.h"
+#include "support/recording_surface.h"
 
 namespace cirvo {
 namespace {

@@ -13,8 +13,8 @@
 #include "editor/frm_main.h"
 #include "editor/symbols.h"
 #include "files/startup.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 
 namespace cirvo::test {
 

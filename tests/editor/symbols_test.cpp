@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/recording_surface.h"
+#include "support/recording_surface.h"
 
 namespace cirvo {
 namespace {

@@ -13,7 +13,7 @@
 #include "files/files_test_util.h"
 #include "model/notation.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
+#include "support/fake_host.h"
 
 namespace cirvo {
 namespace {

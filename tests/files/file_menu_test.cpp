@@ -11,7 +11,7 @@
 
 #include "files/files_test_util.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
+#include "support/fake_host.h"
 #include "sources/gen_catalogue.h"
 
 namespace cirvo {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "files/files_test_util.h"
-#include "platform/fake_host.h"
+#include "support/fake_host.h"
 
 namespace cirvo {
 namespace {

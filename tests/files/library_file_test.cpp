@@ -14,7 +14,7 @@
 #include "files/frm_lib.h"
 #include "model/model.h"
 #include "model/notation.h"
-#include "platform/fake_host.h"
+#include "support/fake_host.h"
 
 namespace cirvo {
 namespace {

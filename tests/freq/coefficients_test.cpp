@@ -6,8 +6,8 @@
 
 #include "freq/freq_fixture.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 
 namespace cirvo {
 namespace {

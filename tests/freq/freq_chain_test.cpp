@@ -8,8 +8,8 @@
 #include "freq/coefficients.h"
 #include "freq/frm_freq.h"
 #include "model/notation.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 #include "support/circuit_builder.h"
 
 namespace cirvo {

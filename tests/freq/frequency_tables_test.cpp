@@ -4,8 +4,8 @@
 
 #include "freq/coefficients.h"
 #include "freq/freq_fixture.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 
 namespace cirvo {
 namespace {

@@ -17,8 +17,8 @@
 #include "freq/frequency_sweep.h"
 #include "model/notation.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 #include "support/ngspice.h"
 
 namespace cirvo::test {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/recording_surface.h"
+#include "support/recording_surface.h"
 
 namespace cirvo {
 namespace {

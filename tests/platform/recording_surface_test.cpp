@@ -1,8 +1,8 @@
-#include "platform/recording_surface.h"
+#include "support/recording_surface.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_host.h"
+#include "support/fake_host.h"
 
 namespace cirvo {
 namespace {

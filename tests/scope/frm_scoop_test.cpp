@@ -16,8 +16,8 @@
 #include "files/startup.h"
 #include "model/notation.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 #include "support/circuit_builder.h"
 
 namespace cirvo::test {

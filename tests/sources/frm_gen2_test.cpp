@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "model/notation.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 
 namespace cirvo {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "model/notation.h"
 #include "model/status.h"
-#include "platform/recording_surface.h"
+#include "support/recording_surface.h"
 
 namespace cirvo {
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "files/startup.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 #include "sources/frm_gen2.h"
 
 namespace cirvo {

@@ -4,15 +4,29 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 #include "model/status.h"
 #include "sources/gen_catalogue.h"
-#include "sources/prepare_generators.h"
+#include "sources/kinds/battery.h"
+#include "sources/kinds/delayed_copy.h"
+#include "sources/kinds/multiplier.h"
+#include "sources/kinds/rectifier.h"
+#include "sources/kinds/steps.h"
+#include "sources/kinds/wave_file.h"
 #include "timesim/generator_eval.h"
 #include "timesim/scope_rig.h"
 
 namespace cirvo::test {
 namespace {
+
+// The rig's engine copy of a generator kind, to look at what its preparation left.
+template <typename K>
+K& Own(ScopeRig& rig, int kind) {
+  K* k = KindAs<K>(rig.s.Gens, kind);
+  if (!k) throw std::runtime_error("the engine has no copy of kind " + std::to_string(kind));
+  return *k;
+}
 
 // A rig with input 1 driven by the given generator and the probe reading x volts.
 std::unique_ptr<ScopeRig> Prepared(int kind, const std::string& s1, const std::string& s2,
@@ -105,10 +119,10 @@ TEST(GeneratorValue, VariableDcAndBatteryGiveTheirPresentValue) {
   EXPECT_FLOAT_EQ(float(rig->m.VarSourceStep), 0.1f);
 
   auto batt = Prepared(kGenBattery, "1", "2AV", "0.5", "3,8");
-  EXPECT_TRUE(batt->s.BattOn);
-  EXPECT_EQ(batt->s.BattMode, 2);
-  EXPECT_FLOAT_EQ(batt->s.BattLimit, 8);
-  batt->s.BattValue = 4.5;
+  EXPECT_TRUE(Own<kinds::BatteryKind>(*batt, kGenBattery).BattOn);
+  EXPECT_EQ(Own<kinds::BatteryKind>(*batt, kGenBattery).BattMode, 2);
+  EXPECT_FLOAT_EQ(Own<kinds::BatteryKind>(*batt, kGenBattery).BattLimit, 8);
+  Own<kinds::BatteryKind>(*batt, kGenBattery).BattValue = 4.5;
   EXPECT_DOUBLE_EQ(Evaluate(*batt, 0), 4.5);
 }
 
@@ -129,7 +143,7 @@ TEST(GeneratorValue, WaveFileReadsOnePeriodOfItsTrack) {
   rig->m.WaveData[1][4] = 10;
   rig->m.WaveData[1][244] = 20;
   rig->m.WaveData[1][484] = 30;
-  const double period = rig->s.WavePeriod[1];
+  const double period = Own<kinds::WaveFileKind>(*rig, kGenWaveFile).WavePeriod;
   EXPECT_NEAR(period, 0.01, 1e-9);
   EXPECT_DOUBLE_EQ(Evaluate(*rig, 0, 0), 10);
   EXPECT_DOUBLE_EQ(Evaluate(*rig, 0, period / 2), 20);
@@ -170,8 +184,8 @@ TEST(GeneratorValue, DelayedCopyReappearsElevenStepsLater) {
   ASSERT_NEAR(rig->s.TimeStep, 1e-4, 1e-10);
   PrepareGenerators(rig->m, rig->s);
   EXPECT_EQ(rig->m.Generators[1].Setting[1], "SI");  // stored back in the slot
-  EXPECT_EQ(rig->s.DelaySource, 2);
-  EXPECT_EQ(rig->s.DelaySteps, 10);
+  EXPECT_EQ(Own<kinds::DelayedCopyKind>(*rig, kGenDelayedCopy).DelaySource, 2);
+  EXPECT_EQ(Own<kinds::DelayedCopyKind>(*rig, kGenDelayedCopy).DelaySteps, 10);
   // Feed a marker value through input 2 by hand and watch input 1.
   for (int step = 0; step < 30; ++step) {
     rig->s.SimVector[2] = step == 5 ? 1.0 : 0.0;
@@ -188,25 +202,31 @@ TEST(GeneratorValue, RectifierOutputsSineSegmentsPerPulse) {
   // Six pulses of a 50 Hz, 100 Vrms mains at alpha 30 degrees.
   auto rig = Prepared(kGenRectifier, "6", "100", "50", "30");
   const double twoPi = 6.283185308;
-  EXPECT_FLOAT_EQ(rig->s.PulseAngle, float(twoPi / 6));
-  EXPECT_FLOAT_EQ(rig->s.Alpha, float(30 * twoPi / 360));
-  EXPECT_FLOAT_EQ(rig->s.FireWindow, float(twoPi / 12 + twoPi / 4));
+  EXPECT_FLOAT_EQ(Own<kinds::RectifierKind>(*rig, kGenRectifier).PulseAngle, float(twoPi / 6));
+  EXPECT_FLOAT_EQ(Own<kinds::RectifierKind>(*rig, kGenRectifier).Alpha, float(30 * twoPi / 360));
+  EXPECT_FLOAT_EQ(Own<kinds::RectifierKind>(*rig, kGenRectifier).FireWindow,
+                  float(twoPi / 12 + twoPi / 4));
   RestartGenerators(rig->s);
-  const float hi = rig->s.Alpha + rig->s.FireWindow;
-  const float lo = hi - rig->s.PulseAngle;
+  const float hi = Own<kinds::RectifierKind>(*rig, kGenRectifier).Alpha +
+                   Own<kinds::RectifierKind>(*rig, kGenRectifier).FireWindow;
+  const float lo = hi - Own<kinds::RectifierKind>(*rig, kGenRectifier).PulseAngle;
   for (int step = 0; step < 500; ++step) {
     const double v = Evaluate(*rig, 0);
-    EXPECT_GT(rig->s.RectPhase, lo - 1e-5f);
-    EXPECT_LE(rig->s.RectPhase, hi + 1e-5f);
-    EXPECT_NEAR(v, rig->s.RectAmplitude * std::sin(double(rig->s.RectPhase)), 1e-9);
+    EXPECT_GT(Own<kinds::RectifierKind>(*rig, kGenRectifier).RectPhase, lo - 1e-5f);
+    EXPECT_LE(Own<kinds::RectifierKind>(*rig, kGenRectifier).RectPhase, hi + 1e-5f);
+    EXPECT_NEAR(v,
+                Own<kinds::RectifierKind>(*rig, kGenRectifier).RectAmplitude *
+                    std::sin(double(Own<kinds::RectifierKind>(*rig, kGenRectifier).RectPhase)),
+                1e-9);
   }
-  EXPECT_FLOAT_EQ(rig->s.RectAmplitude, float(100 * 1.4142));
+  EXPECT_FLOAT_EQ(Own<kinds::RectifierKind>(*rig, kGenRectifier).RectAmplitude,
+                  float(100 * 1.4142));
 }
 
 TEST(GeneratorValue, RectifierWithNegativePulsesCutsNegativeOutput) {
   auto rig = Prepared(kGenRectifier, "-1", "10", "50", "200");  // alpha limited to 3 rad
   for (int step = 0; step < 2000; ++step) EXPECT_GE(Evaluate(*rig, 0), 0);
-  EXPECT_FLOAT_EQ(rig->s.Alpha, 3.0f);
+  EXPECT_FLOAT_EQ(Own<kinds::RectifierKind>(*rig, kGenRectifier).Alpha, 3.0f);
 }
 
 struct SyncCase {
@@ -263,18 +283,18 @@ TEST(SineSynchroniser, OnlyTheNamedInputMovesThePhase) {
 
 TEST(PrepareGenerators, StepsTableAndPointToPoint) {
   auto plain = Prepared(kGenSteps, "10m", "0", "1", "1,2\r\n0");
-  EXPECT_EQ(plain->s.StepCount, 3);
-  EXPECT_DOUBLE_EQ(plain->s.StepDelta[1], 1);
-  EXPECT_DOUBLE_EQ(plain->s.StepDelta[2], 0);
-  EXPECT_EQ(plain->s.SlopeStep, 0);  // no slope: pure jumps
+  EXPECT_EQ(Own<kinds::StepsKind>(*plain, kGenSteps).StepCount, 3);
+  EXPECT_DOUBLE_EQ(Own<kinds::StepsKind>(*plain, kGenSteps).StepDelta[1], 1);
+  EXPECT_DOUBLE_EQ(Own<kinds::StepsKind>(*plain, kGenSteps).StepDelta[2], 0);
+  EXPECT_EQ(Own<kinds::StepsKind>(*plain, kGenSteps).SlopeStep, 0);  // no slope: pure jumps
 
   auto ptp = Prepared(kGenSteps, "10m", "PTP", "1", "1,2\r\n0");
-  EXPECT_EQ(ptp->s.SlopeStep, -1);
+  EXPECT_EQ(Own<kinds::StepsKind>(*ptp, kGenSteps).SlopeStep, -1);
   // Deltas 1 (from the last level 0) and -1, then scaled to changes per calculation step.
   const double rate = ptp->s.TimeStep / double(ParseValue("10m"));
-  EXPECT_NEAR(ptp->s.StepRate[1], rate / 2, 1e-12);
-  EXPECT_NEAR(ptp->s.StepDelta[1], 1 * rate / 2, 1e-12);
-  EXPECT_NEAR(ptp->s.StepDelta[2], -1 * rate, 1e-12);
+  EXPECT_NEAR(Own<kinds::StepsKind>(*ptp, kGenSteps).StepRate[1], rate / 2, 1e-12);
+  EXPECT_NEAR(Own<kinds::StepsKind>(*ptp, kGenSteps).StepDelta[1], 1 * rate / 2, 1e-12);
+  EXPECT_NEAR(Own<kinds::StepsKind>(*ptp, kGenSteps).StepDelta[2], -1 * rate, 1e-12);
 }
 
 TEST(PrepareGenerators, StepsRepeatedPerSweepShowTheirFrequency) {
@@ -320,30 +340,34 @@ TEST(PrepareGenerators, BadSettingsSetTheirCodes) {
   EXPECT_EQ(agcGain->m.StatusCode, kStatusAgcGain);
   auto delay = Prepared(kGenDelayedCopy, "1", "10", "", "", 1);  // far more than 7200 steps
   EXPECT_EQ(delay->m.StatusCode, kStatusDelayedSource);
-  EXPECT_EQ(delay->s.DelaySteps, 7200);  // kept inside the ring
+  EXPECT_EQ(Own<kinds::DelayedCopyKind>(*delay, kGenDelayedCopy).DelaySteps,
+            7200);  // kept inside the ring
 }
 
 TEST(PrepareGenerators, RectifierModes) {
   auto full = Prepared(kGenRectifier, "0", "10", "50", "FP");
-  EXPECT_FLOAT_EQ(full->s.PulseAngle, 6.2831855f);
-  EXPECT_EQ(full->s.RectMode, 2);
-  EXPECT_EQ(full->s.Alpha, 0);  // not computed here
+  EXPECT_FLOAT_EQ(Own<kinds::RectifierKind>(*full, kGenRectifier).PulseAngle, 6.2831855f);
+  EXPECT_EQ(Own<kinds::RectifierKind>(*full, kGenRectifier).RectMode, 2);
+  EXPECT_EQ(Own<kinds::RectifierKind>(*full, kGenRectifier).Alpha, 0);  // not computed here
   auto var = Prepared(kGenRectifier, "2", "10", "50", "va");
-  EXPECT_EQ(var->s.RectMode, 1);
+  EXPECT_EQ(Own<kinds::RectifierKind>(*var, kGenRectifier).RectMode, 1);
 }
 
 // A pattern repeated so often that one calculation step passes several cycles of the table
 // still lands inside it and gives one of its levels.
 TEST(GeneratorValue, StepsFasterThanOneCyclePerStepStayInTheTable) {
   auto rig = Prepared(kGenSteps, "S5000", "0", "1", "1\r\n-1");
-  ASSERT_EQ(rig->s.StepCount, 3);
-  ASSERT_GT(rig->s.StepRate[1], 2);  // more than one whole cycle per step
+  ASSERT_EQ(Own<kinds::StepsKind>(*rig, kGenSteps).StepCount, 3);
+  ASSERT_GT(Own<kinds::StepsKind>(*rig, kGenSteps).StepRate[1],
+            2);  // more than one whole cycle per step
   RestartGenerators(rig->s);
   for (int step = 0; step < 200; ++step) {
     const double v = Evaluate(*rig, 0);
     EXPECT_TRUE(v == 1 || v == -1) << step << ": " << v;
-    EXPECT_GE(rig->s.StepPos, 1) << step;
-    EXPECT_LT(rig->s.StepPos, rig->s.StepCount) << step;
+    EXPECT_GE(Own<kinds::StepsKind>(*rig, kGenSteps).StepPos, 1) << step;
+    EXPECT_LT(Own<kinds::StepsKind>(*rig, kGenSteps).StepPos,
+              Own<kinds::StepsKind>(*rig, kGenSteps).StepCount)
+        << step;
   }
 }
 
@@ -389,7 +413,8 @@ class MultiplierScaling : public ::testing::TestWithParam<MulCase> {};
 // Only a capital "S" after the probe number chooses the sign scaling.
 TEST_P(MultiplierScaling, FollowsTheLetterS) {
   auto rig = Prepared(kGenMultiplier, GetParam().s1, "2", "1k", "", 1);
-  EXPECT_EQ(rig->s.MulSelf, GetParam().mulSelf) << GetParam().s1;
+  EXPECT_EQ(Own<kinds::MultiplierKind>(*rig, kGenMultiplier).MulSelf, GetParam().mulSelf)
+      << GetParam().s1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Letters, MultiplierScaling,

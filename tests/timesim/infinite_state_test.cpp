@@ -13,8 +13,8 @@
 #include "files/circuit_file.h"
 #include "files/startup.h"
 #include "model/status.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 #include "scope/frm_scoop.h"
 #include "support/circuit_builder.h"
 

@@ -8,8 +8,8 @@
 
 #include "model/model.h"
 #include "model/notation.h"
-#include "platform/fake_host.h"
-#include "platform/recording_surface.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 #include "scope/scope_listeners.h"
 #include "timesim/discretisation.h"
 #include "timesim/scope_state.h"

@@ -10,6 +10,7 @@
 
 #include "model/status.h"
 #include "sources/gen_catalogue.h"
+#include "sources/kinds/battery.h"
 #include "timesim/scope_rig.h"
 
 namespace cirvo::test {
@@ -305,11 +306,12 @@ TEST(TimeSweep, BatteryMovesTowardsItsTargetOncePerPass) {
   HandGenerator(rig->m, 1, kGenBattery, "1", "2AV", "0.5", "0");
   rig->NewSweep();
   // The first pass averaged 0 V: 0 - 0.5 * (0 - 2) = 1.
-  EXPECT_NEAR(rig->s.BattValue, 1, 1e-9);
+  EXPECT_NEAR(KindAs<kinds::BatteryKind>(rig->s.Gens, kGenBattery)->BattValue, 1, 1e-9);
   // The next pass sees 1 V from its second point on (its first point shows the input as the
   // last step left it): 1 - 0.5 * (239/240 - 2).
   rig->Resume();
-  EXPECT_NEAR(rig->s.BattValue, 1 - 0.5 * (239.0 / 240 - 2), 1e-9);
+  EXPECT_NEAR(KindAs<kinds::BatteryKind>(rig->s.Gens, kGenBattery)->BattValue,
+              1 - 0.5 * (239.0 / 240 - 2), 1e-9);
   EXPECT_NE(rig->screen.PrintedText().find("iBatt= 1 V"), std::string::npos);
 }
 

@@ -1,10 +1,11 @@
-// A Surface for tests: it records every call and also draws lines, boxes, circles, points and
-// pictures on a pixel raster with the real draw modes and raster operations, so tests can read
-// pixels back with Point() and see that drawing in NotXorPen/XorPen mode twice restores the
-// picture. No windowing system is needed.
+// A Surface drawn in software: lines, boxes, circles, points and pictures on a pixel raster with
+// the real draw modes and raster operations, so Point() reads pixels back and drawing twice in
+// NotXorPen/XorPen mode restores the picture. No windowing system is needed: the command line
+// tool draws on it where it needs no picture file, and keeps what was printed on it (a spectrum
+// table, report lines) to write out as text.
 //
 // Fixed metrics, whatever font is set: TextWidth = CharWidth (105 twips) per character,
-// TextHeight = LineHeight (195 twips) per line of text. Text is recorded, not rasterised.
+// TextHeight = LineHeight (195 twips) per line of text. Text is kept, not rasterised.
 //
 // Rasterisation rules (the same for every operation, so an operation drawn twice in an XOR
 // mode touches exactly the same pixels):
@@ -27,41 +28,17 @@
 
 namespace cirvo {
 
-class RecordingSurface : public Surface {
+class RasterSurface : public Surface {
  public:
-  enum class OpKind {
-    Cls,
-    Line,
-    Box,
-    FilledBox,
-    Circle,
-    PSet,
-    Print,
-    SetFont,
-    PaintPicture,
-    NewPage
+  // One Print call: where it started and whether it ended its line.
+  struct PrintedPiece {
+    double X = 0, Y = 0;
+    std::string Text;
+    bool Newline = false;
   };
 
-  // One recorded call with the surface state at the time of the call.
-  struct Op {
-    OpKind Kind = OpKind::Cls;
-    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // Circle: centre in X1/Y1, radius in X2
-    uint32_t Colour = kBlack;               // the colour actually used (fore colour resolved)
-    std::string Text;                       // Print: the text; SetFont: the font name
-    bool Newline = false;                   // Print
-    double Points = 0;                      // SetFont
-    bool Bold = false;                      // SetFont
-    DrawMode Mode = DrawMode::Copy;
-    LineStyle Style = LineStyle::Solid;
-    FillStyle Fill = FillStyle::Transparent;
-    uint32_t FillColour = kBlack;
-    int DrawWidth = 1;
-    RasterOp Raster = RasterOp::Copy;         // PaintPicture
-    int PictureWidth = 0, PictureHeight = 0;  // PaintPicture, in picture pixels
-  };
-
-  explicit RecordingSurface(double widthTwips = 12000, double heightTwips = 9000,
-                            double twipsPerPixel = 15);
+  explicit RasterSurface(double widthTwips = 12000, double heightTwips = 9000,
+                         double twipsPerPixel = 15);
 
   double ScaleWidth() const override { return WidthTwips; }
   double ScaleHeight() const override { return HeightTwips; }
@@ -85,14 +62,9 @@ class RecordingSurface : public Surface {
   Bitmap Snapshot() const override { return Raster; }
   void NewPage() override;
 
-  // Changes the size (clears the raster to BackColour and forgets the recorded calls).
+  // Changes the size (clears the raster to BackColour and forgets the printed texts).
   void Resize(double widthTwips, double heightTwips, double twipsPerPixel = 15);
-  // Forgets the recorded calls, keeps the picture.
-  void ClearOps() { Ops.clear(); }
 
-  // Inspection helpers.
-  int Count(OpKind kind) const;
-  std::vector<const Op*> OpsOf(OpKind kind) const;
   // Everything printed, in order, with "\n" where a Print ended its line.
   std::string PrintedText() const;
   // The printed lines (split at the newlines of PrintedText; a last unfinished line included).
@@ -100,7 +72,7 @@ class RecordingSurface : public Surface {
   // Number of raster pixels that are not BackColour.
   int InkPixels() const;
 
-  std::vector<Op> Ops;
+  std::vector<PrintedPiece> Printed;
   Bitmap Raster;
   double CharWidth = 105;
   double LineHeight = 195;
@@ -108,10 +80,12 @@ class RecordingSurface : public Surface {
   double FontPoints = 8;
   bool FontBold = false;
 
+ protected:
+  // The colour a call draws with (the fore colour when it names none).
+  uint32_t Resolve(uint32_t colour) const { return colour == kUseForeColour ? ForeColour : colour; }
+
  private:
   using PixelSet = std::vector<size_t>;  // raster indices touched by one operation
-  Op MakeOp(OpKind kind, uint32_t colour) const;
-  uint32_t Resolve(uint32_t colour) const { return colour == kUseForeColour ? ForeColour : colour; }
   int PixelX(double x) const;
   int PixelY(double y) const;
   void Plot(PixelSet& mask, int x, int y, int width) const;

@@ -1,4 +1,4 @@
-#include "files/print_report.h"
+#include "report/print_report.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/recording_surface.h"
+#include "platform/raster_surface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,30 +22,18 @@ bool StyleDraws(LineStyle style, int index) {
 
 }  // namespace
 
-RecordingSurface::RecordingSurface(double widthTwips, double heightTwips, double twipsPerPixel) {
+RasterSurface::RasterSurface(double widthTwips, double heightTwips, double twipsPerPixel) {
   Resize(widthTwips, heightTwips, twipsPerPixel);
 }
 
-void RecordingSurface::Resize(double widthTwips, double heightTwips, double twipsPerPixel) {
+void RasterSurface::Resize(double widthTwips, double heightTwips, double twipsPerPixel) {
   WidthTwips = widthTwips;
   HeightTwips = heightTwips;
   TwipsPerPixel = twipsPerPixel > 0 ? twipsPerPixel : 15;
   int w = std::max(0, static_cast<int>(std::ceil(widthTwips / TwipsPerPixel - 1e-9)));
   int h = std::max(0, static_cast<int>(std::ceil(heightTwips / TwipsPerPixel - 1e-9)));
   Raster = Bitmap(w, h, BackColour);
-  Ops.clear();
-}
-
-RecordingSurface::Op RecordingSurface::MakeOp(OpKind kind, uint32_t colour) const {
-  Op op;
-  op.Kind = kind;
-  op.Colour = colour;
-  op.Mode = Mode;
-  op.Style = Style;
-  op.Fill = Fill;
-  op.FillColour = FillColour;
-  op.DrawWidth = DrawWidth;
-  return op;
+  Printed.clear();
 }
 
 namespace {
@@ -62,14 +50,14 @@ int ToPixel(double p, int size) {
 
 }  // namespace
 
-int RecordingSurface::PixelX(double x) const {
+int RasterSurface::PixelX(double x) const {
   return ToPixel(x / TwipsPerPixel, Raster.Width);
 }
-int RecordingSurface::PixelY(double y) const {
+int RasterSurface::PixelY(double y) const {
   return ToPixel(y / TwipsPerPixel, Raster.Height);
 }
 
-void RecordingSurface::Plot(PixelSet& mask, int x, int y, int width) const {
+void RasterSurface::Plot(PixelSet& mask, int x, int y, int width) const {
   int w = std::max(1, width);
   int x0 = x - (w - 1) / 2, y0 = y - (w - 1) / 2;
   for (int yy = y0; yy < y0 + w; ++yy)
@@ -78,7 +66,7 @@ void RecordingSurface::Plot(PixelSet& mask, int x, int y, int width) const {
         mask.push_back(size_t(yy) * Raster.Width + xx);
 }
 
-void RecordingSurface::LinePixels(PixelSet& mask, int x1, int y1, int x2, int y2) const {
+void RasterSurface::LinePixels(PixelSet& mask, int x1, int y1, int x2, int y2) const {
   if (x1 == x2 && y1 == y2) {
     Plot(mask, x1, y1, DrawWidth);
     return;
@@ -101,7 +89,7 @@ void RecordingSurface::LinePixels(PixelSet& mask, int x1, int y1, int x2, int y2
   }
 }
 
-void RecordingSurface::CirclePixels(PixelSet& mask, int cx, int cy, int r, bool filled) const {
+void RasterSurface::CirclePixels(PixelSet& mask, int cx, int cy, int r, bool filled) const {
   if (r <= 0) {
     Plot(mask, cx, cy, filled ? 1 : DrawWidth);
     return;
@@ -131,7 +119,7 @@ void RecordingSurface::CirclePixels(PixelSet& mask, int cx, int cy, int r, bool 
   }
 }
 
-void RecordingSurface::ApplyMask(PixelSet& mask, uint32_t pen, DrawMode mode) {
+void RasterSurface::ApplyMask(PixelSet& mask, uint32_t pen, DrawMode mode) {
   pen &= 0xFFFFFF;
   // Each pixel once, however often the shape touched it.
   std::sort(mask.begin(), mask.end());
@@ -158,28 +146,23 @@ void RecordingSurface::ApplyMask(PixelSet& mask, uint32_t pen, DrawMode mode) {
   }
 }
 
-void RecordingSurface::Cls() {
-  Ops.push_back(MakeOp(OpKind::Cls, BackColour));
+void RasterSurface::Cls() {
   std::fill(Raster.Pixels.begin(), Raster.Pixels.end(), BackColour & 0xFFFFFF);
   CurrentX = 0;
   CurrentY = 0;
 }
 
-void RecordingSurface::Line(double x1, double y1, double x2, double y2, uint32_t colour) {
-  Op op = MakeOp(OpKind::Line, Resolve(colour));
-  op.X1 = x1, op.Y1 = y1, op.X2 = x2, op.Y2 = y2;
-  Ops.push_back(op);
+void RasterSurface::Line(double x1, double y1, double x2, double y2, uint32_t colour) {
+  const uint32_t pen = Resolve(colour);
   PixelSet mask;
   LinePixels(mask, PixelX(x1), PixelY(y1), PixelX(x2), PixelY(y2));
-  ApplyMask(mask, op.Colour, Mode);
+  ApplyMask(mask, pen, Mode);
   CurrentX = x2;
   CurrentY = y2;
 }
 
-void RecordingSurface::Box(double x1, double y1, double x2, double y2, uint32_t colour) {
-  Op op = MakeOp(OpKind::Box, Resolve(colour));
-  op.X1 = x1, op.Y1 = y1, op.X2 = x2, op.Y2 = y2;
-  Ops.push_back(op);
+void RasterSurface::Box(double x1, double y1, double x2, double y2, uint32_t colour) {
+  const uint32_t pen = Resolve(colour);
   int xa = PixelX(std::min(x1, x2)), xb = PixelX(std::max(x1, x2));
   int ya = PixelY(std::min(y1, y2)), yb = PixelY(std::max(y1, y2));
   PixelSet mask;
@@ -191,15 +174,13 @@ void RecordingSurface::Box(double x1, double y1, double x2, double y2, uint32_t 
     Plot(mask, xa, y, DrawWidth);
     Plot(mask, xb, y, DrawWidth);
   }
-  ApplyMask(mask, op.Colour, Mode);
+  ApplyMask(mask, pen, Mode);
   CurrentX = x2;
   CurrentY = y2;
 }
 
-void RecordingSurface::FilledBox(double x1, double y1, double x2, double y2, uint32_t colour) {
-  Op op = MakeOp(OpKind::FilledBox, Resolve(colour));
-  op.X1 = x1, op.Y1 = y1, op.X2 = x2, op.Y2 = y2;
-  Ops.push_back(op);
+void RasterSurface::FilledBox(double x1, double y1, double x2, double y2, uint32_t colour) {
+  const uint32_t pen = Resolve(colour);
   int xa = PixelX(std::min(x1, x2)), xb = PixelX(std::max(x1, x2));
   int ya = PixelY(std::min(y1, y2)), yb = PixelY(std::max(y1, y2));
   PixelSet mask;
@@ -208,15 +189,13 @@ void RecordingSurface::FilledBox(double x1, double y1, double x2, double y2, uin
   ya = std::max(ya, -1), yb = std::min(yb, Raster.Height);
   for (int y = ya; y <= yb; ++y)
     for (int x = xa; x <= xb; ++x) Plot(mask, x, y, 1);
-  ApplyMask(mask, op.Colour, Mode);
+  ApplyMask(mask, pen, Mode);
   CurrentX = x2;
   CurrentY = y2;
 }
 
-void RecordingSurface::Circle(double x, double y, double radius, uint32_t colour) {
-  Op op = MakeOp(OpKind::Circle, Resolve(colour));
-  op.X1 = x, op.Y1 = y, op.X2 = radius;
-  Ops.push_back(op);
+void RasterSurface::Circle(double x, double y, double radius, uint32_t colour) {
+  const uint32_t pen = Resolve(colour);
   int cx = PixelX(x), cy = PixelY(y);
   const double pixels = radius / TwipsPerPixel;
   int r =
@@ -228,34 +207,28 @@ void RecordingSurface::Circle(double x, double y, double radius, uint32_t colour
   }
   PixelSet outline;
   CirclePixels(outline, cx, cy, r, false);
-  ApplyMask(outline, op.Colour, Mode);
+  ApplyMask(outline, pen, Mode);
   CurrentX = x;
   CurrentY = y;
 }
 
-void RecordingSurface::PSet(double x, double y, uint32_t colour) {
-  Op op = MakeOp(OpKind::PSet, Resolve(colour));
-  op.X1 = x, op.Y1 = y;
-  Ops.push_back(op);
+void RasterSurface::PSet(double x, double y, uint32_t colour) {
+  const uint32_t pen = Resolve(colour);
   PixelSet mask;
   Plot(mask, PixelX(x), PixelY(y), DrawWidth);
-  ApplyMask(mask, op.Colour, Mode);
+  ApplyMask(mask, pen, Mode);
   CurrentX = x;
   CurrentY = y;
 }
 
-uint32_t RecordingSurface::Point(double x, double y) const {
+uint32_t RasterSurface::Point(double x, double y) const {
   int px = PixelX(x), py = PixelY(y);
   if (x < 0 || y < 0 || px >= Raster.Width || py >= Raster.Height) return BackColour;
   return Raster.At(px, py);
 }
 
-void RecordingSurface::Print(const std::string& text, bool newline) {
-  Op op = MakeOp(OpKind::Print, ForeColour);
-  op.X1 = CurrentX, op.Y1 = CurrentY;
-  op.Text = text;
-  op.Newline = newline;
-  Ops.push_back(op);
+void RasterSurface::Print(const std::string& text, bool newline) {
+  Printed.push_back({CurrentX, CurrentY, text, newline});
   if (newline) {
     CurrentX = 0;
     CurrentY += LineHeight;
@@ -264,7 +237,7 @@ void RecordingSurface::Print(const std::string& text, bool newline) {
   }
 }
 
-double RecordingSurface::TextWidth(const std::string& text) const {
+double RasterSurface::TextWidth(const std::string& text) const {
   // The widest line of a multi-line text.
   int widest = 0, run = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -279,28 +252,17 @@ double RecordingSurface::TextWidth(const std::string& text) const {
   return CharWidth * widest;
 }
 
-double RecordingSurface::TextHeight(const std::string& text) const {
+double RasterSurface::TextHeight(const std::string& text) const {
   return LineHeight * (1 + static_cast<double>(std::count(text.begin(), text.end(), '\n')));
 }
 
-void RecordingSurface::SetFont(const std::string& name, double points, bool bold) {
-  Op op = MakeOp(OpKind::SetFont, ForeColour);
-  op.Text = name;
-  op.Points = points;
-  op.Bold = bold;
-  Ops.push_back(op);
+void RasterSurface::SetFont(const std::string& name, double points, bool bold) {
   FontName = name;
   FontPoints = points;
   FontBold = bold;
 }
 
-void RecordingSurface::PaintPicture(const Bitmap& picture, double x, double y, RasterOp rop) {
-  Op op = MakeOp(OpKind::PaintPicture, ForeColour);
-  op.X1 = x, op.Y1 = y;
-  op.Raster = rop;
-  op.PictureWidth = picture.Width;
-  op.PictureHeight = picture.Height;
-  Ops.push_back(op);
+void RasterSurface::PaintPicture(const Bitmap& picture, double x, double y, RasterOp rop) {
   int x0 = PixelX(x), y0 = PixelY(y);
   for (int j = 0; j < picture.Height; ++j) {
     int py = y0 + j;
@@ -331,35 +293,21 @@ void RecordingSurface::PaintPicture(const Bitmap& picture, double x, double y, R
   }
 }
 
-void RecordingSurface::NewPage() {
-  Ops.push_back(MakeOp(OpKind::NewPage, ForeColour));
+void RasterSurface::NewPage() {
   CurrentX = 0;
   CurrentY = 0;
 }
 
-int RecordingSurface::Count(OpKind kind) const {
-  return static_cast<int>(
-      std::count_if(Ops.begin(), Ops.end(), [kind](const Op& op) { return op.Kind == kind; }));
-}
-
-std::vector<const RecordingSurface::Op*> RecordingSurface::OpsOf(OpKind kind) const {
-  std::vector<const Op*> out;
-  for (const Op& op : Ops)
-    if (op.Kind == kind) out.push_back(&op);
-  return out;
-}
-
-std::string RecordingSurface::PrintedText() const {
+std::string RasterSurface::PrintedText() const {
   std::string out;
-  for (const Op& op : Ops) {
-    if (op.Kind != OpKind::Print) continue;
-    out += op.Text;
-    if (op.Newline) out += '\n';
+  for (const PrintedPiece& piece : Printed) {
+    out += piece.Text;
+    if (piece.Newline) out += '\n';
   }
   return out;
 }
 
-std::vector<std::string> RecordingSurface::PrintedLines() const {
+std::vector<std::string> RasterSurface::PrintedLines() const {
   std::vector<std::string> lines;
   std::string text = PrintedText(), line;
   for (char c : text) {
@@ -374,7 +322,7 @@ std::vector<std::string> RecordingSurface::PrintedLines() const {
   return lines;
 }
 
-int RecordingSurface::InkPixels() const {
+int RasterSurface::InkPixels() const {
   uint32_t back = BackColour & 0xFFFFFF;
   return static_cast<int>(std::count_if(Raster.Pixels.begin(), Raster.Pixels.end(),
                                         [back](uint32_t p) { return p != back; }));

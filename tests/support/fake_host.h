@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/recording_surface.h"
+#include "support/recording_surface.h"
 
 namespace cirvo {
 

@@ -1,0 +1,91 @@
+// The registry of generator kinds and the built-in kinds. A new kind: its own file under
+// sources/kinds/ and one line below.
+#include <memory>
+
+#include "sources/generator_kind.h"
+#include "sources/kinds/agc.h"
+#include "sources/kinds/battery.h"
+#include "sources/kinds/clip.h"
+#include "sources/kinds/comparator.h"
+#include "sources/kinds/constant.h"
+#include "sources/kinds/delayed_copy.h"
+#include "sources/kinds/divider.h"
+#include "sources/kinds/multiplier.h"
+#include "sources/kinds/noise.h"
+#include "sources/kinds/polynomial.h"
+#include "sources/kinds/quantiser.h"
+#include "sources/kinds/rectifier.h"
+#include "sources/kinds/sine.h"
+#include "sources/kinds/sliding_mode.h"
+#include "sources/kinds/steps.h"
+#include "sources/kinds/variable_dc.h"
+#include "sources/kinds/wave_file.h"
+
+namespace cirvo {
+namespace {
+
+using Prototypes = std::array<std::unique_ptr<GeneratorKind>, kGenKindsRead + 1>;
+
+template <typename K>
+void Add(Prototypes& p, int k) {
+  p[size_t(k)] = std::make_unique<K>();
+}
+
+Prototypes& Registry() {
+  static Prototypes prototypes = [] {
+    using namespace kinds;
+    Prototypes p;
+    Add<StepsKind>(p, kGenSteps);
+    Add<VariableDcKind>(p, kGenVariableDC);
+    Add<RectifierKind>(p, kGenRectifier);
+    Add<DelayedCopyKind>(p, kGenDelayedCopy);
+    Add<WaveFileKind>(p, kGenWaveFile);
+    Add<PwmFileKind>(p, kGenPwmFile);
+    Add<SineKind>(p, kGenSine);
+    Add<ClipKind>(p, kGenClip);
+    Add<NoiseKind>(p, kGenNoise);
+    Add<ComparatorKind>(p, kGenComparator);
+    Add<QuantiserKind>(p, kGenQuantiser);
+    Add<ConstantKind>(p, kGenConstant);
+    Add<MultiplierKind>(p, kGenMultiplier);
+    Add<PolynomialKind>(p, kGenPolynomial);
+    Add<DividerKind>(p, kGenDivider);
+    Add<SlidingModeKind>(p, kGenSlidingMode);
+    Add<AgcKind>(p, kGenAgc);
+    Add<BatteryKind>(p, kGenBattery);
+    return p;
+  }();
+  return prototypes;
+}
+
+}  // namespace
+
+const GeneratorKind* FindGeneratorKind(int k) {
+  if (k < 1 || k > kGenKindsRead) return nullptr;
+  return Registry()[size_t(k)].get();
+}
+
+std::unique_ptr<GeneratorKind> RegisterGeneratorKind(int k, std::unique_ptr<GeneratorKind> kind) {
+  if (k < 1 || k > kGenKindsRead) return kind;
+  std::swap(Registry()[size_t(k)], kind);
+  return kind;
+}
+
+GeneratorSet& GeneratorSet::operator=(const GeneratorSet& other) {
+  if (this == &other) return *this;
+  for (size_t k = 0; k < kinds_.size(); ++k)
+    kinds_[k] = other.kinds_[k] ? other.kinds_[k]->Clone() : nullptr;
+  return *this;
+}
+
+GeneratorKind* GeneratorSet::Get(int k) {
+  if (k < 1 || k > kGenKindsRead) return nullptr;
+  auto& mine = kinds_[size_t(k)];
+  if (!mine) {
+    const GeneratorKind* prototype = FindGeneratorKind(k);
+    if (prototype) mine = prototype->Clone();
+  }
+  return mine.get();
+}
+
+}  // namespace cirvo

@@ -1,0 +1,66 @@
+// What several generator kinds share: the copy helper, text tests and the list reader.
+#pragma once
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "model/notation.h"
+#include "sources/generator_kind.h"
+
+namespace cirvo::kinds {
+
+constexpr double kTwoPi = 6.283185308;
+
+// Clone() for a kind class D.
+template <typename D>
+class Kind : public GeneratorKind {
+ public:
+  std::unique_ptr<GeneratorKind> Clone() const override {
+    return std::make_unique<D>(static_cast<const D&>(*this));
+  }
+};
+
+inline bool Contains(const std::string& text, const char* part) {
+  return text.find(part) != std::string::npos;
+}
+
+// 1-based position of the first occurrence, 0 when absent.
+inline int Position(const std::string& text, const char* part) {
+  size_t at = text.find(part);
+  return at == std::string::npos ? 0 : int(at) + 1;
+}
+
+// The fractional part x - floor(x), in [0, 1).
+inline double Fraction(double x) {
+  return x - std::floor(x);
+}
+
+inline double Sign(double x) {
+  return x > 0 ? 1 : (x < 0 ? -1 : 0);
+}
+
+// Walks a list of lines ended by carriage returns; the next line starts after the line feed.
+class LineReader {
+ public:
+  explicit LineReader(const std::string& list) : text_(list + "\r") {}
+  bool Next(std::string& line) {
+    if (pos_ >= text_.size()) return false;
+    size_t end = text_.find('\r', pos_);
+    if (end == std::string::npos) return false;
+    line = text_.substr(pos_, end - pos_);
+    pos_ = end + 2;
+    return true;
+  }
+
+ private:
+  std::string text_;
+  size_t pos_ = 0;
+};
+
+// The output that drives input n (0 = none).
+inline int DriverOf(const GenSweep& g, int n) {
+  return g.M->Generators[size_t(n)].DriverOutput;
+}
+
+}  // namespace cirvo::kinds

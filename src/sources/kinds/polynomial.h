@@ -1,0 +1,35 @@
+// "Polynomial": setting 2 x^2 + setting 3 x + setting 4 of the driving probe x (setting 1).
+#pragma once
+
+#include "sources/kinds/kind_helpers.h"
+
+namespace cirvo::kinds {
+
+class PolynomialKind : public Kind<PolynomialKind> {
+ public:
+  int DriverSetting() const override { return 1; }
+
+  void Report(const GenReport& r) const override {
+    r.Line("Polyn.source=" + r.S[2] + "x2 +" + r.S[3] + "x +" + r.S[4] + " ;  x=probe(" + r.S[1] +
+           ")");
+  }
+
+  void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
+    const auto& set = slot.Setting;
+    auto& par = *g.Par;
+    const size_t j = size_t(n);
+    const float sd = g.Scale(DriverOf(g, n));
+    par[2][j] = ParseValue(set[2]) / (sd * sd);
+    par[3][j] = ParseValue(set[3]) / sd;
+    par[4][j] = ParseValue(set[4]);
+  }
+
+  void Evaluate(GenSweep& g, int n) override {
+    const auto& par = *g.Par;
+    const size_t j = size_t(n);
+    const double p = g.Output(DriverOf(g, n));
+    g.SimVector[j] = par[2][j] * p * p + par[3][j] * p + par[4][j];
+  }
+};
+
+}  // namespace cirvo::kinds

@@ -1,0 +1,58 @@
+// "Sine": setting 1 Hz, phase setting 2 degrees, amplitude setting 3, offset setting 4. The sine
+// of the circuit's phase-controlled switches also moves their synchronisation.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+#include "sources/kinds/kind_helpers.h"
+
+namespace cirvo::kinds {
+
+class SineKind : public Kind<SineKind> {
+ public:
+  void Report(const GenReport& r) const override {
+    r.Line("Sine source " + r.S[1] + "Hz, Amplitude=" + r.S[3] + r.U + ", Phase=" + r.S[2] +
+           " , Offset= " + r.S[4] + r.U);
+  }
+
+  void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
+    const auto& set = slot.Setting;
+    auto& par = *g.Par;
+    const size_t j = size_t(n);
+    par[1][j] = float(ParseValue(set[1]) * kTwoPi);
+    par[2][j] = float(LeadingNumber(set[2]) * kTwoPi / 360);
+    par[3][j] = ParseValue(set[3]);
+    par[4][j] = ParseValue(set[4]);
+  }
+
+  void Evaluate(GenSweep& g, int n) override {
+    const auto& par = *g.Par;
+    const size_t j = size_t(n);
+    const double a = g.SimTime * par[1][j] + par[2][j];
+    g.SimVector[j] = par[4][j] + par[3][j] * std::sin(a);
+    if (n == g.M->TimedSwitches) Synchronise(g, a);
+  }
+
+ private:
+  // The sine that synchronises the phase-controlled switches moves PhasePos (and, with Q
+  // switches, PhaseSetting).
+  static void Synchronise(GenSweep& g, double a) {
+    Model& m = *g.M;
+    double w = g.SyncByTrace ? (2490.0 - g.TraceY[1]) / 600 : m.VarSourceValue;
+    double f;
+    if (m.HasQ) {
+      w = std::clamp(w, 0.0, 12.0);
+      m.PhaseSetting = float(w);
+      f = a / kTwoPi;
+    } else {
+      w = std::clamp(w, -6.0, 6.0);
+      f = a / kTwoPi + w / 12;
+    }
+    float& pos = *g.PhasePos;
+    pos = float((f - std::floor(f)) * 12);
+    if (pos >= 12) pos = 0;  // single rounding of 11.99999...
+  }
+};
+
+}  // namespace cirvo::kinds

@@ -1,0 +1,41 @@
+// "Wave file" and "PWM file": the drawn wave of track 1 or 2 of the waveform editor at setting 1
+// units per division, ten divisions lasting setting 2 seconds each (0: the wave follows the beam).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+#include "sources/kinds/kind_helpers.h"
+
+namespace cirvo::kinds {
+
+template <int Track>
+class TrackKind : public Kind<TrackKind<Track>> {
+ public:
+  float WaveScale = 0;
+  double WavePeriod = 0;
+
+  bool OnePerCircuit() const override { return true; }
+
+  void Report(const GenReport& r) const override {
+    r.Line(std::string(Track == 1 ? "Wave" : "PWM") + " File = " + r.M.WaveFiles[Track] +
+           " ,  at " + r.S[1] + r.U + "/div");
+  }
+
+  void Prepare(GenSweep&, int, GeneratorSlot& slot) override {
+    WaveScale = ParseValue(slot.Setting[1]) / 40;
+    WavePeriod = double(ParseValue(slot.Setting[2])) * 10;  // ten divisions of the drawn wave
+  }
+
+  void Evaluate(GenSweep& g, int n) override {
+    double i = WavePeriod != 0 ? 4 + Fraction(g.SimTime / WavePeriod) * 480
+                               : g.BeamX / 15.0;  // the wave follows the beam
+    size_t dot = size_t(std::clamp(RoundHalfEven(i), 0.0, double(kWaveDots - 1)));
+    g.SimVector[size_t(n)] = g.M->WaveData[Track][dot] * double(WaveScale);
+  }
+};
+
+using WaveFileKind = TrackKind<1>;
+using PwmFileKind = TrackKind<2>;
+
+}  // namespace cirvo::kinds

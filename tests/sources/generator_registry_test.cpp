@@ -1,0 +1,119 @@
+// The generator-kind registry: a kind written and registered here alone (no other file knows
+// it) is found by the catalogue, drives the analysis, appears in the report and runs in the
+// time sweep with its own running value.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "analysis/analysis_chain.h"
+#include "model/status.h"
+#include "support/recording_surface.h"
+#include "sources/gen_catalogue.h"
+#include "sources/kinds/kind_helpers.h"
+#include "support/circuit_builder.h"
+#include "timesim/scope_rig.h"
+
+namespace cirvo::test {
+namespace {
+
+// Rises by setting 1 at every calculation step from 0 at a restart; setting 2 names a probe
+// only to show that the catalogue asks the kind which setting drives it.
+class RampKind : public kinds::Kind<RampKind> {
+ public:
+  float Rise = 0;
+  double Level = 0;
+
+  int DriverSetting() const override { return 2; }
+  void Report(const GenReport& r) const override {
+    r.Line("Ramp of " + r.S[1] + r.U + " per step");
+  }
+  void Prepare(GenSweep&, int, GeneratorSlot& slot) override { Rise = ParseValue(slot.Setting[1]); }
+  void Evaluate(GenSweep& g, int n) override {
+    Level += Rise;
+    g.SimVector[size_t(n)] = Level;
+  }
+  void Restarted() override { Level = 0; }
+};
+
+// Registers the ramp as the kind number nobody uses, for the length of one test.
+class RampRegistered {
+ public:
+  RampRegistered() : before_(RegisterGeneratorKind(kGenUnused, std::make_unique<RampKind>())) {}
+  ~RampRegistered() { RegisterGeneratorKind(kGenUnused, std::move(before_)); }
+
+ private:
+  std::unique_ptr<GeneratorKind> before_;
+};
+
+struct RampCircuit : ScopeRig {
+  CircuitBuilder b{m};
+  RampCircuit() {
+    m.ProgramFolder = CIRVO_SOURCE_DIR "/data";
+    EnsureGenData(m);
+    m.GenKindName[kGenUnused] = "RAMP";  // the data file's match text for the new kind
+    b.V(b.Ve(1, 1), "Ramp1");
+    b.Ground(1, 2);
+    b.Generator(1, "Ramp1", "0.5", "1");
+    b.R(b.H(1, 1), "1k");
+    b.C(b.Ve(2, 1), "1u", b.VoltageProbe(1));
+    b.Ground(2, 2);
+  }
+};
+
+TEST(GeneratorRegistry, AKindRegisteredInOneFileRunsEverywhere) {
+  RampRegistered registered;
+  auto rig = std::make_unique<RampCircuit>();
+  RunAnalysisChain(rig->m);
+  ASSERT_EQ(rig->m.StatusCode, 0) << StatusLine(rig->m);
+  EXPECT_EQ(rig->m.Generators[1].SourceGenKind, kGenUnused);
+  EXPECT_EQ(GenDriver(rig->m, 1).Probe, 1);  // setting 2 of the kind
+
+  RecordingSurface printer(11520, 15840);
+  PrintGenerators(rig->m, printer);
+  ASSERT_EQ(printer.PrintedLines().size(), 1u);
+  EXPECT_NE(printer.PrintedLines()[0].find(": Ramp of 0.5V per step"), std::string::npos)
+      << printer.PrintedLines()[0];
+
+  rig->NewSweep();
+  ASSERT_EQ(rig->m.StatusCode, 0) << StatusLine(rig->m);
+  ASSERT_GT(rig->s.StepsSinceRestart, 0);
+  // One rise per calculation step since the restart set the ramp back to 0.
+  EXPECT_DOUBLE_EQ(rig->s.SimVector[1], 0.5 * double(rig->s.StepsSinceRestart));
+  const RampKind* own = KindAs<RampKind>(rig->s.Gens, kGenUnused);
+  ASSERT_NE(own, nullptr);
+  EXPECT_DOUBLE_EQ(own->Level, rig->s.SimVector[1]);
+}
+
+TEST(GeneratorRegistry, WithoutTheRegistrationTheNameIsNoGenerator) {
+  auto rig = std::make_unique<RampCircuit>();
+  RunAnalysisChain(rig->m);
+  EXPECT_EQ(rig->m.Generators[1].SourceGenKind, kGenUnused);  // the name still matches
+  EXPECT_EQ(FindGeneratorKind(kGenUnused), nullptr);
+  rig->NewSweep();
+  EXPECT_EQ(rig->s.SimVector[1], 0);  // nothing evaluates it: the input keeps its value
+}
+
+TEST(GeneratorRegistry, EveryEngineRunsItsOwnCopies) {
+  RampRegistered registered;
+  auto a = std::make_unique<RampCircuit>();
+  RunAnalysisChain(a->m);
+  a->NewSweep();
+  ASSERT_EQ(a->m.StatusCode, 0) << StatusLine(a->m);
+  auto copy = std::make_unique<ScopeEngine>(a->s);
+  KindAs<RampKind>(copy->Gens, kGenUnused)->Level = -1;
+  EXPECT_GT(KindAs<RampKind>(a->s.Gens, kGenUnused)->Level, 0);
+  // The prototype in the registry never runs.
+  EXPECT_EQ(dynamic_cast<const RampKind*>(FindGeneratorKind(kGenUnused))->Level, 0);
+}
+
+TEST(GeneratorRegistry, HoldsEveryBuiltInKind) {
+  for (int k = kGenSteps; k <= kGenBattery; ++k) EXPECT_NE(FindGeneratorKind(k), nullptr) << k;
+  EXPECT_EQ(FindGeneratorKind(kGenNone), nullptr);
+  EXPECT_EQ(FindGeneratorKind(kGenKindsRead + 1), nullptr);
+  // The kinds that keep one running value per circuit allow one generator each.
+  for (int k = kGenSteps; k <= kGenBattery; ++k)
+    EXPECT_EQ(FindGeneratorKind(k)->OnePerCircuit(), k <= kGenPwmFile) << k;
+}
+
+}  // namespace
+}  // namespace cirvo::test
