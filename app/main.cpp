@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "model/status.h"
 #include "qt_host.h"
+#include "sources/gen_catalogue.h"
 
 #ifndef CIRVO_VERSION
 #define CIRVO_VERSION "unknown"
@@ -36,12 +37,17 @@ void PrintUsage() {
 }
 
 // After a start with --check-load: did the circuit load, with its data, without a message?
-int ReportCheckLoad(const cirvo::Model& m, const cirvo::QtHost& host, const std::string& path,
+int ReportCheckLoad(cirvo::Model& m, const cirvo::QtHost& host, const std::string& path,
                     const QString& caption) {
   std::string problem;
+  // A circuit loads without the generator data (only a sweep needs it), so it is read here.
+  cirvo::GenCatalogue catalogue;
+  const bool generators = cirvo::LoadGenCatalogue(m, catalogue);
   if (m.StatusCode != 0) {
     problem = cirvo::StatusLine(m);
     while (!problem.empty() && problem.back() == ' ') problem.pop_back();
+  } else if (!generators) {
+    problem = m.GenDataError;
   } else if (host.UnattendedMessages() > 0) {
     problem = "a message was shown at start (above)";
   } else if (path.size() <= 5) {

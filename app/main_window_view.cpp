@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "dialogs.h"
 #include "freq_view.h"
@@ -32,6 +33,7 @@
 #include "qt_text.h"
 #include "report_print.h"
 #include "scope_view.h"
+#include "spice/spice_export.h"
 #include "sweep_windows.h"
 
 namespace cirvo {
@@ -273,6 +275,10 @@ void MainWindowView::BuildMenus() {
   print->setShortcut(QKeySequence("Ctrl+P"));
   connect(print, &QAction::triggered, this,
           [this] { Handle([&] { PrintReportFrom(*core_, Sweeps()); }); });
+  QAction* spice = fileMenu_->addAction("Export SPICE Netlist...");
+  connect(spice, &QAction::triggered, this, [this] {
+    Handle([&] { ExportSpiceNetlist(m_, host_, std::string("CIRVO ") + CIRVO_VERSION); });
+  });
   for (int i = 0; i < RecentFiles::kMaxEntries; ++i) {
     recentActions_[size_t(i)] = fileMenu_->addAction(QString());
     recentActions_[size_t(i)]->setVisible(false);

@@ -1,8 +1,10 @@
 #include "qt_surface.h"
 
+#include <QBuffer>
 #include <algorithm>
 #include <cmath>
 
+#include "platform/safe_file_writer.h"
 #include "qt_text.h"
 
 namespace cirvo {
@@ -102,8 +104,15 @@ const QImage& QtSurface::Image() const {
   return image_;
 }
 
-bool QtSurface::SavePng(const std::string& path) const {
-  return Image().save(ToQString(path), "PNG");
+bool QtSurface::SavePng(const std::string& path, std::string& error) const {
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !Image().save(&buffer, "PNG")) {
+    error = path + ": the picture could not be encoded";
+    return false;
+  }
+  // Replaced whole, so a full disk never leaves a cut or empty picture.
+  return WriteFileSafely(path, std::string(png.constData(), size_t(png.size())), error);
 }
 
 }  // namespace cirvo

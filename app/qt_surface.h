@@ -29,7 +29,8 @@ class QtSurface : public PainterSurface {
   void Resize(int widthPixels, int heightPixels);
   // The picture with every pending drawing in it.
   const QImage& Image() const;
-  bool SavePng(const std::string& path) const;
+  // False with the message when the file could not be written (the old one then stays).
+  bool SavePng(const std::string& path, std::string& error) const;
 
   // Called with the changed area (device pixels) after each drawing operation.
   std::function<void(const QRect&)> OnChanged;

@@ -15,6 +15,7 @@
 #include "model/record.h"
 #include "model/status.h"
 #include "platform/raster_surface.h"
+#include "platform/safe_file_writer.h"
 #include "sources/gen_catalogue.h"
 
 namespace cirvo::cli {
@@ -22,14 +23,9 @@ namespace {
 
 // The layout number in the file's header ("" when it has none).
 std::string LayoutOf(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return "";
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "";
-  char head[64] = {};
-  size_t n = std::fread(head, 1, sizeof head - 1, f);
-  std::fclose(f);
-  RecordReader r(std::string(head, n));
+  std::string data, error;
+  if (!ReadRegularFile(path, data, error, size_t(16) << 20)) return "";
+  RecordReader r(data.substr(0, 63));
   auto magic = r.Field();
   auto version = r.Field();
   return magic && version ? *version : "";

@@ -14,6 +14,7 @@
 #include "model/notation.h"
 #include "model/status.h"
 #include "platform/raster_surface.h"
+#include "platform/safe_file_writer.h"
 #include "png_output.h"
 
 namespace cirvo::cli {
@@ -97,16 +98,17 @@ int RunFreq(const std::vector<std::string>& args) {
   if (csv.empty()) return 0;
   if (csv == "-") {
     WriteCsv(stdout, m, f);
-    return 0;
-  }
-  std::FILE* out = std::fopen(csv.c_str(), "w");
-  if (!out) {
-    std::fprintf(stderr, "%s: cannot write\n", csv.c_str());
+    if (std::fflush(stdout) == 0) return kExitDone;
+    std::fprintf(stderr, "cirvo-cli: standard output: cannot write\n");
     return kExitOutputFailed;
   }
-  WriteCsv(out, m, f);
-  if (std::fclose(out) == 0) return kExitDone;
-  std::fprintf(stderr, "%s: cannot write\n", csv.c_str());
+  SafeFileWriter out;
+  std::string error;
+  if (out.Open(csv, error)) {
+    WriteCsv(out.Stream(), m, f);
+    if (out.Commit(error)) return kExitDone;
+  }
+  std::fprintf(stderr, "cirvo-cli: %s\n", error.c_str());
   return kExitOutputFailed;
 }
 

@@ -15,6 +15,7 @@
 #include "model/status.h"
 #include "platform/null_surface.h"
 #include "platform/raster_surface.h"
+#include "platform/safe_file_writer.h"
 #include "png_output.h"
 #include "scope/frm_scoop.h"
 #include "scope/measurements.h"
@@ -111,14 +112,16 @@ int RunTime(const std::vector<std::string>& args) {
   if (int rc = LoadAndAnalyse(*m, path, sets)) return rc;
 
   std::FILE* out = nullptr;
+  SafeFileWriter csvFile;  // a run that fails leaves no partial CSV
   if (csv == "-") {
     out = stdout;
   } else if (!csv.empty()) {
-    out = std::fopen(csv.c_str(), "w");
-    if (!out) {
-      std::fprintf(stderr, "%s: cannot write\n", csv.c_str());
+    std::string error;
+    if (!csvFile.Open(csv, error)) {
+      std::fprintf(stderr, "cirvo-cli: %s\n", error.c_str());
       return kExitOutputFailed;
     }
+    out = csvFile.Stream();
   }
 
   CliHost host;
@@ -128,7 +131,6 @@ int RunTime(const std::vector<std::string>& args) {
     std::string error;
     picture = MakePngPicture(PlotKind::Scope, error);
     if (!picture) {
-      if (out && out != stdout) std::fclose(out);
       std::fprintf(stderr, "cirvo-cli time: %s\n", error.c_str());
       return kExitOutputFailed;
     }
@@ -153,11 +155,13 @@ int RunTime(const std::vector<std::string>& args) {
   scope->Listeners.Remove(&rows);
 
   int rc = 0;
-  if (out && out != stdout && std::fclose(out) != 0) {
-    std::fprintf(stderr, "%s: cannot write\n", csv.c_str());
+  std::string csvError;
+  if (out && out != stdout && !csvFile.Commit(csvError)) {
+    std::fprintf(stderr, "cirvo-cli: %s\n", csvError.c_str());
     rc = kExitOutputFailed;
-  } else if (out == stdout) {
-    std::fflush(stdout);
+  } else if (out == stdout && std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "cirvo-cli: standard output: cannot write\n");
+    rc = kExitOutputFailed;
   }
   if (m->StatusCode != 0) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), StatusLine(*m).c_str());

@@ -39,6 +39,21 @@ const std::map<std::string, CommandHelp>& Table() {
       {"save",
        {"rewrite a circuit file in the present layout",
         "Loads IN.ckt, of any layout, and writes it to OUT.ckt in the present layout.\n"}},
+      {"spice",
+       {"the circuit as a SPICE deck for ngspice",
+        "Writes the circuit (main circuit and subcircuits, sources with their generators,\n"
+        "switches, probes as saved vectors) as an ngspice deck. A transient deck runs the\n"
+        "time sweep first for its step and length; an AC deck drives the frequency sweep's\n"
+        "source. Elements without a SPICE form are written as comments, listed on stderr\n"
+        "and make the command fail unless --force is given.\n"
+        "\n"
+        "Options:\n"
+        "  --tran, --ac     a transient deck (the default) or an AC deck\n"
+        "  --held           replay one pass: every input and switch as the engine held it\n"
+        "  --passes N       the replayed pass and the transient cover N passes (1..100000)\n"
+        "  --set SLOT=TEXT  change sweep setting SLOT (0..30) first; repeatable\n"
+        "  -o OUT.cir       write the deck to this file (default: standard output)\n"
+        "  --force          write the deck even when something has no SPICE form\n"}},
       {"time",
        {"time sweep: readings, CSV trace and the scope screen",
         "Runs the oscilloscope's \"New Sweep\" with the circuit's sweep settings 0..9 and\n"

@@ -41,7 +41,7 @@ Accepted ReadUsage(const std::string& usage) {
   Accepted accepted;
   for (size_t i = 1; i < words.size(); ++i) {  // words[0] is the command's name
     std::string word = words[i];
-    if (word.rfind("[--", 0) == 0) {
+    if (word.rfind("[-", 0) == 0) {
       bool closed = false;
       std::string name = word.substr(1);
       if (size_t bracket = name.find(']'); bracket != std::string::npos) {
@@ -53,7 +53,14 @@ Accepted ReadUsage(const std::string& usage) {
         value = words[++i];
         value.erase(value.find(']'));
       }
-      accepted.options[name] = value;
+      // "[--tran|--ac]": either option.
+      size_t from = 0;
+      while (from <= name.size()) {
+        size_t bar = name.find('|', from);
+        if (bar == std::string::npos) bar = name.size();
+        accepted.options[name.substr(from, bar - from)] = value;
+        from = bar + 1;
+      }
     } else {
       accepted.arguments.push_back(word);
     }

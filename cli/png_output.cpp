@@ -29,8 +29,9 @@ class QtPngPicture : public PngPicture {
 
   Surface& Picture() override { return *surface_; }
   bool Save(const std::string& path) override {
-    if (surface_->SavePng(path)) return true;
-    std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+    std::string error;
+    if (surface_->SavePng(path, error)) return true;
+    std::fprintf(stderr, "cirvo-cli: %s\n", error.c_str());
     return false;
   }
 

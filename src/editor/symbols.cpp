@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/safe_file_writer.h"
+
 namespace cirvo {
 
 namespace {
@@ -146,27 +148,10 @@ bool ParsePbm(std::string_view data, PbmPicture& picture, std::string& error) {
 }
 
 bool ReadPbmFile(const std::string& path, PbmPicture& picture, std::string& error) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!f) {
-    error = path + ": cannot open the file";
-    return false;
-  }
-  // Read in pieces up to a limit, so that neither a huge file nor a device that never ends
-  // can exhaust memory.
+  // A regular file only, up to a limit: neither a huge file nor a device can exhaust memory.
   std::string data;
-  char chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) {
-    if (data.size() + n > kMaxPbmFileBytes) {
-      error = path + ": the file is too large for a picture";
-      return false;
-    }
-    data.append(chunk, n);
-  }
-  if (std::ferror(f.get())) {
-    error = path + ": cannot read the file";
+  if (!ReadRegularFile(path, data, error, kMaxPbmFileBytes, "the file is too large for a picture"))
     return false;
-  }
   std::string why;
   if (!ParsePbm(data, picture, why)) {
     error = path + ": " + why;

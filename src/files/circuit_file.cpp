@@ -11,6 +11,7 @@
 #include "model/notation.h"
 #include "model/record.h"
 #include "model/status.h"
+#include "platform/safe_file_writer.h"
 #include "sources/gen_catalogue.h"
 
 namespace cirvo {
@@ -89,13 +90,14 @@ struct CircuitImage {
   }
 };
 
-// A fault of the generator data file not yet shown to the user: the file command that met it
-// fails with it once; later lookups in the run find no kinds and stay quiet.
-std::string TakeGenDataError(Model& m) {
-  std::string fault = std::move(m.GenDataError);
-  m.GenDataError.clear();
-  return fault;
-}
+// The generator names as the shipped generator data file matches them (kinds 1..19). The
+// layout of a circuit file depends on a generator's kind (a wave track follows a wave or PWM
+// file generator); without the data file, or for a kind it does not hold, these decide, so a
+// circuit loads and saves the same with or without it. The data file stays the first word
+// where it is read, as before.
+constexpr std::array<const char*, kGenUnused + 1> kShippedKindNames = {
+    "",     "ST",  "VA",    "RECT", "DEL", "WA",  "PWM", "SIN", "CLIP", "NOI",
+    "COMP", "QUA", "CONST", "MUL",  "POL", "DIV", "SL",  "AGC", "BA",   "~~~~~~"};
 
 // Element kinds of the older layout and what they are now.
 int16_t ConvertOldKind(int16_t kind) {
@@ -149,7 +151,7 @@ class CircuitReader {
     if (!ok) {
       if (!in_.Failed()) in_.Fail("read error");
       result.Code = kStatusReadError;
-      result.Error = genDataFault_.empty() ? in_.Error() : genDataFault_;
+      result.Error = in_.Error();
       return result;
     }
     image_.Into(m_);
@@ -169,12 +171,10 @@ class CircuitReader {
     return false;
   }
 
-  // The kind of a generator name (made its upper-case first five letters). The first lookup
-  // of a run reads the generator data file; if that fails the file cannot be read either.
+  // The kind of a generator name (made its upper-case first five letters).
   bool GenKind(std::string& name, int& kind) {
-    kind = GenKindOf(m_, name);
-    genDataFault_ = TakeGenDataError(m_);
-    return genDataFault_.empty();
+    kind = FileLayoutKindOf(m_, name);
+    return true;
   }
 
   bool RowCount(int16_t count) {
@@ -397,7 +397,6 @@ class CircuitReader {
   CircuitImage image_;
   int16_t version_ = 0, header1_ = 0, header7_ = 0;
   std::array<bool, 7> subcircuitRead_{};
-  std::string genDataFault_;
 };
 
 void StorePath(Model& m, const FileServices& services) {
@@ -416,41 +415,7 @@ void ReadError(Model& m, const std::string& message) {
 
 // The whole file as text; false with a message naming the file when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& data, std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::file_status status = fs::status(path, ec);
-  if (ec || !fs::exists(status)) {
-    error = path + ": file not found";
-    return false;
-  }
-  if (fs::is_directory(status)) {
-    error = path + ": is a folder, not a file";
-    return false;
-  }
-  // A device or a pipe could be read for ever.
-  if (!fs::is_regular_file(status)) {
-    error = path + ": is not a plain file";
-    return false;
-  }
-  errno = 0;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = path + ": " + (errno ? std::strerror(errno) : "cannot be opened");
-    return false;
-  }
-  std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size > kMaxFileBytes) {
-    error = path + ": file too large for a circuit (" + std::to_string(size) + " bytes)";
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << file.rdbuf();
-  if (file.bad()) {
-    error = path + ": read error";
-    return false;
-  }
-  data = buffer.str();
-  return true;
+  return ReadRegularFile(path, data, error, kMaxFileBytes, "file too large for a circuit");
 }
 
 }  // namespace
@@ -468,6 +433,19 @@ void NewCircuit(Model& m, FileMenuView* view) {
   m.Unsaved = false;
   m.CircuitInfo.clear();
   if (view) view->RedrawCircuit();
+}
+
+int FileLayoutKindOf(Model& m, std::string& name) {
+  // Reads the data file at the first use and puts the name in its stored form. A fault of the
+  // file stays in GenDataError for the windows that use generators to report.
+  GenKindOf(m, name);
+  for (int k = kGenUnused; k >= 1; --k) {
+    const std::string& read = m.GenKindName[k];
+    const std::string match = read == "%" ? std::string(kShippedKindNames[k]) : read;
+    // An empty text would match every name.
+    if (!match.empty() && name.find(match) != std::string::npos) return k;
+  }
+  return kGenNone;
 }
 
 bool CircuitFileText(Model& m, std::string& text, std::string& error) {
@@ -491,9 +469,7 @@ bool CircuitFileText(Model& m, std::string& text, std::string& error) {
     const auto& setting = m.Generators[n].Setting;
     for (int i = 0; i <= 4; ++i) w.TextLine(setting[i]);
     std::string name = setting[0];
-    int kind = GenKindOf(m, name);
-    error = TakeGenDataError(m);
-    if (!error.empty()) return false;
+    int kind = FileLayoutKindOf(m, name);
     int track = kind == kWaveFileKind ? 1 : kind == kPwmFileKind ? 2 : 0;
     if (track != 0)
       for (int d = kFirstWaveDot; d <= kLastWaveDot; ++d) w.NumberLine(m.WaveData[track][d]);
@@ -508,7 +484,6 @@ bool CircuitFileText(Model& m, std::string& text, std::string& error) {
 }
 
 void SaveCircuit(Model& m, const FileServices& services) {
-  namespace fs = std::filesystem;
   auto fail = [&](const std::string& why) {
     SetStatus(m, kStatusCouldNotSave, why);
     m.Unsaved = true;
@@ -516,40 +491,8 @@ void SaveCircuit(Model& m, const FileServices& services) {
   std::string text, error;
   if (!CircuitFileText(m, text, error)) return fail(error);
 
-  // Write beside the target and rename over it, so that the old file survives a failure.
-  std::error_code ec;
-  fs::path target = m.CircuitPath;
-  if (target.empty()) return fail("no file name");
-  if (fs::is_symlink(target, ec)) {
-    fs::path resolved = fs::canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  if (fs::is_directory(target, ec)) return fail(target.string() + " is a folder");
-  // Renaming would replace even a write-protected file; saving must not.
-  if (fs::exists(target, ec)) {
-    std::ofstream probe(target, std::ios::binary | std::ios::app);
-    if (!probe) return fail(target.string() + ": " + std::strerror(errno));
-  }
-  fs::path temp = target;
-  temp.replace_filename("." + target.filename().string() + ".cirvo-save");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(temp.parent_path().string() + ": " + std::strerror(errno));
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (out.fail()) {
-      fs::remove(temp, ec);
-      return fail(target.string() + ": write error");
-    }
-  }
-  fs::file_status old = fs::status(target, ec);
-  if (!ec && fs::exists(old)) fs::permissions(temp, old.permissions(), ec);
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::string why = ec.message();
-    fs::remove(temp, ec);
-    return fail(target.string() + ": " + why);
-  }
+  if (m.CircuitPath.empty()) return fail("no file name");
+  if (!WriteFileSafely(m.CircuitPath, text, error)) return fail(error);
   StorePath(m, services);
   m.Unsaved = false;
 }

@@ -16,13 +16,15 @@
 // - A read never changes the circuit in memory unless the whole file was read: the file is
 //   read into a staging copy that replaces the circuit only at the end. A failed read leaves
 //   code 30 (not a circuit file) or 34 with "<file>, line <n>: <what>" in StatusMessage.
-// - A save writes a temporary file beside the circuit and renames it over the old file, so a
-//   failed save (code 32, `Unsaved` stays true) leaves the old file as it was.
+// - A save replaces the file through WriteFileSafely, so a failed save (code 32, `Unsaved`
+//   stays true) leaves the old file as it was; a FIFO, device or folder is refused.
 // - An older-layout file of version 20 has no description; the description becomes empty.
 // - The older layout's probe channel settings go to the scope channels 1..6 only; a piece for
 //   probe 7..9 is skipped, as those slots hold the timebase and other settings.
-// - A missing or damaged generator data file fails the first load (34) or save (32) of the run
-//   with its message; later ones go on without generator kinds.
+// - Loading and saving never depend on the generator data file: the kinds that decide the
+//   layout are found by the shipped generator names where the file is missing, damaged or
+//   silent about a kind. Its fault is reported where generators are used (the analysis, the
+//   generator dialog).
 #pragma once
 
 #include <array>
@@ -56,8 +58,11 @@ void SaveCircuit(Model& m, const FileServices& services = {});
 // Reads the circuit from m.CircuitPath. Code 30 or 34 on failure, the circuit unchanged.
 void LoadCircuit(Model& m, const FileServices& services = {});
 
-// The file text of layout 6. False (with the reason) when the generator kinds could not be
-// read or the tables are not consistent.
+// The generator kind of a source name as the file layout needs it (name made its upper-case
+// first five letters): the data file's names where it was read, the shipped ones elsewhere.
+int FileLayoutKindOf(Model& m, std::string& name);
+
+// The file text of layout 6. False (with the reason) when the tables are not consistent.
 bool CircuitFileText(Model& m, std::string& text, std::string& error);
 
 struct CircuitReadResult {

@@ -3,11 +3,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "platform/safe_file_writer.h"
 
 #if __has_include(<spawn.h>)
 #include <fcntl.h>
@@ -44,24 +45,13 @@ std::string EscapeValue(const std::string& text) {
   return out;
 }
 
+// Failures are ignored: registration is a convenience.
 void WriteFile(const fs::path& path, const std::string& text) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   if (ec) return;
-  fs::path temp = path;
-  temp += ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    out << text;
-    out.close();
-    if (out.fail()) {
-      fs::remove(temp, ec);
-      return;
-    }
-  }
-  fs::rename(temp, path, ec);
-  if (ec) fs::remove(temp, ec);
+  std::string error;
+  WriteFileSafely(path.string(), text, error);
 }
 
 // The full path of an installed tool found through PATH, "" when there is none.

@@ -1,8 +1,5 @@
 #include "files/frm_lib.h"
 
-#include <cstdio>
-#include <filesystem>
-
 #include "model/notation.h"
 
 namespace cirvo {
@@ -45,7 +42,7 @@ void FrmLib::Load(const std::string& path) {
   }
   // The first entry has no predecessor, whatever the file says.
   file_.WriteLong(1, 0);
-  file_.Flush();
+  file_.Flush();  // also makes a missing library
 }
 
 void FrmLib::Unload() {
@@ -133,9 +130,14 @@ void FrmLib::CmdAddClick() {
     LblFout.Caption = "Cannot open " + LibraryPath;
     return;
   }
+  const std::string before = file_.Data();
+  // What a cut write (a full disk) left after the last entry goes now; a damaged entry stays
+  // and stops the add, so a new entry is never hidden behind it.
+  file_.DropCutTail();
   LibraryChain chain = WalkLibrary(file_);
   // Positions are longs: a library that a new entry would take past them is not added to.
   if (!chain.Sound || file_.Length() > INT32_MAX - (kLibHeaderBytes + kLibRowBytes * n + 4)) {
+    file_.Revert(before);
     LblFout.Caption = "File corrupt";
     return;
   }
@@ -160,9 +162,14 @@ void FrmLib::CmdAddClick() {
     const ElementRow& e = M.Elements[r];
     entry.RowData.push_back(LibraryRow{e.Loc, e.Kind, e.Label, M.ElementText[r]});
   }
+  // The new library is written whole; on failure the old one stays, on disk and here.
   bool written = file_.WriteBytes(LibPos + 4, EncodeLibraryEntry(entry) + EncodeLong(LibPos));
-  written = file_.Flush() && written;
-  if (!written) LblFout.Caption = "Could not save to disk";
+  if (!written || !file_.Flush()) {
+    file_.Revert(before);
+    LblFout.Caption = "Could not save to disk";
+    shownPos_ = -1;
+    return;
+  }
 
   Kop.Caption = "  " + M.LibEntryName;
   LibNext = 1;
@@ -171,36 +178,16 @@ void FrmLib::CmdAddClick() {
 }
 
 bool FrmLib::ReplaceWithCopyWithout(int64_t from, int64_t to) {
-  std::filesystem::path libPath(LibraryPath);
-  std::string temp = (libPath.parent_path() / kLibraryTempName).string();
-  std::FILE* out = std::fopen(temp.c_str(), "wb");
-  if (!out) return false;
-  bool ok = true;
-  auto copy = [&](int64_t first, int64_t last) {  // positions first..last, inclusive
-    constexpr int64_t kChunk = 65536;
-    for (int64_t p = first; ok && p <= last; p += kChunk) {
-      std::string bytes;
-      size_t count = static_cast<size_t>(std::min(kChunk, last - p + 1));
-      ok = file_.ReadBytes(p, count, bytes) && std::fwrite(bytes.data(), 1, count, out) == count;
-    }
-  };
-  copy(1, from - 1);
-  copy(to, file_.Length());
-  ok = std::fflush(out) == 0 && ok;
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  file_.Close();
-  // Renaming over the library replaces it in one step: it is either the old or the new one.
-  bool renamed = std::rename(temp.c_str(), LibraryPath.c_str()) == 0;
-  if (!renamed) std::remove(temp.c_str());
-  if (file_.Open(LibraryPath)) {
-    file_.WriteLong(1, 0);
-    file_.Flush();
-  }
-  return renamed;
+  const std::string old = file_.Data();
+  if (from < 1 || to < from || to - 1 > int64_t(old.size())) return false;
+  file_.Edit(old.substr(0, size_t(from - 1)) + old.substr(size_t(to - 1)));
+  // A cut tail left by an earlier failed write goes with it.
+  file_.DropCutTail();
+  file_.WriteLong(1, 0);
+  // The library is replaced in one step: it is either the old or the new one.
+  if (file_.Flush()) return true;
+  file_.Revert(old);
+  return false;
 }
 
 void FrmLib::CmdEraseClick() {

@@ -10,8 +10,10 @@
 //   dialog says "File end corrupt" with its row count. "Add" is refused ("File corrupt") when
 //   the chain does not end at the final long, so a new entry is never hidden behind a damaged
 //   one; a subcircuit of more than 25 rows is refused, as no library entry could show it.
-// - "Erase" writes the shortened library to "CIRVO-TEMP" and renames it over the library, so
-//   an interrupted erase leaves the old library whole.
+// - "Add" and "Erase" write the new library whole and replace the old one (WriteFileSafely), so
+//   an interrupted or failed write (a full disk) leaves the old library whole. What such a
+//   write left behind the last entry in older versions (bytes that cannot hold a whole entry)
+//   is dropped at the next "Add" or "Erase"; the entries before it are kept.
 // - "Use" is refused with "Netlist full" when the rows and the instance together do not fit.
 #pragma once
 

@@ -1,10 +1,14 @@
 #include "files/library_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/program_folder.h"
+#include "platform/safe_file_writer.h"
 
 namespace cirvo {
 
@@ -22,14 +26,19 @@ int16_t GetInt16(const std::string& bytes, size_t at) {
   return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
 }
 
+// A new file can be made there. O_EXCL|O_NOFOLLOW: whatever is in the way (a planted link
+// among others) is never opened; the folder then counts as not writable.
 bool CanWriteFolder(const std::string& folder) {
   std::string probe = folder + "/" + kLibraryTempName;
-  std::FILE* f = std::fopen(probe.c_str(), "wb");
-  if (!f) return false;
-  std::fclose(f);
-  std::remove(probe.c_str());
+  int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  unlink(probe.c_str());
   return true;
 }
+
+// A library is read whole; positions are longs, so more than this cannot be a library.
+constexpr size_t kMaxLibraryBytes = size_t(256) << 20;
 
 }  // namespace
 
@@ -62,35 +71,29 @@ std::string EncodeLibraryEntry(const LibraryEntry& entry) {
 
 bool LibraryFile::Open(const std::string& path) {
   Close();
-  file_ = std::fopen(path.c_str(), "r+b");
-  if (!file_) file_ = std::fopen(path.c_str(), "w+b");
-  if (!file_) return false;
-  path_ = path;
-  if (std::fseek(file_, 0, SEEK_END) != 0) {
-    Close();
+  std::error_code ec;
+  std::string error;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)) ||
+      (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)) &&
+       !std::filesystem::exists(path, ec))) {
+    dirty_ = true;  // made by the first Flush
+  } else if (!ReadRegularFile(path, data_, error, kMaxLibraryBytes)) {
+    error_ = error;
     return false;
   }
-  long end = std::ftell(file_);
-  length_ = end < 0 ? 0 : end;
+  open_ = true;
+  path_ = path;
   return true;
 }
 
 void LibraryFile::Close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
-  length_ = 0;
-}
-
-bool LibraryFile::Seek(int64_t pos) const {
-  return file_ && pos >= 1 && std::fseek(file_, static_cast<long>(pos - 1), SEEK_SET) == 0;
+  open_ = dirty_ = false;
+  data_.clear();
 }
 
 bool LibraryFile::ReadBytes(int64_t pos, size_t count, std::string& bytes) const {
-  if (!file_ || pos < 1 || pos - 1 + static_cast<int64_t>(count) > length_) return false;
-  if (!Seek(pos)) return false;
-  std::string buffer(count, '\0');
-  if (count > 0 && std::fread(buffer.data(), 1, count, file_) != count) return false;
-  bytes = std::move(buffer);
+  if (!open_ || pos < 1 || pos - 1 + static_cast<int64_t>(count) > Length()) return false;
+  bytes = data_.substr(static_cast<size_t>(pos - 1), count);
   return true;
 }
 
@@ -111,10 +114,13 @@ bool LibraryFile::ReadInt(int64_t pos, int16_t& value) const {
 }
 
 bool LibraryFile::WriteBytes(int64_t pos, const std::string& bytes) {
-  if (!Seek(pos)) return false;
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-    return false;
-  length_ = std::max(length_, pos - 1 + static_cast<int64_t>(bytes.size()));
+  if (!open_ || pos < 1 || pos - 1 > int64_t(kMaxLibraryBytes)) return false;
+  auto at = static_cast<size_t>(pos - 1);
+  if (at + bytes.size() <= data_.size() && data_.compare(at, bytes.size(), bytes) == 0)
+    return true;  // nothing changes: nothing to write
+  if (data_.size() < at + bytes.size()) data_.resize(at + bytes.size(), '\0');
+  data_.replace(at, bytes.size(), bytes);
+  dirty_ = true;
   return true;
 }
 
@@ -129,7 +135,31 @@ bool LibraryFile::WriteInt(int64_t pos, int16_t value) {
 }
 
 bool LibraryFile::Flush() {
-  return file_ && std::fflush(file_) == 0;
+  if (!open_) return false;
+  if (!dirty_) return true;
+  if (!WriteFileSafely(path_, data_, error_)) return false;
+  dirty_ = false;
+  return true;
+}
+
+void LibraryFile::Edit(std::string content) {
+  data_ = std::move(content);
+  dirty_ = true;
+}
+
+void LibraryFile::Revert(std::string content) {
+  data_ = std::move(content);
+  dirty_ = false;
+}
+
+bool LibraryFile::DropCutTail() {
+  LibraryChain chain = WalkLibrary(*this);
+  if (chain.Sound || chain.Damaged) return false;
+  int32_t last = static_cast<int32_t>(chain.Starts.empty() ? 0 : chain.Starts.back());
+  data_.resize(static_cast<size_t>(chain.Stop - 1));
+  data_ += EncodeLong(last);
+  dirty_ = true;
+  return true;
 }
 
 bool LibraryFile::ReadHeader(int64_t pos, LibraryEntry& entry) const {
@@ -150,7 +180,7 @@ bool LibraryFile::ReadEntry(int64_t pos, LibraryEntry& entry) const {
   if (entry.Rows < 0 || entry.Rows > kLibMaxRows) return false;
   // The rows and the back link after them must lie inside the file.
   int64_t next = pos + kLibHeaderBytes + int64_t(kLibRowBytes) * entry.Rows;
-  if (next + 3 > length_) return false;
+  if (next + 3 > Length()) return false;
   std::string b;
   if (!ReadBytes(pos + kLibHeaderBytes, size_t(kLibRowBytes) * entry.Rows, b)) return false;
   entry.RowData.resize(entry.Rows);
@@ -184,9 +214,13 @@ LibraryChain WalkLibrary(const LibraryFile& file) {
   // Every step moves on by at least 296 bytes and stops at the end of the file.
   while (file.Length() - pos > kLibHeaderBytes - 2) {
     int16_t n = 0;
-    if (!file.ReadInt(pos + 4, n) || n < 0 || n > kLibMaxRows) break;
+    file.ReadInt(pos + 4, n);
     int64_t next = pos + kLibHeaderBytes + int64_t(kLibRowBytes) * n;
-    if (next + 3 > file.Length() || next > INT32_MAX) break;
+    if (n < 0 || n > kLibMaxRows || next > INT32_MAX) {
+      chain.Damaged = true;
+      break;
+    }
+    if (next + 3 > file.Length()) break;  // cut off
     chain.Starts.push_back(pos);
     pos = next;
   }
@@ -198,23 +232,24 @@ LibraryChain WalkLibrary(const LibraryFile& file) {
 std::string ChooseLibraryPath(const std::string& programFolder, const std::string& userDataFolder) {
   std::string beside =
       (programFolder.empty() ? std::string(".") : programFolder) + "/" + kLibraryFileName;
+  std::string error;
   // An installed program's folder is not the user's, even for a user who could write there.
   if (!programFolder.empty() && !IsInstalledDataFolder(programFolder) &&
-      CanWriteFolder(programFolder)) {
-    std::FILE* f = std::fopen(beside.c_str(), "r+b");
-    if (!f) f = std::fopen(beside.c_str(), "ab");
-    if (f) {
-      std::fclose(f);
+      CanWriteFolder(programFolder) && IsRegularFileOrAbsent(beside)) {
+    std::error_code ec;
+    if (std::filesystem::exists(beside, ec) ? access(beside.c_str(), W_OK) == 0
+                                            : WriteFileSafely(beside, EncodeLong(0), error))
       return beside;
-    }
   }
   if (userDataFolder.empty()) return beside;
   std::string folder = userDataFolder + "/cirvo";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   std::string own = folder + "/" + kLibraryFileName;
-  if (!std::filesystem::exists(own, ec) && std::filesystem::is_regular_file(beside, ec))
-    std::filesystem::copy_file(beside, own, ec);
+  std::string shipped;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(own, ec)) &&
+      ReadRegularFile(beside, shipped, error, kMaxLibraryBytes))
+    WriteFileSafely(own, shipped, error);
   return own;
 }
 

@@ -7,9 +7,11 @@
 //   P + 296    50 n  rows: Loc, Kind, Label (ints), text (44 characters, blank-padded)
 //   P+296+50n  long  back link of the next entry (= P); after the last entry it ends the file
 //
-// An empty library is the 4-byte long alone. LibraryFile does positioned reads and writes on
-// the open file and never reads beyond its end; WalkLibrary follows the chain forwards, which
-// always moves to a later position, so a damaged file cannot make it run for ever.
+// An empty library is the 4-byte long alone. LibraryFile holds the library in memory, does
+// positioned reads and writes there and never reads beyond its end; Flush replaces the file
+// whole through WriteFileSafely, so a failed write (a full disk) leaves the old library as it
+// was. WalkLibrary follows the chain forwards, which always moves to a later position, so a
+// damaged file cannot make it run for ever.
 #pragma once
 
 #include <array>
@@ -55,22 +57,35 @@ class LibraryFile {
   LibraryFile(const LibraryFile&) = delete;
   LibraryFile& operator=(const LibraryFile&) = delete;
 
-  // Opens path for reading and writing, creating an empty file when it is missing.
+  // Reads the library at path (a regular file only); a missing one is empty and is made by
+  // the first Flush. False when it cannot be read (LastError says why).
   bool Open(const std::string& path);
-  void Close();
-  bool IsOpen() const { return file_ != nullptr; }
+  void Close();  // drops changes not flushed
+  bool IsOpen() const { return open_; }
   const std::string& Path() const { return path_; }
-  int64_t Length() const { return length_; }
+  int64_t Length() const { return static_cast<int64_t>(data_.size()); }
+  const std::string& Data() const { return data_; }
+  const std::string& LastError() const { return error_; }
 
   // Positioned reads fail (and leave the value alone) when any byte lies outside the file.
   bool ReadLong(int64_t pos, int32_t& value) const;
   bool ReadInt(int64_t pos, int16_t& value) const;
   bool ReadBytes(int64_t pos, size_t count, std::string& bytes) const;
-  // Positioned writes; writing past the end extends the file.
+  // Positioned writes in memory; writing past the end extends the library.
   bool WriteLong(int64_t pos, int32_t value);
   bool WriteInt(int64_t pos, int16_t value);
   bool WriteBytes(int64_t pos, const std::string& bytes);
+  // Writes the library whole when it changed; false when the file could not be replaced
+  // (the file is then as it was; the changes stay in memory only).
   bool Flush();
+  // The whole library in memory becomes content, to be written by Flush.
+  void Edit(std::string content);
+  // Back to content, which is what the file holds (after a failed Flush).
+  void Revert(std::string content);
+  // A library whose chain runs into bytes that cannot hold a whole entry (what a cut write
+  // leaves) loses those bytes and ends with the final long after its last whole entry. A
+  // damaged entry (a row count outside 0..25) is not dropped. True when something changed.
+  bool DropCutTail();
 
   // The entry header at pos (back link, n, name, symbol); false when it does not fit.
   bool ReadHeader(int64_t pos, LibraryEntry& entry) const;
@@ -79,10 +94,11 @@ class LibraryFile {
   bool ReadEntry(int64_t pos, LibraryEntry& entry) const;
 
  private:
-  bool Seek(int64_t pos) const;
-  std::FILE* file_ = nullptr;
+  std::string data_;
   std::string path_;
-  int64_t length_ = 0;
+  std::string error_;
+  bool open_ = false;
+  bool dirty_ = false;  // memory differs from the file
 };
 
 // The bytes of one entry without its back link (n, name, symbol, rows), as appended.
@@ -97,6 +113,8 @@ struct LibraryChain {
   std::vector<int64_t> Starts;
   int64_t Stop = 1;
   bool Sound = false;
+  // The walk stopped at an entry whose row count no entry can have (not at a cut end).
+  bool Damaged = false;
   // The entry before pos on the chain (0 when there is none).
   int64_t Before(int64_t pos) const;
   bool Holds(int64_t pos) const;

@@ -130,108 +130,8 @@ bool WriteAll(int fd, const char* data, size_t size, off_t at, bool positioned) 
   return true;
 }
 
-// A stream onto a file descriptor that remembers the first error.
-class FdStreamBuf : public std::streambuf {
- public:
-  explicit FdStreamBuf(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
-  int Error() const { return error_; }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (!Drain()) return traits_type::eof();
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-      *pptr() = traits_type::to_char_type(c);
-      pbump(1);
-    }
-    return traits_type::not_eof(c);
-  }
-  int sync() override { return Drain() ? 0 : -1; }
-
- private:
-  bool Drain() {
-    if (error_ != 0) return false;
-    size_t n = static_cast<size_t>(pptr() - pbase());
-    if (n > 0 && !WriteAll(fd_, pbase(), n, 0, false)) {
-      error_ = errno ? errno : EIO;
-      return false;
-    }
-    setp(buffer_, buffer_ + sizeof buffer_);
-    return true;
-  }
-  int fd_;
-  int error_ = 0;
-  char buffer_[65536];
-};
-
-// What goes into the file: a buffer or a producer.
-struct Content {
-  const std::string* Data = nullptr;
-  const std::function<bool(std::ostream&)>* Fill = nullptr;
-};
-
-// Writes the content at the current offset of fd; errno-style code in err on failure (0 when
-// the producer gave up on its own).
-bool WriteContent(int fd, const Content& content, int& err) {
-  if (content.Data) {
-    if (WriteAll(fd, content.Data->data(), content.Data->size(), 0, false)) return true;
-    err = errno;
-    return false;
-  }
-  FdStreamBuf buf(fd);
-  std::ostream out(&buf);
-  bool produced = (*content.Fill)(out);
-  out.flush();
-  if (buf.Error() != 0 || !out) {
-    err = buf.Error() ? buf.Error() : EIO;
-    return false;
-  }
-  if (!produced) {
-    err = 0;
-    return false;
-  }
-  return true;
-}
-
-bool Render(const Content& content, std::string& text, int& err) {
-  if (content.Data) {
-    text = *content.Data;
-    return true;
-  }
-  std::ostringstream out;
-  bool produced = (*content.Fill)(out);
-  if (!produced || !out) {
-    err = produced ? EIO : 0;
-    return false;
-  }
-  text = out.str();
-  return true;
-}
-
 std::string FailureText(const std::string& path, int err) {
   return path + ": " + (err ? Reason(err) : std::string("nothing was written"));
-}
-
-// Writes over the existing file itself (several links, or a folder that cannot be written).
-// The room is claimed before the first byte changes, so a full disk leaves the old content.
-bool WriteInPlace(int fd, const std::string& path, const Content& content, std::string& error) {
-  std::string text;
-  int err = 0;
-  if (!Render(content, text, err)) {
-    error = FailureText(path, err);
-    return false;
-  }
-  if (!text.empty() &&
-      fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(text.size())) != 0 &&
-      errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
-    error = FailureText(path, errno);
-    return false;
-  }
-  if (!WriteAll(fd, text.data(), text.size(), 0, true) ||
-      ftruncate(fd, static_cast<off_t>(text.size())) != 0 || fsync(fd) != 0) {
-    error = FailureText(path, errno);
-    return false;
-  }
-  return true;
 }
 
 class FdCloser {
@@ -240,7 +140,6 @@ class FdCloser {
   ~FdCloser() {
     if (fd_ >= 0) close(fd_);
   }
-  int Get() const { return fd_; }
   FdCloser(const FdCloser&) = delete;
   FdCloser& operator=(const FdCloser&) = delete;
 
@@ -248,7 +147,49 @@ class FdCloser {
   int fd_;
 };
 
-bool Replace(const std::string& path, const Content& content, std::string& error) {
+// Writes over the existing file itself (several links, or a folder that cannot be written).
+// The room is claimed before the first byte changes, so a full disk leaves the old content.
+bool WriteInPlace(int fd, const std::string& path, const char* data, size_t size,
+                  std::string& error) {
+  if (size > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
+    error = FailureText(path, errno);
+    return false;
+  }
+  if (!WriteAll(fd, data, size, 0, true) || ftruncate(fd, static_cast<off_t>(size)) != 0 ||
+      fsync(fd) != 0) {
+    error = FailureText(path, errno);
+    return false;
+  }
+  return true;
+}
+
+// An ostream onto a stdio stream, for producers that write to std::ostream.
+class FileStreamBuf : public std::streambuf {
+ public:
+  explicit FileStreamBuf(std::FILE* f) : f_(f) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    return std::fputc(traits_type::to_char_type(c), f_) == EOF ? traits_type::eof() : c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<size_t>(n), f_));
+  }
+
+ private:
+  std::FILE* f_;
+};
+
+}  // namespace
+
+SafeFileWriter::~SafeFileWriter() {
+  Cancel();
+}
+
+bool SafeFileWriter::Open(const std::string& path, std::string& error) {
+  Cancel();
   if (path.empty()) {
     error = "no file name";
     return false;
@@ -286,68 +227,108 @@ bool Replace(const std::string& path, const Content& content, std::string& error
     }
     fcntl(existingFd, F_SETFL, fcntl(existingFd, F_GETFL) & ~O_NONBLOCK);
   }
-  FdCloser existing(existingFd);
+  path_ = path;
+  target_ = target;
+  folder_ = FolderOf(target);
+  existingFd_ = existingFd;
+  exists_ = exists;
+  if (exists) {
+    oldMode_ = old.st_mode & 07777;
+    oldUid_ = old.st_uid;
+    oldGid_ = old.st_gid;
+  }
+
   // Replacing one of several links would split them into two files.
-  if (exists && old.st_nlink > 1) return WriteInPlace(existingFd, path, content, error);
-
-  std::string folder = FolderOf(target);
-  std::string name = NameOf(target);
-  RemoveStaleTemps(folder, name);
-
-  std::string temp;
+  bool inPlace = exists && old.st_nlink > 1;
   int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder + "/" + TempPrefix(name) + RandomChars();
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) break;
+  if (!inPlace) {
+    std::string name = NameOf(target);
+    RemoveStaleTemps(folder_, name);
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      temp_ = folder_ + "/" + TempPrefix(name) + RandomChars();
+      fd = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+      int err = errno;
+      temp_.clear();
+      // A writable file in a folder that cannot be written: write the file itself.
+      if (exists && (err == EACCES || err == EPERM || err == EROFS)) {
+        inPlace = true;
+      } else {
+        error = folder_ + ": " + Reason(err);
+        Cancel();
+        return false;
+      }
+    }
   }
-  if (fd < 0) {
+  inPlace_ = inPlace;
+  // In place, the content is gathered first, so that nothing changes before it is complete.
+  stream_ = inPlace ? open_memstream(&memory_, &memorySize_) : fdopen(fd, "wb");
+  if (!stream_) {
     int err = errno;
-    // A writable file in a folder that cannot be written: write the file itself.
-    if (exists && (err == EACCES || err == EPERM || err == EROFS))
-      return WriteInPlace(existingFd, path, content, error);
-    error = folder + ": " + Reason(err);
-    return false;
-  }
-  auto giveUp = [&](int err) {
-    close(fd);
-    unlink(temp.c_str());
+    if (fd >= 0) close(fd);
     error = FailureText(path, err);
+    Cancel();
     return false;
-  };
-
-  int err = 0;
-  if (!WriteContent(fd, content, err)) return giveUp(err);
-  mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-  if (exists && fchown(fd, old.st_uid, old.st_gid) != 0) {
-    // Not permitted for another owner; keep at least the group where we belong to it.
-    if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) mode &= ~static_cast<mode_t>(S_ISGID);
-  }
-  if (fchmod(fd, mode) != 0) return giveUp(errno);
-  if (fsync(fd) != 0) return giveUp(errno);
-  if (close(fd) != 0) {
-    fd = -1;
-    int closeErr = errno;
-    unlink(temp.c_str());
-    error = FailureText(path, closeErr);
-    return false;
-  }
-  if (rename(temp.c_str(), target.c_str()) != 0) {
-    int renameErr = errno;
-    unlink(temp.c_str());
-    error = FailureText(path, renameErr);
-    return false;
-  }
-  // The rename itself must reach the disk too.
-  int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
   }
   return true;
 }
 
-}  // namespace
+void SafeFileWriter::Cancel() {
+  if (stream_) std::fclose(stream_);
+  stream_ = nullptr;
+  if (!temp_.empty()) unlink(temp_.c_str());
+  temp_.clear();
+  std::free(memory_);
+  memory_ = nullptr;
+  memorySize_ = 0;
+  if (existingFd_ >= 0) close(existingFd_);
+  existingFd_ = -1;
+  inPlace_ = exists_ = false;
+}
+
+bool SafeFileWriter::Commit(std::string& error) {
+  if (!stream_) {
+    error = path_.empty() ? std::string("no file name") : path_ + ": not open";
+    return false;
+  }
+  auto giveUp = [&](int err) {
+    error = FailureText(path_, err);
+    Cancel();
+    return false;
+  };
+  if (std::fflush(stream_) != 0 || std::ferror(stream_)) return giveUp(errno ? errno : EIO);
+  if (inPlace_) {
+    std::fclose(stream_);  // sets memory_ and memorySize_
+    stream_ = nullptr;
+    bool ok = WriteInPlace(existingFd_, path_, memory_ ? memory_ : "", memorySize_, error);
+    Cancel();
+    return ok;
+  }
+  int fd = fileno(stream_);
+  mode_t mode = exists_ ? static_cast<mode_t>(oldMode_) : (0666 & ~CurrentUmask());
+  if (exists_ && fchown(fd, static_cast<uid_t>(oldUid_), static_cast<gid_t>(oldGid_)) != 0) {
+    // Not permitted for another owner; keep at least the group where we belong to it.
+    if (fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(oldGid_)) != 0)
+      mode &= ~static_cast<mode_t>(S_ISGID);
+  }
+  if (fchmod(fd, mode) != 0) return giveUp(errno);
+  if (fsync(fd) != 0) return giveUp(errno);
+  int closed = std::fclose(stream_);
+  stream_ = nullptr;
+  if (closed != 0) return giveUp(errno);
+  if (rename(temp_.c_str(), target_.c_str()) != 0) return giveUp(errno);
+  temp_.clear();
+  // The rename itself must reach the disk too.
+  int dirFd = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  Cancel();
+  return true;
+}
 
 bool IsSafeWriterTempName(const std::string& fileName, const std::string& targetName) {
   std::string prefix = TempPrefix(targetName);
@@ -360,16 +341,33 @@ bool IsSafeWriterTempName(const std::string& fileName, const std::string& target
 }
 
 bool WriteFileSafely(const std::string& path, const std::string& data, std::string& error) {
-  Content content;
-  content.Data = &data;
-  return Replace(path, content, error);
+  SafeFileWriter writer;
+  if (!writer.Open(path, error)) return false;
+  if (!data.empty() && std::fwrite(data.data(), 1, data.size(), writer.Stream()) != data.size()) {
+    error = FailureText(path, errno ? errno : EIO);
+    return false;
+  }
+  return writer.Commit(error);
 }
 
 bool WriteFileSafely(const std::string& path, const std::function<bool(std::ostream&)>& fill,
                      std::string& error) {
-  Content content;
-  content.Fill = &fill;
-  return Replace(path, content, error);
+  SafeFileWriter writer;
+  if (!writer.Open(path, error)) return false;
+  FileStreamBuf buf(writer.Stream());
+  std::ostream out(&buf);
+  errno = 0;
+  bool produced = fill(out);
+  out.flush();
+  if (!out || std::ferror(writer.Stream())) {
+    error = FailureText(path, errno ? errno : EIO);
+    return false;
+  }
+  if (!produced) {
+    error = FailureText(path, 0);
+    return false;
+  }
+  return writer.Commit(error);
 }
 
 bool IsRegularFileOrAbsent(const std::string& path) {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -27,6 +28,31 @@
 namespace cirvo {
 
 bool WriteFileSafely(const std::string& path, const std::string& data, std::string& error);
+
+// For writers that stream: Open checks the target and prepares the new file, the content goes
+// to Stream(), Commit puts it in place. Destroying the writer (or Cancel) before Commit leaves
+// the target as it was and removes the temporary file.
+class SafeFileWriter {
+ public:
+  SafeFileWriter() = default;
+  ~SafeFileWriter();
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+  bool Open(const std::string& path, std::string& error);
+  std::FILE* Stream() const { return stream_; }
+  bool Commit(std::string& error);
+  void Cancel();
+
+ private:
+  std::string path_, target_, folder_, temp_;
+  std::FILE* stream_ = nullptr;
+  int existingFd_ = -1;
+  bool exists_ = false, inPlace_ = false;
+  unsigned oldMode_ = 0, oldUid_ = 0, oldGid_ = 0;
+  char* memory_ = nullptr;  // in place: the content gathered before the file is touched
+  std::size_t memorySize_ = 0;
+};
 
 // The content is produced by fill, which writes to the stream and returns false to give up
 // (the old file then stays). A failing stream makes the whole write fail.

@@ -8,6 +8,7 @@
 #include "analysis/state_equations.h"
 #include "model/notation.h"
 #include "model/status.h"
+#include "platform/safe_file_writer.h"
 #include "scope/measurements.h"
 #include "scope/scope_grid.h"
 #include "timesim/discretisation.h"
@@ -350,13 +351,8 @@ void FrmScoop::MnuDumpClick() {
       text += DumpNumber(S.StepMat[size_t(slot)][size_t(r)][size_t(c)]) + ",";
     text += "\n";
   }
-  std::FILE* out = std::fopen(path->c_str(), "w");
-  if (!out) {
-    HostRef.Beep();
-    return;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (std::fclose(out) != 0 || !written) HostRef.Beep();
+  std::string error;
+  if (!WriteFileSafely(*path, text, error)) HostRef.Beep();
 }
 
 void FrmScoop::SyncToEngine() {

@@ -9,6 +9,7 @@
 #include "model/record.h"
 #include "model/status.h"
 #include "platform/print_column.h"
+#include "platform/safe_file_writer.h"
 
 namespace cirvo {
 
@@ -18,18 +19,18 @@ const std::string kEmpty;
 const char kDataFileName[] = "Gendata.txt";
 const char kNotRead[] = "%";
 
-// The non-empty lines of a multi-line setting: pieces between carriage returns, each next
-// piece starting after the line feed that follows the carriage return.
+// The non-empty lines of a multi-line setting: pieces ended by CR LF, or by a line feed or
+// carriage return alone.
 std::vector<std::string> ListLines(const std::string& list) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < list.size()) {
-    size_t cr = list.find('\r', start);
+    size_t cr = list.find_first_of("\r\n", start);
     size_t end = cr == std::string::npos ? list.size() : cr;
     if (end > start) lines.push_back(list.substr(start, end - start));
     if (cr == std::string::npos) break;
     start = cr + 1;
-    if (start < list.size() && list[start] == '\n') ++start;
+    if (list[cr] == '\r' && start < list.size() && list[start] == '\n') ++start;
   }
   return lines;
 }
@@ -64,22 +65,21 @@ bool LoadGenCatalogue(Model& m, GenCatalogue& cat) {
   m.GenDataError.clear();
 
   const std::string path = GenDataPath(m);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::string folder =
-        m.ProgramFolder.empty() ? std::string("the working folder") : m.ProgramFolder;
-    m.GenDataError = std::string("Generator data file ") + kDataFileName + " not found in " +
-                     folder + ": no generator is known";
-    return false;
-  }
-  std::ostringstream data;
-  data << in.rdbuf();
-  if (in.bad()) {
-    m.GenDataError = "Generator data file " + path + " could not be read: no generator is known";
+  // A regular file only: a FIFO in its place would hang the start.
+  std::string data, error;
+  if (!ReadRegularFile(path, data, error)) {
+    if (error != path + ": file not found") {
+      m.GenDataError = "Generator data file " + error + ": no generator is known";
+    } else {
+      std::string folder =
+          m.ProgramFolder.empty() ? std::string("the working folder") : m.ProgramFolder;
+      m.GenDataError = std::string("Generator data file ") + kDataFileName + " not found in " +
+                       folder + ": no generator is known";
+    }
     return false;
   }
 
-  RecordReader reader(data.str(), path);
+  RecordReader reader(data, path);
   for (int k = 1; k <= kGenKindsRead; ++k) {
     if (reader.AtEnd()) break;
     long number = 0;

@@ -1,11 +1,7 @@
 #include "sources/wave_file.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
-
 #include "model/record.h"
+#include "platform/safe_file_writer.h"
 
 namespace cirvo {
 
@@ -71,42 +67,19 @@ std::string WaveFileTextCounted(const WaveTrackDots& track, int version, const s
 }
 
 bool ReadWaveFile(const std::string& path, WaveTrackDots& track, std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = path + ": no such file";
+  std::string data;
+  if (!ReadRegularFile(path, data, error, kMaxWaveFileBytes, "too large for a wave file"))
     return false;
-  }
-  auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxWaveFileBytes) {
-    error = path + ": too large for a wave file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream data;
-  if (in) data << in.rdbuf();
-  if (!in || in.bad()) {
-    error = path + ": could not be read";
-    return false;
-  }
-  if (!ParseWaveFile(data.str(), track, error)) {
+  if (!ParseWaveFile(data, track, error)) {
     error = path + ": " + error;
     return false;
   }
   return true;
 }
 
+// Replaced whole: a cut write leaves the old wave file, never half of the new one.
 bool WriteWaveFile(const std::string& path, const WaveTrackDots& track, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) {
-    const std::string text = WaveFileText(track);
-    out.write(text.data(), std::streamsize(text.size()));
-    out.close();
-  }
-  if (!out) {
-    error = path + ": could not be written";
-    return false;
-  }
-  return true;
+  return WriteFileSafely(path, WaveFileText(track), error);
 }
 
 }  // namespace cirvo

@@ -1,7 +1,12 @@
 // cirvo-cli's --png writes the plot as the window shows it: the same pixels as the window's
 // picture after the same sweep.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -38,6 +43,27 @@ class CliPngTest : public testing::SweepViewTest {
   QTemporaryDir dir_;
   std::unique_ptr<SweepWindows> windows_;
 };
+
+// A picture that cannot be written whole (a full disk; here a file size limit) used to leave
+// a cut or empty file and exit 0.
+TEST_F(CliPngTest, APictureThatCannotBeWrittenFailsAndLeavesNoFile) {
+  const std::string png = ToStdString(dir_.filePath("cut.png"));
+  const std::string line = std::string(CIRVO_BINARY_DIR) + "/cirvo-cli time " + CIRVO_SOURCE_DIR +
+                           "/data/examples/rc_lowpass.ckt --png " + png + " > /dev/null 2>&1";
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto handler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 2000;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const int status = std::system(line.c_str());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, handler);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;  // output failed
+  EXPECT_FALSE(QFile::exists(ToQString(png)));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+}
 
 TEST_F(CliPngTest, FrequencyPlotIsTheWindowsPlot) {
   const QImage written = RunCli("freq", "rlc_bandpass.ckt");

@@ -471,7 +471,7 @@ TEST(Symbols, LoadReportsAMissingOrDamagedFileAndKeepsThePictures) {
     TempFolder empty;
     EXPECT_FALSE(s.Load(empty.Path.string(), error));
     EXPECT_NE(error.find("01.pbm"), std::string::npos) << error;
-    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    EXPECT_NE(error.find("01.pbm: file not found"), std::string::npos) << error;
   }
   struct Case {
     const char* file;
@@ -499,11 +499,17 @@ TEST(Symbols, LoadReportsAMissingOrDamagedFileAndKeepsThePictures) {
     fs::remove(folder.Path / "02.pbm");
     fs::create_directory(folder.Path / "02.pbm");
     EXPECT_FALSE(s.Load(folder.Path.string(), error));
-    EXPECT_NE(error.find("02.pbm: cannot"), std::string::npos) << error;
+    EXPECT_NE(error.find("02.pbm: is a folder, not a file"), std::string::npos) << error;
     fs::remove(folder.Path / "02.pbm");
     fs::copy_file(fs::path(kSourceSymbols) / "02.pbm", folder.Path / "02.pbm");
     fs::remove(folder.Path / "03.pbm");
     fs::create_symlink("/dev/zero", folder.Path / "03.pbm");
+    EXPECT_FALSE(s.Load(folder.Path.string(), error));
+    // A device is refused before it is read.
+    EXPECT_NE(error.find("03.pbm: is not a plain file"), std::string::npos) << error;
+    fs::remove(folder.Path / "03.pbm");
+    folder.Write("03.pbm", "P1\n41 41\n");
+    fs::resize_file(folder.Path / "03.pbm", kMaxPbmFileBytes + 1);  // sparse: no time to write
     EXPECT_FALSE(s.Load(folder.Path.string(), error));
     EXPECT_NE(error.find("03.pbm: the file is too large"), std::string::npos) << error;
   }

@@ -3,6 +3,7 @@
 #include "files/circuit_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,11 +14,13 @@
 #include "files/files_test_util.h"
 #include "model/notation.h"
 #include "model/status.h"
+#include "sources/gen_catalogue.h"
 #include "support/fake_host.h"
 
 namespace cirvo {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::FixturePath;
 using testing::ReadAll;
 using testing::ScratchFolder;
@@ -566,15 +569,27 @@ TEST(CircuitFileSave, AFailedSaveKeepsTheOldFileAndTheUnsavedMark) {
   ASSERT_EQ(m.StatusCode, 0);
   const std::string old = ReadAll(m.CircuitPath);
 
-  // The temporary file cannot be made: its name is taken by a folder.
-  std::filesystem::create_directory(dir.File(".keep.ckt.cirvo-save"));
+  // The disk is full half-way through the new file.
   InsertElement(m, 0, 50, kResistor, 0, "2k");
   ASSERT_TRUE(m.Unsaved);
-  SaveCircuit(m);
+  {
+    FileSizeLimit full(old.size() / 2);
+    SaveCircuit(m);
+  }
   EXPECT_EQ(m.StatusCode, 32);
+  EXPECT_EQ(m.StatusDetail, m.CircuitPath + ": File too large");
   EXPECT_EQ(StatusText(m.StatusCode), "Could not save to disk");
   EXPECT_TRUE(m.Unsaved);
   EXPECT_EQ(ReadAll(m.CircuitPath), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+  // A FIFO is refused before it is opened (it used to block the save for ever).
+  m.CircuitPath = dir.File("pipe.ckt");
+  ASSERT_EQ(mkfifo(m.CircuitPath.c_str(), 0644), 0);
+  SaveCircuit(m);
+  EXPECT_EQ(m.StatusCode, 32);
+  EXPECT_EQ(m.StatusDetail, m.CircuitPath + ": is not a regular file");
+  EXPECT_TRUE(std::filesystem::is_fifo(m.CircuitPath));
 
   // A folder that does not exist.
   m.CircuitPath = dir.File("no/such/folder/x.ckt");
@@ -612,20 +627,77 @@ TEST(CircuitFileSave, ReplacesTheFileThroughASymbolicLink) {
   EXPECT_NE(ReadAll(dir.File("real.ckt")).find("saved through the link"), std::string::npos);
 }
 
-TEST(CircuitFileGenData, AMissingDataFileFailsTheFirstLoadOnlyAndNamesTheFile) {
+// Without the generator data file a circuit with a wave generator used to be misread
+// ("subcircuit 1 has size -45") and saved without its 481 wave lines. Now every example loads
+// and saves byte for byte with the file missing, damaged or a FIFO, and the fault is told
+// once where generators are used.
+TEST(CircuitFileGenData, LoadAndSaveDoNotDependOnTheDataFile) {
+  ScratchFolder dir;
+  std::filesystem::create_directory(dir.File("missing"));
+  std::filesystem::create_directory(dir.File("damaged"));
+  WriteAll(dir.File("damaged/Gendata.txt"), "1,\"ST\"\r\n\"only half a kind\"");
+  std::filesystem::create_directory(dir.File("fifo"));
+  ASSERT_EQ(mkfifo(dir.File("fifo/Gendata.txt").c_str(), 0644), 0);
+  int examples = 0;
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::string(CIRVO_SOURCE_DIR) + "/data/examples")) {
+    if (e.path().extension() != ".ckt") continue;
+    ++examples;
+    const std::string original = ReadAll(e.path().string());
+    for (const char* folder : {"missing", "damaged", "fifo"}) {
+      SCOPED_TRACE(e.path().filename().string() + " / " + folder);
+      Model m = StartModel();
+      m.ProgramFolder = dir.File(folder);
+      m.GenKindName.fill("");
+      m.GenDataRead = false;
+      m.CircuitPath = e.path().string();
+      LoadCircuit(m);
+      ASSERT_EQ(m.StatusCode, 0) << StatusLine(m);
+      EXPECT_FALSE(m.GenDataError.empty());  // kept for the windows that use generators
+      m.CircuitPath = dir.File("copy.ckt");
+      SaveCircuit(m);
+      ASSERT_EQ(m.StatusCode, 0) << StatusLine(m);
+      EXPECT_EQ(ReadAll(m.CircuitPath), original);
+    }
+  }
+  EXPECT_GT(examples, 20);
+
+  // The analysis says why the sources are unknown, once.
   Model m = StartModel();
-  m.ProgramFolder = "/nonexistent-cirvo-folder";
+  m.ProgramFolder = dir.File("missing");
   m.GenKindName.fill("");
   m.GenDataRead = false;
-  m.CircuitPath = FixturePath("circuit_v3.ckt");
+  m.CircuitPath = std::string(CIRVO_SOURCE_DIR) + "/data/examples/gen_wave_file.ckt";
   LoadCircuit(m);
-  EXPECT_EQ(m.StatusCode, 34);
-  EXPECT_NE(m.StatusMessage.find("Gendata.txt"), std::string::npos) << m.StatusMessage;
-  EXPECT_EQ(m.PartEnd[7], 0);
-  m.StatusCode = 0;
-  LoadCircuit(m);
-  EXPECT_EQ(m.StatusCode, 0) << StatusLine(m);
-  EXPECT_EQ(m.PartEnd[7], 5);
+  ASSERT_EQ(m.StatusCode, 0);
+  RunAnalysisChain(m);
+  EXPECT_EQ(m.StatusCode, kStatusReadError);
+  EXPECT_NE(m.StatusMessage.find("Gendata.txt not found in " + dir.File("missing")),
+            std::string::npos)
+      << m.StatusMessage;
+  ClearStatus(m);
+  RunAnalysisChain(m);
+  EXPECT_NE(m.StatusCode, kStatusReadError);
+}
+
+// The shipped names the layout falls back on are those of the shipped data file.
+TEST(CircuitFileGenData, TheShippedNamesAreThoseOfTheDataFile) {
+  Model with = StartModel();
+  ScratchFolder dir;
+  Model without = StartModel();
+  without.ProgramFolder = dir.Path();
+  without.GenKindName.fill("");
+  without.GenDataRead = false;
+  for (const char* text :
+       {"STEP1", "VAR",    "RECT",  "DEL",   "WAVE",  "WA",    "PWM1", "SINE1", "CLIP",
+        "NOISE", "COMP",   "QUANT", "CONST", "MUL",   "POLY",  "DIV",  "SLIDE", "AGC",
+        "BATT",  "~~~~~~", "X",     "",      "PWMWA", "SINWA", "wave"}) {
+    std::string a = text, b = text;
+    EXPECT_EQ(FileLayoutKindOf(without, b), FileLayoutKindOf(with, a)) << text;
+    EXPECT_EQ(a, b);
+  }
+  std::string wave = "Wave1";
+  EXPECT_EQ(FileLayoutKindOf(without, wave), kGenWaveFile);
 }
 
 TEST(CircuitFileExamples, TheRcExampleIsAConnectedLowPass) {
@@ -641,28 +713,6 @@ TEST(CircuitFileExamples, TheRcExampleIsAConnectedLowPass) {
   EXPECT_NEAR(m.ABCD[1][1] * m.TimeScale, -100.0, 1e-3);
   EXPECT_NEAR(m.ABCD[1][2] * m.TimeScale, 100.0, 1e-3);
   EXPECT_EQ(m.Generators[1].Setting[0], "SINE1");
-}
-
-TEST(CircuitFileGenData, AMissingDataFileFailsTheFirstSaveWithCode32) {
-  ScratchFolder dir;
-  Model m = StartModel();
-  BuildRc(m);
-  m.Unsaved = true;
-  m.ProgramFolder = dir.Path();
-  m.GenKindName.fill("");
-  m.GenDataRead = false;
-  m.CircuitPath = dir.File("rc.ckt");
-  SaveCircuit(m);
-  EXPECT_EQ(m.StatusCode, 32);
-  EXPECT_NE(m.StatusDetail.find("Gendata.txt"), std::string::npos) << m.StatusDetail;
-  EXPECT_TRUE(m.Unsaved);
-  EXPECT_FALSE(std::filesystem::exists(m.CircuitPath));
-  // Later saves of the run go on without the kinds.
-  ClearStatus(m);
-  SaveCircuit(m);
-  EXPECT_EQ(m.StatusCode, 0) << StatusLine(m);
-  EXPECT_FALSE(m.Unsaved);
-  EXPECT_TRUE(std::filesystem::exists(m.CircuitPath));
 }
 
 TEST(CircuitFileNew, EmptiesTheCircuitButKeepsSlotsAndSettings) {

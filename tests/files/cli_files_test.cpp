@@ -136,5 +136,43 @@ TEST(CliSave, WritesThePresentLayout) {
   EXPECT_EQ(bad.err.rfind("Could not save to disk ", 0), 0u) << bad.err;
 }
 
+// An output that runs out of room (a file size limit, as a full disk) exits 1 with a message
+// and leaves the old file or none, never a cut one.
+TEST(CliOutputs, AnOutputThatCannotBeWrittenWhollyFailsAndLeavesNoPartFile) {
+  ScratchFolder dir;
+  WriteAll(dir.File("old.csv"), "old content");
+  struct Case {
+    std::string args, out;
+  };
+  const Case cases[] = {
+      {"time '" + Example("rc_lowpass.ckt") + "' --csv '" + dir.File("new.csv") + "'",
+       dir.File("new.csv")},
+      {"time '" + Example("rc_lowpass.ckt") + "' --csv '" + dir.File("old.csv") + "'",
+       dir.File("old.csv")},
+      {"freq '" + Example("rlc_bandpass.ckt") + "' --csv '" + dir.File("f.csv") + "'",
+       dir.File("f.csv")},
+      {"save '" + Example("gen_wave_file.ckt") + "' '" + dir.File("s.ckt") + "'",
+       dir.File("s.ckt")},
+  };
+  for (const Case& c : cases) {
+    CliRun r;
+    {
+      testing::FileSizeLimit full(1500);
+      r = RunCli(dir, c.args);
+    }
+    EXPECT_EQ(r.exitCode, 3) << c.args;  // an output that could not be written
+    EXPECT_NE(r.err.find(": File too large"), std::string::npos) << c.args << ": " << r.err;
+    if (c.out == dir.File("old.csv"))
+      EXPECT_EQ(ReadAll(c.out), "old content");
+    else
+      EXPECT_FALSE(std::filesystem::exists(c.out)) << c.args;
+  }
+  // Nothing else was left in the folder (no temporary files).
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+    std::string name = e.path().filename().string();
+    EXPECT_TRUE(name == "old.csv" || name == "home" || name == "xdg") << name;
+  }
+}
+
 }  // namespace
 }  // namespace cirvo

@@ -19,6 +19,7 @@
 namespace cirvo {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::ReadAll;
 using testing::ScratchFolder;
 using testing::WriteAll;
@@ -361,12 +362,66 @@ TEST_F(LibraryTest, EraseThatCannotWriteItsCopyKeepsTheLibrary) {
   FrmLib lib(m, host, &view);
   lib.Load();
   lib.Paint();
-  // A folder in the way of the temporary file.
-  std::filesystem::create_directory(dir.File(kLibraryTempName));
-  lib.CmdEraseClick();
+  {
+    FileSizeLimit full(100);  // a full disk
+    lib.CmdEraseClick();
+  }
   EXPECT_EQ(lib.LblFout.Caption, "Could not save to disk");
+  // The entry can still be used: the library in the dialog is the one on disk.
+  lib.Command1Click(1);
+  EXPECT_EQ(lib.Kop.Caption, "  " + Padded("B", 42) + " 2");
   lib.Unload();
   EXPECT_EQ(ReadAll(Lib()), bytes);
+}
+
+// "Add" on a full disk used to leave the start of the new entry behind the final long; every
+// later "Add" then said "File corrupt", for ever, and erasing every entry did not help.
+TEST_F(LibraryTest, AnAddThatRunsOutOfRoomKeepsTheLibraryAndLaterAddsWork) {
+  const std::vector<std::string> bodies = {Body(Padded("A", 42) + " 2", RowsOf(2), 1),
+                                           Body(Padded("B", 42) + " 2", RowsOf(1), 2)};
+  const std::string bytes = Library(bodies);
+  WriteAll(Lib(), bytes);
+  m = ModelWithSubcircuit(RowsOf(3), 2, "New");
+  {
+    FrmLib lib(m, host, &view);
+    lib.Load();
+    FileSizeLimit full(bytes.size() + 100);
+    lib.CmdAddClick();
+    EXPECT_EQ(lib.LblFout.Caption, "Could not save to disk");
+  }
+  EXPECT_EQ(ReadAll(Lib()), bytes);
+
+  // What the former in-place add left: the new entry's start behind the final long.
+  struct Case {
+    const char* what;
+    std::string tail;
+  };
+  std::string cutEntry = Body(Padded("Cut", 42) + " 2", RowsOf(3), 9);
+  const Case cases[] = {{"one byte of the row count", cutEntry.substr(0, 1)},
+                        {"the header and part of the rows", cutEntry.substr(0, 350)},
+                        {"all but the closing long", cutEntry}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAll(Lib(), bytes + c.tail);
+    Model added = ModelWithSubcircuit(RowsOf(3), 2, "New");
+    FrmLib lib(added, host, &view);
+    lib.Load();
+    lib.CmdAddClick();
+    EXPECT_EQ(lib.LblFout.Caption, "");
+    lib.Unload();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "New"}));
+    EXPECT_EQ(ReadAll(Lib()).substr(0, bytes.size() - 4), bytes.substr(0, bytes.size() - 4));
+
+    // Erasing drops such a tail too.
+    WriteAll(Lib(), bytes + c.tail);
+    FrmLib eraser(m, host, &view);
+    eraser.Load();
+    eraser.Paint();
+    eraser.CmdEraseClick();  // A
+    EXPECT_EQ(eraser.LblFout.Caption, "");
+    eraser.Unload();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"B"}));
+  }
 }
 
 TEST_F(LibraryTest, UseMakesANewSubcircuitAndPlacesAnInstance) {
@@ -485,9 +540,8 @@ TEST_F(LibraryTest, DamagedEntriesAreRefusedWithTheirRowCount) {
     int rows;  // n stored in the second entry
     const char* message;
   };
-  const Case cases[] = {{26, "File end corrupt  26"},
-                        {-3, "File end corrupt -3"},
-                        {7, "File end corrupt  7"}};  // 7 rows do not fit in what is left
+  // (An entry whose rows run past the end is a cut tail, which "Add" drops: see below.)
+  const Case cases[] = {{26, "File end corrupt  26"}, {-3, "File end corrupt -3"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     std::string bytes = Library(
@@ -639,6 +693,10 @@ TEST_F(LibraryTest, RandomlyDamagedLibrariesEndCleanly) {
           break;
         case 6:
           lib.CmdAddClick();
+          // An add that went through leaves a sound library, whatever was behind its end.
+          if (lib.LblFout.Caption.empty()) {
+            EXPECT_TRUE(WalkLibrary(lib.File()).Sound) << round;
+          }
           break;
         default:
           lib.CmdUseClick();
@@ -646,10 +704,11 @@ TEST_F(LibraryTest, RandomlyDamagedLibrariesEndCleanly) {
           break;
       }
       if (lib.LblFout.Caption.rfind("File end corrupt", 0) == 0) ++refused;
-      // Only "Add" makes the file longer, by exactly one entry of the 3-row subcircuit.
+      // Only "Add" makes the file longer, by at most one entry of the 3-row subcircuit (less
+      // when it drops a cut tail).
       if (lib.File().IsOpen()) {
         int64_t now = lib.File().Length();
-        EXPECT_TRUE(now <= length || now == length + 296 + 150) << round;
+        EXPECT_LE(now, length + 296 + 150) << round;
         length = now;
       }
       // An entry shown without complaint lies whole on the chain.

@@ -22,6 +22,7 @@ LAYERS = [
     "editor",    # the main window: drawing, editing, menus
     "tools",     # calculator, about window
     "report",    # the printed report, built from every window
+    "spice",     # the SPICE deck and its export: the analysis and one scope pass
 ]
 
 # Edges that go up and are being removed; each entry is (folder, the higher folder it includes)

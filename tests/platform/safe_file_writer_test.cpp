@@ -232,3 +232,30 @@ TEST_F(SafeFileWriterTest, ReadsOnlyRegularFiles) {
 
 }  // namespace
 }  // namespace cirvo
+
+namespace cirvo {
+namespace {
+
+TEST_F(SafeFileWriterTest, AStreamingWriterLeavesTheOldFileUntilCommit) {
+  std::string path = Path("s.csv"), error;
+  Put(path, "old");
+  {
+    SafeFileWriter writer;
+    ASSERT_TRUE(writer.Open(path, error)) << error;
+    std::fputs("half of the new", writer.Stream());
+    EXPECT_EQ(Read(path), "old");
+  }  // dropped: an output that failed half-way
+  EXPECT_EQ(Read(path), "old");
+  EXPECT_TRUE(Others({"s.csv"}).empty());
+
+  SafeFileWriter writer;
+  ASSERT_TRUE(writer.Open(path, error)) << error;
+  std::fputs("all of the new", writer.Stream());
+  ASSERT_TRUE(writer.Commit(error)) << error;
+  EXPECT_EQ(Read(path), "all of the new");
+  EXPECT_FALSE(writer.Commit(error));  // nothing open any more
+  EXPECT_TRUE(Others({"s.csv"}).empty());
+}
+
+}  // namespace
+}  // namespace cirvo

@@ -1,6 +1,7 @@
 #include "sources/gen_catalogue.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -418,6 +419,18 @@ TEST(GenDataFile, MissingFileIsReportedOnceAndNotTriedAgain) {
   name = "Sine1";
   EXPECT_EQ(GenKindOf(next, name), kGenSine);
   EXPECT_FALSE(ReportGenDataError(next));
+}
+
+// A FIFO (or a device) in place of the data file used to hang the start in the read.
+TEST(GenDataFile, AFifoInItsPlaceIsRefusedAtOnce) {
+  TempFolder folder;
+  const std::string fifo = folder.Path() + "/Gendata.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  Model m = StartModel(folder.Path());
+  std::string name = "Sine1";
+  EXPECT_EQ(GenKindOf(m, name), 0);
+  EXPECT_EQ(m.GenDataError,
+            "Generator data file " + fifo + ": is not a plain file: no generator is known");
 }
 
 TEST(GenDataFile, FaultyFileKeepsTheKindsBeforeTheFault) {

@@ -1,12 +1,15 @@
 #include "sources/wave_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include "files/files_test_util.h"
 
 namespace cirvo {
 namespace {
@@ -20,12 +23,12 @@ WaveTrackDots Ramp(int offset) {
   return t;
 }
 
-class WaveFileDir : public testing::Test {
+class WaveFileDir : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
            ("cirvo_wave_" +
-            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
             std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -169,6 +172,31 @@ TEST_F(WaveFileDir, FilesThatCannotBeReadOrWritten) {
   EXPECT_EQ(t, before);
   EXPECT_FALSE(WriteWaveFile(Path("no/such/folder/x.wav"), t, error));
   EXPECT_FALSE(error.empty());
+}
+
+// The export used to truncate the file and write in place: a cut write left half a file.
+TEST_F(WaveFileDir, AnExportThatRunsOutOfRoomKeepsTheOldFile) {
+  std::string error;
+  ASSERT_TRUE(WriteWaveFile(Path("keep.wav"), Ramp(1), error)) << error;
+  std::ifstream in(Path("keep.wav"), std::ios::binary);
+  std::ostringstream old;
+  old << in.rdbuf();
+  {
+    testing::FileSizeLimit full(old.str().size() / 2);
+    EXPECT_FALSE(WriteWaveFile(Path("keep.wav"), Ramp(5), error));
+  }
+  EXPECT_EQ(error, Path("keep.wav") + ": File too large");
+  WaveTrackDots back = Ramp(1);  // dots before the first stored one stay as they are
+  for (int d = kWaveFirstDot; d <= kWaveLastDot; ++d) back[size_t(d)] = 0;
+  ASSERT_TRUE(ReadWaveFile(Path("keep.wav"), back, error)) << error;
+  EXPECT_EQ(back, Ramp(1));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+
+  // A FIFO is refused at once instead of blocking the export (and the read).
+  ASSERT_EQ(mkfifo(Path("pipe.wav").c_str(), 0644), 0);
+  EXPECT_FALSE(WriteWaveFile(Path("pipe.wav"), Ramp(5), error));
+  EXPECT_EQ(error, Path("pipe.wav") + ": is not a regular file");
+  EXPECT_FALSE(ReadWaveFile(Path("pipe.wav"), back, error));
 }
 
 // Thousands of damaged copies of good files: each is either read completely or refused without

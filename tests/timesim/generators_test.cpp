@@ -8,6 +8,7 @@
 
 #include "model/status.h"
 #include "sources/gen_catalogue.h"
+#include "sources/kinds/agc.h"
 #include "sources/kinds/battery.h"
 #include "sources/kinds/delayed_copy.h"
 #include "sources/kinds/multiplier.h"
@@ -295,6 +296,41 @@ TEST(PrepareGenerators, StepsTableAndPointToPoint) {
   EXPECT_NEAR(Own<kinds::StepsKind>(*ptp, kGenSteps).StepRate[1], rate / 2, 1e-12);
   EXPECT_NEAR(Own<kinds::StepsKind>(*ptp, kGenSteps).StepDelta[1], 1 * rate / 2, 1e-12);
   EXPECT_NEAR(Own<kinds::StepsKind>(*ptp, kGenSteps).StepDelta[2], -1 * rate, 1e-12);
+}
+
+// A list saved with line feeds alone (edited on Linux) used to collapse into one line: "1,2\n0"
+// read as one step of count 2 and "1\n2\n3" as a single level of 123.
+TEST(PrepareGenerators, ListLinesEndAtALineFeedAloneToo) {
+  struct Case {
+    const char* list;
+    const char* asCrLf;  // the same list as the program writes it
+    int steps;           // StepCount, one more than the levels read
+  };
+  const Case cases[] = {{"1,2\n0", "1,2\r\n0", 3},
+                        {"1\n2\n3", "1\r\n2\r\n3", 4},
+                        {"1\r\n2\n3\r\n", "1\r\n2\r\n3", 4},
+                        {"1\r2\r3", "1\r\n2\r\n3", 4},
+                        {"\n\n5\n", "5", 2}};
+  for (const Case& c : cases) {
+    auto rig = Prepared(kGenSteps, "10m", "0", "1", c.list);
+    auto same = Prepared(kGenSteps, "10m", "0", "1", c.asCrLf);
+    EXPECT_EQ(Own<kinds::StepsKind>(*rig, kGenSteps).StepCount, c.steps) << c.list;
+    EXPECT_EQ(Own<kinds::StepsKind>(*same, kGenSteps).StepCount, c.steps) << c.asCrLf;
+    for (int i = 1; i <= c.steps; ++i) {
+      EXPECT_EQ(Own<kinds::StepsKind>(*rig, kGenSteps).StepDelta[size_t(i)],
+                Own<kinds::StepsKind>(*same, kGenSteps).StepDelta[size_t(i)])
+          << c.list << " " << i;
+      EXPECT_EQ(Own<kinds::StepsKind>(*rig, kGenSteps).StepRate[size_t(i)],
+                Own<kinds::StepsKind>(*same, kGenSteps).StepRate[size_t(i)])
+          << c.list << " " << i;
+    }
+  }
+  // AGC pairs: input, gain per line.
+  auto crlf = Prepared(kGenAgc, "0", "0", "0", "1,2\r\n3,4\r\n5,6");
+  auto lf = Prepared(kGenAgc, "0", "0", "0", "1,2\n3,4\n5,6");
+  EXPECT_EQ(Own<kinds::AgcKind>(*lf, kGenAgc).AgcCount,
+            Own<kinds::AgcKind>(*crlf, kGenAgc).AgcCount);
+  EXPECT_GT(Own<kinds::AgcKind>(*crlf, kGenAgc).AgcCount, 2);
 }
 
 TEST(PrepareGenerators, StepsRepeatedPerSweepShowTheirFrequency) {

@@ -40,16 +40,17 @@ inline double Sign(double x) {
   return x > 0 ? 1 : (x < 0 ? -1 : 0);
 }
 
-// Walks a list of lines ended by carriage returns; the next line starts after the line feed.
+// Walks a list of lines ended by CR LF, or by a line feed or carriage return alone (a list
+// edited on Linux).
 class LineReader {
  public:
   explicit LineReader(const std::string& list) : text_(list + "\r") {}
   bool Next(std::string& line) {
     if (pos_ >= text_.size()) return false;
-    size_t end = text_.find('\r', pos_);
+    size_t end = text_.find_first_of("\r\n", pos_);
     if (end == std::string::npos) return false;
     line = text_.substr(pos_, end - pos_);
-    pos_ = end + 2;
+    pos_ = end + (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1);
     return true;
   }
 

@@ -1,0 +1,23 @@
+// The main window's File menu "Export SPICE Netlist...": the circuit as an ngspice deck, written
+// where the user chooses (see spice_deck.h for what the deck holds).
+#pragma once
+
+#include <string>
+
+#include "model/model.h"
+#include "platform/host.h"
+
+namespace cirvo {
+
+inline constexpr const char* kSpiceExportTitle = "Export SPICE Netlist";
+inline constexpr const char* kSpiceFilter = "SPICE decks (*.cir)|*.cir|All files (*.*)|*.*";
+
+// Analyses a copy of the circuit (the drawing and its settings are not touched), asks for the
+// file, runs one pass of the time sweep for a transient deck (an AC deck when the frequency
+// window was the last sweep chosen), and writes the deck through the safe file writer. What the
+// deck could not express, an analysis refusal and a failed write are told in a message box.
+// The file dialog must not start the main window's analysis: NeedsAnalysis is kept aside while
+// it is open. Returns the path written, or "" when nothing was.
+std::string ExportSpiceNetlist(Model& m, Host& host, const std::string& writer);
+
+}  // namespace cirvo
