@@ -13,7 +13,9 @@ namespace {
 
 constexpr const char* kAlphabet = "pnum kMGT0123456789eE+-.";
 
-bool IsSkippedBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsSkippedBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
 
 // Lays out a number given its significant digits (no leading zeros) and its decimal exponent
 // (value = 0.d1d2d3... * 10^(exp10+1), i.e. exp10 is the exponent of the first digit).
@@ -104,9 +106,12 @@ double LeadingNumber(const std::string& text) {
         char c = text[i];
         if (IsSkippedBlank(c)) continue;
         int d = -1;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (radix == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (radix == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+          d = c - '0';
+        else if (radix == 16 && c >= 'a' && c <= 'f')
+          d = c - 'a' + 10;
+        else if (radix == 16 && c >= 'A' && c <= 'F')
+          d = c - 'A' + 10;
         if (d < 0 || d >= radix) break;
         value = value * radix + d;
       }
@@ -166,10 +171,19 @@ double LeadingNumber(const std::string& text) {
   return value;
 }
 
-std::string NumberText(double x) { return ShortestText<double>(x, 15, 15); }
-std::string NumberText(float x) { return ShortestText<float>(x, 7, 7); }
+std::string NumberText(double x) {
+  return ShortestText<double>(x, 15, 15);
+}
+std::string NumberText(float x) {
+  return ShortestText<float>(x, 7, 7);
+}
 
-float ParseValue(const std::string& text) {
+namespace {
+
+// The number part of an engineering-notation text (the scanned characters, the stopping
+// character among them, and one more, as LeadingNumber reads them) and the power of ten of its
+// multiplier letter (0 when there is none).
+double SplitEngineering(const std::string& text, int& power) {
   std::string copy = text + "'";
   int q = 5;
   size_t i = 0;  // characters scanned so far
@@ -178,10 +192,23 @@ float ParseValue(const std::string& text) {
     q = (hit && copy[i] != '\0') ? int(hit - kAlphabet) + 1 : 0;
     ++i;
   }
-  // The scanned characters, the stopping character among them, and one more.
-  float value = ToSingle(LeadingNumber(copy.substr(0, i + 1)));
-  if (q != 0 && q != 5) value = ToSingle(double(value) * std::pow(10.0, 3 * q - 15));
+  power = (q != 0 && q != 5) ? 3 * q - 15 : 0;
+  return LeadingNumber(copy.substr(0, i + 1));
+}
+
+}  // namespace
+
+float ParseValue(const std::string& text) {
+  int power = 0;
+  float value = ToSingle(SplitEngineering(text, power));
+  if (power != 0) value = ToSingle(double(value) * std::pow(10.0, power));
   return value;
+}
+
+double EngineeringValue(const std::string& text) {
+  int power = 0;
+  const double value = SplitEngineering(text, power);
+  return power != 0 ? value * std::pow(10.0, power) : value;
 }
 
 // Double to single precision; values beyond the single range become infinities (a plain cast
@@ -192,7 +219,9 @@ float ToSingle(double x) {
   return static_cast<float>(x);
 }
 
-double RoundHalfEven(double x) { return std::nearbyint(x); }
+double RoundHalfEven(double x) {
+  return std::nearbyint(x);
+}
 
 int16_t RoundToInt16(double x) {
   double r = RoundHalfEven(x);
@@ -258,7 +287,9 @@ std::string ProbeUnit(const Model& m, int probe) {
   return "A ";
 }
 
-void SwapInt(int16_t& a, int16_t& b) { std::swap(a, b); }
+void SwapInt(int16_t& a, int16_t& b) {
+  std::swap(a, b);
+}
 
 void SetTraceColours(Model& m) {
   m.TraceColour = {0x000000, 0x000000, 0xFF0000, 0xFF00FF, 0x0000FF,
@@ -271,6 +302,8 @@ std::string UpperCase(const std::string& text) {
   return out;
 }
 
-std::string UpperFirst(const std::string& text, size_t n) { return UpperCase(text.substr(0, n)); }
+std::string UpperFirst(const std::string& text, size_t n) {
+  return UpperCase(text.substr(0, n));
+}
 
 }  // namespace cirvo

@@ -21,6 +21,10 @@ std::string NumberText(float x);
 // Engineering-notation value ("10uF", "4k7", "1 M"), rounded to single precision.
 float ParseValue(const std::string& text);
 
+// The same reading at double precision, for settings kept as doubles until they are used: a
+// plain number gives exactly LeadingNumber of it, a multiplier letter scales it.
+double EngineeringValue(const std::string& text);
+
 // Four significant digits and a multiplier letter: " 1.5 k", "-4.7 m", "   0", "*$!#%".
 std::string FormatValue(double x);
 

@@ -10,6 +10,18 @@
 
 namespace cirvo::kinds {
 
+// The target level of setting 2 without its measurement tag. A capital M that starts "MA" or
+// "MI" is the tag, not the mega multiplier ("0.7MA" is 0.7 measured as maximum); a small m stays
+// milli ("0.7mMA" is 0.7 m).
+inline float BatteryTarget(const std::string& text) {
+  const std::string up = UpperCase(text);
+  for (size_t at = up.find('M'); at != std::string::npos; at = up.find('M', at + 1)) {
+    if (text[at] == 'M' && at + 1 < up.size() && (up[at + 1] == 'A' || up[at + 1] == 'I'))
+      return ParseValue(text.substr(0, at));
+  }
+  return ParseValue(text);
+}
+
 class BatteryKind : public Kind<BatteryKind> {
  public:
   bool BattOn = false;  // a battery was prepared for this pass
@@ -30,7 +42,7 @@ class BatteryKind : public Kind<BatteryKind> {
     const auto& set = slot.Setting;
     BattOn = true;
     BattProbe = RoundToInt16(LeadingNumber(set[1]));
-    BattTarget = ParseValue(set[2]);
+    BattTarget = BatteryTarget(set[2]);
     BattGain = ParseValue(set[3]);
     BattStart = ParseValue(set[4]);
     if (g.Restart) BattValue = BattStart;

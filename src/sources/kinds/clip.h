@@ -21,8 +21,8 @@ class ClipKind : public Kind<ClipKind> {
     const auto& set = slot.Setting;
     auto& par = *g.Par;
     const size_t j = size_t(n);
-    par[1][j] = float(LeadingNumber(set[1]));
-    par[2][j] = float(LeadingNumber(set[2]));
+    par[1][j] = float(EngineeringValue(set[1]));
+    par[2][j] = float(EngineeringValue(set[2]));
     par[3][j] = ParseValue(set[3]) / g.Scale(DriverOf(g, n));
     par[4][j] = float(Position(set[4], "D"));
   }

@@ -31,7 +31,12 @@ class DelayedCopyKind : public Kind<DelayedCopyKind> {
     std::array<std::string, 5>& set = slot.Setting;
     set[1] = UpperCase(set[1]).substr(0, 2);
     DelaySource = 0;
-    for (int k = 1; k <= m.InputCount; ++k)
+    // A probe number copies that probe (the driver); only a name is looked for among the
+    // sources (a "1" would otherwise find "DEL1" itself, or "SINE1").
+    const size_t first = set[1].find_first_not_of(' ');
+    const bool probeNumber =
+        first != std::string::npos && set[1][first] >= '0' && set[1][first] <= '9';
+    for (int k = 1; k <= m.InputCount && !probeNumber; ++k)
       if (Contains(m.Generators[size_t(k)].SourceName, set[1].c_str())) DelaySource = int16_t(k);
     const double steps = std::fabs(ParseValue(set[2]) / g.TimeStep);
     DelaySteps = steps > 2e9 ? 2000000000 : int32_t(RoundHalfEven(steps));

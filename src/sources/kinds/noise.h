@@ -16,8 +16,8 @@ class NoiseKind : public Kind<NoiseKind> {
     const auto& set = slot.Setting;
     auto& par = *g.Par;
     const size_t j = size_t(n);
-    par[1][j] = float(LeadingNumber(set[1]));
-    par[2][j] = float(LeadingNumber(set[2]));
+    par[1][j] = float(EngineeringValue(set[1]));
+    par[2][j] = float(EngineeringValue(set[2]));
     par[3][j] = float(LeadingNumber(set[3]));
   }
 

@@ -22,10 +22,10 @@ class QuantiserKind : public Kind<QuantiserKind> {
     auto& par = *g.Par;
     const size_t j = size_t(n);
     const float sd = g.Scale(DriverOf(g, n));
-    par[1][j] = float(LeadingNumber(set[1]));
+    par[1][j] = float(EngineeringValue(set[1]));
     if (par[1][j] == 0) par[1][j] = 0.0001f;
-    par[2][j] = float(LeadingNumber(set[2]) / (std::fabs(sd) * par[1][j]));
-    par[3][j] = float(LeadingNumber(set[3]) + par[1][j] / 2);
+    par[2][j] = float(EngineeringValue(set[2]) / (std::fabs(sd) * par[1][j]));
+    par[3][j] = float(EngineeringValue(set[3]) + par[1][j] / 2);
   }
 
   void Evaluate(GenSweep& g, int n) override {

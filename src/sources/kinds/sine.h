@@ -21,7 +21,7 @@ class SineKind : public Kind<SineKind> {
     auto& par = *g.Par;
     const size_t j = size_t(n);
     par[1][j] = float(ParseValue(set[1]) * kTwoPi);
-    par[2][j] = float(LeadingNumber(set[2]) * kTwoPi / 360);
+    par[2][j] = float(EngineeringValue(set[2]) * kTwoPi / 360);
     par[3][j] = ParseValue(set[3]);
     par[4][j] = ParseValue(set[4]);
   }

@@ -19,7 +19,7 @@ class SlidingModeKind : public Kind<SlidingModeKind> {
   }
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
-    (*g.Par)[1][size_t(n)] = float(LeadingNumber(slot.Setting[1]));
+    (*g.Par)[1][size_t(n)] = float(EngineeringValue(slot.Setting[1]));
     SlideHyst = ParseValue(slot.Setting[3]) * g.Scale(DriverOf(g, n));
   }
 
