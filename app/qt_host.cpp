@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/program_folder.h"
 #include "platform/safe_file_writer.h"
 #include "printer_surface.h"
 #include "qt_text.h"
@@ -155,6 +156,11 @@ MsgResult QtHost::MessageBox(const std::string& text, const std::string& title, 
   // Texts break their lines with CR, CR LF or LF.
   QString body = ToQString(text);
   body.replace("\r\n", "\n").replace('\r', '\n');
+  if (unattended_) {
+    ++unattendedMessages_;
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), body.toStdString().c_str());
+    return onEscape;
+  }
   QMessageBox box(qtIcon, ToQString(title), body, qtButtons, parent_.data());
   switch (box.exec()) {
     case QMessageBox::Ok:
@@ -258,7 +264,7 @@ std::string QtHost::HelpIndex() {
     folders << ToQString(helpFolder_);
   } else {
     const QString program = QCoreApplication::applicationDirPath();
-    folders << program + "/help" << program + "/data/help" << program + "/../share/cirvo/help";
+    folders << ToQString(ProgramFolder()) + "/help" << program + "/data/help";
   }
   for (const QString& folder : folders) {
     const QString index = QDir(folder).filePath("index.html");
@@ -345,7 +351,8 @@ void QtHost::Beep() {
 }
 
 std::string QtHost::ProgramFolder() {
-  return ToStdString(QCoreApplication::applicationDirPath());
+  // The data beside the program, or the installed data in ../share/cirvo.
+  return DataFolderFor(ToStdString(QCoreApplication::applicationDirPath()));
 }
 
 std::string QtHost::ProgramPath() {
@@ -353,6 +360,7 @@ std::string QtHost::ProgramPath() {
 }
 
 std::string QtHost::CommandLine() {
+  if (commandLine_) return *commandLine_;
   std::vector<std::string> args = arguments_;
   if (args.empty()) {
     QStringList decoded = QCoreApplication::arguments();
@@ -368,6 +376,12 @@ std::string QtHost::UserDataFolder() {
   const QByteArray xdg = qgetenv("XDG_DATA_HOME");
   if (!xdg.isEmpty()) return xdg.toStdString();
   return ToStdString(QDir::homePath() + "/.local/share");
+}
+
+std::string QtHost::SystemDataFolders() {
+  const QByteArray xdg = qgetenv("XDG_DATA_DIRS");
+  if (!xdg.isEmpty()) return xdg.toStdString();
+  return "/usr/local/share/:/usr/share/";
 }
 
 }  // namespace cirvo

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ class QtHost : public Host {
   void SetPrintToFile(const std::string& pdfPath) { printToFile_ = pdfPath; }
   // Where the help pages are; "" = the "help" folder beside the program.
   void SetHelpFolder(const std::string& folder) { helpFolder_ = folder; }
+  // No message box is shown: each is printed on stderr and answered as Escape would answer it
+  // (Ok, Cancel or No). For checks that start the program with nobody at the screen.
+  void SetUnattended(bool on) { unattended_ = on; }
+  int UnattendedMessages() const { return unattendedMessages_; }
+  // The command line the program reads, instead of its own arguments.
+  void SetCommandLine(const std::string& text) { commandLine_ = text; }
   // The help window, once opened.
   QTextBrowser* HelpWindow() const;
   // The program's arguments as the operating system passed them (bytes, not text: a file
@@ -71,6 +78,7 @@ class QtHost : public Host {
   std::string ProgramPath() override;
   std::string CommandLine() override;
   std::string UserDataFolder() override;
+  std::string SystemDataFolders() override;
 
  private:
   std::string HelpIndex();
@@ -83,6 +91,9 @@ class QtHost : public Host {
   QPointer<QWidget> parent_;
   std::string printToFile_;
   std::string helpFolder_;
+  bool unattended_ = false;
+  int unattendedMessages_ = 0;
+  std::optional<std::string> commandLine_;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<PrinterSurface> page_;
   QPointer<QTextBrowser> help_;

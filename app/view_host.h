@@ -55,6 +55,7 @@ class ViewHost : public Host {
   std::string ProgramPath() override { return inner_.ProgramPath(); }
   std::string CommandLine() override { return inner_.CommandLine(); }
   std::string UserDataFolder() override { return inner_.UserDataFolder(); }
+  std::string SystemDataFolders() override { return inner_.SystemDataFolders(); }
 
  private:
   Host& inner_;

@@ -8,13 +8,12 @@
 #include "files/circuit_file.h"
 #include "files/startup.h"
 #include "model/status.h"
+#include "platform/program_folder.h"
 
 namespace cirvo::cli {
 
 std::string ExecutableFolder() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string(".") : exe.parent_path().string();
+  return DataFolderFor(cirvo::ExecutableFolder());
 }
 
 int ReportStatus(const Model& m, const std::string& path) {

@@ -8,7 +8,8 @@
 
 namespace cirvo::cli {
 
-// The folder of the cirvo-cli binary (where the program data was copied).
+// The program data folder of cirvo-cli: beside the binary (the build folder) or, installed,
+// ../share/cirvo relative to it.
 std::string ExecutableFolder();
 
 // Prints the status of m for the file at path on stderr and returns 1. A read error's message

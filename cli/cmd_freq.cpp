@@ -64,7 +64,7 @@ int RunFreq(const std::vector<std::string>& args) {
     picture = MakePngPicture(PlotKind::Frequency, error);
     if (!picture) {
       std::fprintf(stderr, "cirvo-cli freq: %s\n", error.c_str());
-      return 1;
+      return kExitOutputFailed;
     }
   }
   Surface& plot = picture ? picture->Picture() : recording;
@@ -86,22 +86,22 @@ int RunFreq(const std::vector<std::string>& args) {
   }
   // The curves are sound; the note tells why the coefficient table is not.
   if (!f.Notice.empty()) std::fprintf(stderr, "%s: %s\n", path.c_str(), f.Notice.c_str());
-  if (picture && !picture->Save(png)) return 1;
+  if (picture && !picture->Save(png)) return kExitOutputFailed;
   if (csv.empty()) return 0;
   if (csv == "-") {
     WriteCsv(stdout, m, f);
-    if (std::fflush(stdout) == 0) return 0;
+    if (std::fflush(stdout) == 0) return kExitDone;
     std::fprintf(stderr, "cirvo-cli: standard output: cannot write\n");
-    return 1;
+    return kExitOutputFailed;
   }
   SafeFileWriter out;
   std::string error;
   if (out.Open(csv, error)) {
     WriteCsv(out.Stream(), m, f);
-    if (out.Commit(error)) return 0;
+    if (out.Commit(error)) return kExitDone;
   }
   std::fprintf(stderr, "cirvo-cli: %s\n", error.c_str());
-  return 1;
+  return kExitOutputFailed;
 }
 
 const Command kFreq("freq", kUsage, &RunFreq);

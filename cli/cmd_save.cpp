@@ -28,7 +28,7 @@ int RunSave(const std::vector<std::string>& args) {
   SaveCircuit(m);
   if (m.StatusCode != 0) {
     std::fprintf(stderr, "%s\n", StatusLine(m).c_str());
-    return 1;
+    return kExitOutputFailed;
   }
   return 0;
 }

@@ -94,7 +94,7 @@ int RunSpice(const std::vector<std::string>& args) {
     std::string error;
     if (!WriteFileSafely(out, deck.Text, error)) {
       std::fprintf(stderr, "cirvo-cli spice: %s\n", error.c_str());
-      return 1;
+      return kExitOutputFailed;
     }
   }
   if (!deck.Unsupported.empty()) {

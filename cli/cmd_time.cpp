@@ -123,7 +123,7 @@ int RunTime(const std::vector<std::string>& args) {
     std::string error;
     if (!csvFile.Open(csv, error)) {
       std::fprintf(stderr, "cirvo-cli: %s\n", error.c_str());
-      return 1;
+      return kExitOutputFailed;
     }
     out = csvFile.Stream();
   }
@@ -136,7 +136,7 @@ int RunTime(const std::vector<std::string>& args) {
     picture = MakePngPicture(PlotKind::Scope, error);
     if (!picture) {
       std::fprintf(stderr, "cirvo-cli time: %s\n", error.c_str());
-      return 1;
+      return kExitOutputFailed;
     }
   }
   Surface& screen = picture ? picture->Picture() : nowhere;
@@ -164,10 +164,10 @@ int RunTime(const std::vector<std::string>& args) {
   std::string csvError;
   if (out && out != stdout && !csvFile.Commit(csvError)) {
     std::fprintf(stderr, "cirvo-cli: %s\n", csvError.c_str());
-    rc = 1;
+    rc = kExitOutputFailed;
   } else if (out == stdout && std::fflush(stdout) != 0) {
     std::fprintf(stderr, "cirvo-cli: standard output: cannot write\n");
-    rc = 1;
+    rc = kExitOutputFailed;
   }
   if (m->StatusCode != 0) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), StatusLine(*m).c_str());
@@ -186,7 +186,7 @@ int RunTime(const std::vector<std::string>& args) {
                  "at %s\n",
                  path.c_str(), static_cast<long long>(scope->S.Exact.UnsettledChains),
                  (FormatValue(scope->S.Exact.FirstUnsettledTime) + "s").c_str());
-  if (picture && !picture->Save(png)) rc = 1;
+  if (picture && !picture->Save(png)) rc = kExitOutputFailed;
   if (out != stdout) {
     WriteReadings(*m, scope->S);
     if (scope->S.FftOutput != 0) {

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev libgl-dev googletest libgtest-dev libbenchmark-dev
-          xvfb xauth ngspice poppler-utils fonts-dejavu-core python3)
+          xvfb xauth ngspice poppler-utils fonts-dejavu-core python3
+          dpkg-dev file man-db)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -171,8 +171,27 @@ std::string DesktopEntryText(const std::string& programPath, const std::string& 
          "Categories=Education;Science;Electronics;\n";
 }
 
+bool SystemWideRegistration(const std::string& systemDataFolders) {
+  size_t start = 0;
+  while (start < systemDataFolders.size()) {
+    size_t colon = systemDataFolders.find(':', start);
+    if (colon == std::string::npos) colon = systemDataFolders.size();
+    std::string folder = systemDataFolders.substr(start, colon - start);
+    start = colon + 1;
+    if (folder.empty() || folder[0] != '/') continue;  // only absolute folders count
+    std::error_code ec1, ec2;
+    if (fs::is_regular_file(fs::path(folder) / "applications" / "cirvo.desktop", ec1) &&
+        fs::is_regular_file(fs::path(folder) / "mime" / "packages" / "cirvo.xml", ec2))
+      return true;
+  }
+  return false;
+}
+
 void RegisterFileType(Host& host) {
   try {
+    // The installed package's entries serve every user; a second one per user would only
+    // duplicate them.
+    if (SystemWideRegistration(host.SystemDataFolders())) return;
     std::string dataFolder = host.UserDataFolder();
     if (dataFolder.empty()) return;
     fs::path data(dataFolder);

@@ -14,8 +14,13 @@ inline constexpr const char* kCircuitMimeType = "application/x-cirvo-circuit";
 
 // Writes <data>/mime/packages/cirvo.xml and <data>/applications/cirvo.desktop, where <data>
 // is host.UserDataFolder(), then runs update-mime-database and update-desktop-database on
-// those folders when they are installed.
+// those folders when they are installed. Does nothing when an installed package registered
+// the file type system-wide already (see SystemWideRegistration).
 void RegisterFileType(Host& host);
+
+// True when one of the ':'-separated absolute folders holds both applications/cirvo.desktop
+// and mime/packages/cirvo.xml, as the installed package puts them under share/.
+bool SystemWideRegistration(const std::string& systemDataFolders);
 
 // The texts written (for tests). DesktopEntryText is "" when the program path cannot be
 // written into a desktop entry (a control character in it).

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/program_folder.h"
 #include "platform/safe_file_writer.h"
 
 namespace cirvo {
@@ -232,7 +233,9 @@ std::string ChooseLibraryPath(const std::string& programFolder, const std::strin
   std::string beside =
       (programFolder.empty() ? std::string(".") : programFolder) + "/" + kLibraryFileName;
   std::string error;
-  if (!programFolder.empty() && CanWriteFolder(programFolder) && IsRegularFileOrAbsent(beside)) {
+  // An installed program's folder is not the user's, even for a user who could write there.
+  if (!programFolder.empty() && !IsInstalledDataFolder(programFolder) &&
+      CanWriteFolder(programFolder) && IsRegularFileOrAbsent(beside)) {
     std::error_code ec;
     if (std::filesystem::exists(beside, ec) ? access(beside.c_str(), W_OK) == 0
                                             : WriteFileSafely(beside, EncodeLong(0), error))

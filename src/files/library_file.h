@@ -121,7 +121,8 @@ struct LibraryChain {
 };
 LibraryChain WalkLibrary(const LibraryFile& file);
 
-// Where the library lives: the program's folder when it can be written, otherwise
+// Where the library lives: the program's folder when it can be written and is not an installed
+// program's data folder (".../share/cirvo"), otherwise
 // userDataFolder + "/cirvo" (created when missing; a library shipped read-only beside the
 // program is copied there the first time). Returns the full path of the library file.
 std::string ChooseLibraryPath(const std::string& programFolder, const std::string& userDataFolder);

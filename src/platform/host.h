@@ -65,6 +65,9 @@ class Host {
   virtual std::string CommandLine() = 0;
   // Where per-user data lives ($XDG_DATA_HOME or ~/.local/share).
   virtual std::string UserDataFolder() = 0;
+  // The system-wide data folders, separated by ':' ($XDG_DATA_DIRS or its default). The
+  // default answer, "", knows none: a scripted host never sees the machine's installed files.
+  virtual std::string SystemDataFolders() { return ""; }
 };
 
 }  // namespace cirvo

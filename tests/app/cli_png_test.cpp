@@ -59,7 +59,7 @@ TEST_F(CliPngTest, APictureThatCannotBeWrittenFailsAndLeavesNoFile) {
   const int status = std::system(line.c_str());
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, handler);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;  // output failed
   EXPECT_FALSE(QFile::exists(ToQString(png)));
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList());

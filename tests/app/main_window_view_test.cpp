@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,10 @@ class MainWindowTest : public ::testing::Test {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath("config"));
     savedData_ = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
+    // The machine may have the package installed; its system-wide entries must not count here.
+    savedSystem_ = qgetenv("XDG_DATA_DIRS");
+    hadSystem_ = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", dir_.filePath("system").toUtf8());
     m_ = std::make_unique<Model>();
   }
   void TearDown() override {
@@ -39,9 +44,16 @@ class MainWindowTest : public ::testing::Test {
     } else {
       qputenv("XDG_DATA_HOME", savedData_);
     }
+    if (hadSystem_) {
+      qputenv("XDG_DATA_DIRS", savedSystem_);
+    } else {
+      qunsetenv("XDG_DATA_DIRS");
+    }
   }
   QTemporaryDir dir_;
   QByteArray savedData_;
+  QByteArray savedSystem_;
+  bool hadSystem_ = false;
   std::unique_ptr<Model> m_;
   QtHost host_;
 };
@@ -71,6 +83,22 @@ TEST_F(MainWindowTest, StartsWithTheCaptionAndTheDesignLayout) {
   EXPECT_EQ(window.Label1()->y(), (5400 - 1200) / 15);
   // The file type was registered in the user's data folder.
   EXPECT_TRUE(QFile::exists(dir_.filePath("data/applications/cirvo.desktop")));
+}
+
+TEST_F(MainWindowTest, AnInstalledPackagesRegistrationIsNotRepeatedForTheUser) {
+  // The package's desktop entry and MIME type in a system data folder of XDG_DATA_DIRS.
+  ASSERT_TRUE(QDir().mkpath(dir_.filePath("system/applications")));
+  ASSERT_TRUE(QDir().mkpath(dir_.filePath("system/mime/packages")));
+  for (const char* name : {"system/applications/cirvo.desktop", "system/mime/packages/cirvo.xml"}) {
+    QFile file(dir_.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+  }
+  qputenv("XDG_DATA_DIRS", ("/nonexistent:" + dir_.filePath("system")).toUtf8());
+  MainWindowView window(*m_, host_);
+  window.Start();
+  EXPECT_FALSE(QFile::exists(dir_.filePath("data/applications/cirvo.desktop")));
+  EXPECT_FALSE(QFile::exists(dir_.filePath("data/mime/packages/cirvo.xml")));
 }
 
 TEST_F(MainWindowTest, ResizeRules) {

@@ -132,7 +132,7 @@ TEST(CliSave, WritesThePresentLayout) {
 
   CliRun bad =
       RunCli(dir, "save '" + Example("rc_lowpass.ckt") + "' '" + dir.File("no/x.ckt") + "'");
-  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_EQ(bad.exitCode, 3);  // an output that could not be written
   EXPECT_EQ(bad.err.rfind("Could not save to disk ", 0), 0u) << bad.err;
 }
 
@@ -187,7 +187,7 @@ TEST(CliOutputs, AnOutputThatCannotBeWrittenWhollyFailsAndLeavesNoPartFile) {
       testing::FileSizeLimit full(1500);
       r = RunCli(dir, c.args);
     }
-    EXPECT_EQ(r.exitCode, 1) << c.args;
+    EXPECT_EQ(r.exitCode, 3) << c.args;  // an output that could not be written
     EXPECT_NE(r.err.find(": File too large"), std::string::npos) << c.args << ": " << r.err;
     if (c.out == dir.File("old.csv"))
       EXPECT_EQ(ReadAll(c.out), "old content");

@@ -75,11 +75,15 @@ for kind in circuit wave library; do
   cmp -s "$ref/old.$kind" "$ref/new.$kind" && fail "the old and new $kind are the same"
 done
 
-# Writes the new content of KIND at TARGET as WHO; sets rc and msg.
+# Writes the new content of KIND at TARGET as WHO; sets rc and msg, and fail_rc to the exit
+# status of a refused write (cirvo-cli's "output not written" is 3).
 write_new() {
   local who=$1 kind=$2 target=$3
+  fail_rc=1
   case $kind in
-    circuit) msg=$(as "$who" timeout 20 "$CLI" save "$ref/new.circuit" "$target" 2>&1) ;;
+    circuit)
+      fail_rc=3
+      msg=$(as "$who" timeout 20 "$CLI" save "$ref/new.circuit" "$target" 2>&1) ;;
     wave) msg=$(as "$who" timeout 20 "$WRITER" wave "$target" 5 2>&1) ;;
     library) msg=$(as "$who" timeout 20 "$WRITER" library "$target" New 2>&1) ;;
   esac
@@ -115,7 +119,7 @@ for who in "${users[@]}"; do
     mkfifo "$dir/t"
     own "$dir/t"
     write_new "$who" "$kind" "$dir/t"
-    check "$c fifo: exit 1 ($rc: $msg)" [ "$rc" -eq 1 ]
+    check "$c fifo: exit $fail_rc ($rc: $msg)" [ "$rc" -eq "$fail_rc" ]
     check "$c fifo: message ($msg)" says "is not a (regular|plain) file"
     check "$c fifo: still a FIFO" [ -p "$dir/t" ]
     check "$c fifo: nothing else made" [ "$(listing "$dir")" = "t " ]
@@ -127,7 +131,7 @@ for who in "${users[@]}"; do
       mknod "$dir/t" c 1 3
       own "$dir/t"
       write_new "$who" "$kind" "$dir/t"
-      check "$c device: exit 1 ($rc: $msg)" [ "$rc" -eq 1 ]
+      check "$c device: exit $fail_rc ($rc: $msg)" [ "$rc" -eq "$fail_rc" ]
       check "$c device: message ($msg)" says "is not a (regular|plain) file"
       check "$c device: still the device" [ -c "$dir/t" ]
       check "$c device: nothing else made" [ "$(listing "$dir")" = "t " ]
@@ -203,7 +207,7 @@ for who in "${users[@]}"; do
       check "$c protected: new" is_new "$dir/t"
       check "$c protected: still write-protected" [ "$(stat -c %a "$dir/t")" = 444 ]
     else
-      check "$c protected: exit 1 ($rc: $msg)" [ "$rc" -eq 1 ]
+      check "$c protected: exit $fail_rc ($rc: $msg)" [ "$rc" -eq "$fail_rc" ]
       check "$c protected: message ($msg)" says "Permission denied"
       check "$c protected: old" is_old "$dir/t"
     fi
@@ -220,7 +224,7 @@ for who in "${users[@]}"; do
       own "$dir/t"
       dd if=/dev/zero of="$dir/fill" bs=4k 2>/dev/null
       write_new "$who" "$kind" "$dir/t"
-      check "$c full disk: exit 1 ($rc: $msg)" [ "$rc" -eq 1 ]
+      check "$c full disk: exit $fail_rc ($rc: $msg)" [ "$rc" -eq "$fail_rc" ]
       check "$c full disk: message ($msg)" says "No space left on device"
       check "$c full disk: old" is_old "$dir/t"
       check "$c full disk: no temporary file left" [ "$(listing "$dir")" = "fill t " ]

@@ -76,6 +76,64 @@ TEST(FileType, RegisterWritesBothFilesUnderTheUserDataFolder) {
             std::string::npos);
 }
 
+// A host on a machine where the package put its entries under share/.
+class InstalledHost : public FakeHost {
+ public:
+  std::string SystemFolders;
+  std::string SystemDataFolders() override { return SystemFolders; }
+};
+
+TEST(FileType, ASystemWideRegistrationIsNotDuplicatedPerUser) {
+  ScratchFolder dir;
+  std::filesystem::create_directories(dir.File("usr/share/applications"));
+  std::filesystem::create_directories(dir.File("usr/share/mime/packages"));
+  std::filesystem::create_directories(dir.File("half/share/applications"));
+  WriteAll(dir.File("usr/share/applications/cirvo.desktop"), "x");
+  WriteAll(dir.File("usr/share/mime/packages/cirvo.xml"), "x");
+  WriteAll(dir.File("half/share/applications/cirvo.desktop"), "x");  // no mime type beside it
+  const std::string usr = dir.File("usr/share");
+  const std::string half = dir.File("half/share");
+  struct Case {
+    std::string folders;
+    bool systemWide;
+  } cases[] = {
+      {usr, true},
+      {usr + "/", true},
+      {"/nonexistent:" + usr, true},
+      {half + ":" + usr + ":", true},
+      {half, false},
+      {"", false},
+      {":", false},
+      {"/nonexistent", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SystemWideRegistration(c.folders), c.systemWide) << c.folders;
+  // A relative folder is not a system folder, whatever the working folder holds.
+  const std::filesystem::path kept = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  EXPECT_FALSE(SystemWideRegistration("usr/share"));
+  std::filesystem::current_path(kept);
+
+  InstalledHost host;
+  host.UserDataFolderText = dir.File("home");
+  host.ProgramPathText = "/usr/bin/cirvo";
+  host.SystemFolders = half;
+  RegisterFileType(host);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("home/applications/cirvo.desktop")));
+  std::filesystem::remove_all(dir.File("home"));
+  host.SystemFolders = half + ":" + usr;
+  RegisterFileType(host);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("home/applications/cirvo.desktop")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("home/mime/packages/cirvo.xml")));
+}
+
+TEST(FileType, TheInstalledEntriesAreTheProgramsOwnTexts) {
+  // The package's entries name the program and its icon theme name, not a path.
+  EXPECT_EQ(ReadAll(std::string(CIRVO_SOURCE_DIR) + "/packaging/cirvo.desktop"),
+            DesktopEntryText("cirvo", "cirvo"));
+  EXPECT_EQ(ReadAll(std::string(CIRVO_SOURCE_DIR) + "/packaging/cirvo.xml"), MimePackageText());
+}
+
 TEST(FileType, TheMimeDatabaseLearnsTheGlobWhenTheToolIsInstalled) {
   const char* tool = "/usr/bin/update-mime-database";
   if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";

@@ -752,6 +752,16 @@ TEST(LibraryLocation, ProgramFolderWhenWritableElseUserDataFolder) {
   EXPECT_EQ(lib.File().Length(), 4);
 }
 
+TEST(LibraryLocation, AnInstalledDataFolderIsNotWrittenEvenWhenItCouldBe) {
+  ScratchFolder dir;
+  const std::string installed = dir.File("usr/share/cirvo");
+  std::filesystem::create_directories(installed);
+  const std::string own = ChooseLibraryPath(installed, dir.File("user"));
+  EXPECT_EQ(own, dir.File("user") + "/cirvo/" + kLibraryFileName);
+  EXPECT_FALSE(std::filesystem::exists(installed + "/" + kLibraryFileName));
+  EXPECT_FALSE(std::filesystem::exists(installed + "/" + kLibraryTempName));
+}
+
 TEST(LibraryLocation, ALibraryBesideAProgramThatCannotWriteThereIsCopiedOnce) {
   ScratchFolder dir;
   std::string shipped = Library({Body(Padded("Shipped", 42) + " 2", RowsOf(2), 1)});

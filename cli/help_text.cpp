@@ -1,0 +1,88 @@
+#include "help_text.h"
+
+#include <map>
+
+namespace cirvo::cli {
+
+namespace {
+
+const std::map<std::string, CommandHelp>& Table() {
+  static const std::map<std::string, CommandHelp> table = {
+      {"abcd",
+       {"print the state-space matrices A, B, C, D",
+        "Analyses the circuit and prints TimeScale, the state, input and output counts, the\n"
+        "output names and the matrix [A B; C D] with 9 significant digits. A and B are per\n"
+        "unit of scaled time TimeScale * t.\n"}},
+      {"check",
+       {"summary of a circuit file",
+        "Loads a circuit file of any layout and prints its layout, description, rows per part,\n"
+        "subcircuits, probes and the generator lines of the printed report.\n"}},
+      {"coefficients",
+       {"the transfer-function coefficients T(s)",
+        "Prints the \"Coefficients of Transfer Function T(s)\" table of every probe, from the\n"
+        "source the circuit's sweep setting 14 names.\n"}},
+      {"freq",
+       {"frequency sweep: CSV points and the Bode or polar plot",
+        "Runs the frequency window's sweep with the circuit's sweep settings 10..20.\n"
+        "\n"
+        "Options:\n"
+        "  --set SLOT=TEXT  change sweep setting SLOT (0..30) before the sweep; repeatable\n"
+        "  --csv OUT        write the points: f, then <probe>_dB and <probe>_deg per probe\n"
+        "                   (\"-\" for standard output)\n"
+        "  --png OUT        write the plot as a PNG picture\n"}},
+      {"list",
+       {"one of the circuit listings",
+        "Prints one listing of the circuit: net (the elements with their node numbers),\n"
+        "sorted (the netlist as the analysis ordered it, the tree above the dashes), state\n"
+        "(the inputs and the state variables before a sweep), debug (generator slots,\n"
+        "subcircuit sizes, part ends) or switch (the switch table).\n"}},
+      {"save",
+       {"rewrite a circuit file in the present layout",
+        "Loads IN.ckt, of any layout, and writes it to OUT.ckt in the present layout.\n"}},
+      {"spice",
+       {"the circuit as a SPICE deck for ngspice",
+        "Writes the circuit (main circuit and subcircuits, sources with their generators,\n"
+        "switches, probes as saved vectors) as an ngspice deck. A transient deck runs the\n"
+        "time sweep first for its step and length; an AC deck drives the frequency sweep's\n"
+        "source. Elements without a SPICE form are written as comments, listed on stderr\n"
+        "and make the command fail unless --force is given.\n"
+        "\n"
+        "Options:\n"
+        "  --tran, --ac     a transient deck (the default) or an AC deck\n"
+        "  --held           replay one pass: every input and switch as the engine held it\n"
+        "  --passes N       the replayed pass and the transient cover N passes (1..100000)\n"
+        "  --set SLOT=TEXT  change sweep setting SLOT (0..30) first; repeatable\n"
+        "  -o OUT.cir       write the deck to this file (default: standard output)\n"
+        "  --force          write the deck even when something has no SPICE form\n"}},
+      {"time",
+       {"time sweep: readings, CSV trace and the scope screen",
+        "Runs the oscilloscope's \"New Sweep\" with the circuit's sweep settings 0..9 and\n"
+        "21..24, then prints the readings of every probe (rms, av, max, min, pkpk), the\n"
+        "spectrum table when setting 0 names a channel, and the pass time.\n"
+        "\n"
+        "Options:\n"
+        "  --passes N       run N passes (1..100000) as with \"Repeat\"; readings of the last\n"
+        "  --set SLOT=TEXT  change sweep setting SLOT (0..30) before the sweep; repeatable\n"
+        "  --csv OUT        write every plotted point: t, then each probe's value (\"-\" for\n"
+        "                   standard output, which then holds only the CSV)\n"
+        "  --png OUT        write the scope screen as a PNG picture\n"}},
+  };
+  return table;
+}
+
+}  // namespace
+
+const CommandHelp* FindCommandHelp(const std::string& name) {
+  const auto& table = Table();
+  auto it = table.find(name);
+  return it == table.end() ? nullptr : &it->second;
+}
+
+const char* const kOverviewFooter =
+    "The sweep settings that --set changes, their meanings and units, are listed in the\n"
+    "manual page cirvo-cli(1).\n"
+    "\n"
+    "Exit status: 0 done; 1 the circuit could not be loaded or analysed, or the sweep refused\n"
+    "it; 2 wrong usage; 3 an output could not be written.\n";
+
+}  // namespace cirvo::cli

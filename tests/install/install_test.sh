@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The installed program: installs the build into a scratch DESTDIR with prefix /usr, then checks
+# the layout, that the installed cirvo-cli gives the build folder's outputs from another working
+# folder (and still does after the whole tree is moved), that the installed cirvo loads a
+# circuit with generators offscreen, skips the per-user registration when the system one is
+# there, and that the manual pages render without warnings.
+# Usage: install_test.sh BUILD_DIR WITH_APP(0|1)
+set -uo pipefail
+build=$(cd "$1" && pwd)
+with_app=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/cirvo_install_XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+root=$work/root
+if ! DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  echo "FAIL: cmake --install"
+  exit 1
+fi
+usr=$root/usr
+
+for f in bin/cirvo-cli share/cirvo/Gendata.txt share/cirvo/symbols/01.pbm \
+         share/cirvo/help/index.html share/cirvo/icons/cirvo.png \
+         share/cirvo/examples/gen_agc.ckt share/applications/cirvo.desktop \
+         share/mime/packages/cirvo.xml share/icons/hicolor/scalable/apps/cirvo.svg \
+         share/icons/hicolor/16x16/apps/cirvo.png share/icons/hicolor/256x256/apps/cirvo.png \
+         share/man/man1/cirvo.1.gz share/man/man1/cirvo-cli.1.gz; do
+  [ -f "$usr/$f" ] || fail "not installed: $f"
+done
+if [ "$with_app" = 1 ]; then [ -x "$usr/bin/cirvo" ] || fail "not installed: bin/cirvo"; fi
+# Nothing beside the installed binaries: they must find share/cirvo themselves.
+[ ! -e "$usr/bin/Gendata.txt" ] || fail "data beside the installed binaries"
+
+# The same command from the build folder and installed, run from an unrelated working folder;
+# the measured pass time is the only line that may differ.
+mkdir -p "$work/elsewhere"
+cd "$work/elsewhere" || exit 1
+export QT_QPA_PLATFORM=offscreen
+same_output() {  # cli_dir label args...
+  local installed=$1 label=$2
+  shift 2
+  "$build/cirvo-cli" "$@" >"$work/want" 2>"$work/want.err"
+  local want_rc=$?
+  "$installed/cirvo-cli" "$@" >"$work/got" 2>"$work/got.err"
+  local got_rc=$?
+  sed -i 's/^pass time: .*/pass time: (measured)/' "$work/want" "$work/got"
+  if [ "$want_rc" != 0 ] || [ ! -s "$work/want" ]; then
+    fail "$label: the build folder's run failed ($want_rc): $(cat "$work/want.err")"
+  elif [ "$got_rc" != "$want_rc" ] || ! cmp -s "$work/want" "$work/got" ||
+       ! cmp -s "$work/want.err" "$work/got.err"; then
+    fail "$label: the installed run differs (exit $got_rc): $(head -c 300 "$work/got.err")"
+    diff "$work/want" "$work/got" | head -5
+  fi
+}
+examples=$usr/share/cirvo/examples
+same_output "$usr/bin" "time readings" time "$examples/gen_agc.ckt"
+same_output "$usr/bin" "time CSV" time "$examples/gen_agc.ckt" --csv -
+same_output "$usr/bin" "time spectrum" time "$examples/bridge_rectifier.ckt" --set 0=1
+same_output "$usr/bin" "freq CSV" freq "$examples/rlc_bandpass.ckt" --csv -
+
+# Relocatable: the whole tree moved elsewhere still finds its data.
+mv "$root" "$work/moved"
+root=$work/moved
+usr=$root/usr
+examples=$usr/share/cirvo/examples
+same_output "$usr/bin" "time CSV, moved tree" time "$examples/gen_agc.ckt" --csv -
+
+if [ "$with_app" = 1 ]; then
+  home=$work/home
+  mkdir -p "$home"
+  run_gui() {  # system data folders, then the arguments
+    local system=$1
+    shift
+    HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_DATA_DIRS=$system \
+      XDG_RUNTIME_DIR=$home timeout 60 "$usr/bin/cirvo" "$@" >"$work/gui.out" 2>"$work/gui.err"
+  }
+  # The installed package's entries are in the system data folder: no per-user copies.
+  run_gui "$usr/share" --check-load "$examples/gen_agc.ckt"
+  rc=$?
+  if [ "$rc" != 0 ] || ! grep -q "^loaded $examples/gen_agc.ckt$" "$work/gui.out"; then
+    fail "installed cirvo did not load the example ($rc): $(cat "$work/gui.out" "$work/gui.err")"
+  fi
+  grep -q "^data folder: $usr/share/cirvo$" "$work/gui.out" ||
+    fail "installed cirvo used another data folder: $(cat "$work/gui.out")"
+  grep -q "^caption: CIRVO:   gen_agc$" "$work/gui.out" || fail "caption: $(cat "$work/gui.out")"
+  if grep -qi "gendata\|cannot open\|not found" "$work/gui.out" "$work/gui.err"; then
+    fail "installed cirvo reported a data fault: $(cat "$work/gui.err")"
+  fi
+  [ ! -e "$home/data/applications/cirvo.desktop" ] ||
+    fail "per-user desktop entry written beside the system-wide one"
+  [ ! -e "$usr/share/cirvo/Cirvo-Lib" ] || fail "the installed data folder was written"
+  # Without the system-wide entries the program registers the file type for the user.
+  run_gui /nonexistent --check-load "$examples/rc_lowpass.ckt" ||
+    fail "second start failed: $(cat "$work/gui.err")"
+  grep -q "^Exec=\"$usr/bin/cirvo\" %f$" "$home/data/applications/cirvo.desktop" 2>/dev/null ||
+    fail "no per-user desktop entry for the installed program without the system one"
+  # The check is honest: without the generator data file it fails and says why.
+  mv "$usr/share/cirvo/Gendata.txt" "$work/Gendata.txt"
+  run_gui "$usr/share" --check-load "$examples/gen_agc.ckt"
+  rc=$?
+  if [ "$rc" = 0 ] || ! grep -q "Gendata.txt" "$work/gui.err"; then
+    fail "a missing Gendata.txt went unnoticed ($rc): $(cat "$work/gui.out" "$work/gui.err")"
+  fi
+  mv "$work/Gendata.txt" "$usr/share/cirvo/Gendata.txt"
+  [ "$("$usr/bin/cirvo" --version)" = "$("$usr/bin/cirvo-cli" --version | sed 's/^cirvo-cli/cirvo/')" ] ||
+    fail "cirvo and cirvo-cli give different versions"
+fi
+
+# The manual pages render without a warning, in the strict form and the plain one.
+for page in "$usr/share/man/man1/cirvo.1.gz" "$usr/share/man/man1/cirvo-cli.1.gz"; do
+  strict=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  plain=$(MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
+  [ -z "$strict$plain" ] || fail "$(basename "$page"): $strict$plain"
+  MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^SYNOPSIS" || fail "$(basename "$page") did not render"
+done
+# The pages carry the program's version.
+version=$("$usr/bin/cirvo-cli" --version | sed 's/^cirvo-cli //')
+for page in cirvo cirvo-cli; do
+  zcat "$usr/share/man/man1/$page.1.gz" | grep -q "^\.TH .* \"cirvo $version\" " ||
+    fail "$page.1 does not name version $version in its .TH line"
+done
+# Every command the tool lists has its section in the manual page.
+for command in $("$usr/bin/cirvo-cli" --help | sed -n '/^Commands:/,/^$/p' | awk 'NF > 1 {print $1}'); do
+  MANWIDTH=200 man -l "$usr/share/man/man1/cirvo-cli.1.gz" 2>/dev/null | grep -q "^   $command\b" ||
+    fail "cirvo-cli(1) has no section for the command $command"
+done
+
+if [ "$failures" != 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "installed tree checked"
