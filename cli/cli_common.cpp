@@ -1,6 +1,7 @@
 #include "cli_common.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -44,6 +45,14 @@ bool ParseSet(const std::string& arg, int& slot, std::string& text) {
   }
   if (slot > 30) return false;
   text = arg.substr(eq + 1);
+  return true;
+}
+
+bool ParsePasses(const std::string& arg, int& passes) {
+  char* end = nullptr;
+  const long n = std::strtol(arg.c_str(), &end, 10);
+  if (end == arg.c_str() || *end != '\0' || n < 1 || n > 100000) return false;
+  passes = int(n);
   return true;
 }
 

@@ -23,6 +23,9 @@ int LoadForCli(Model& m, const std::string& path);
 // Parses "SLOT=TEXT" (slot 0..30). False when it is not of that form.
 bool ParseSet(const std::string& arg, int& slot, std::string& text);
 
+// Parses the number of --passes (1..100000). False when it is not such a whole number.
+bool ParsePasses(const std::string& arg, int& passes);
+
 // LoadForCli, then the "SLOT=TEXT" sweep settings, then the analysis chain.
 // Returns 0, or 1 with the message on stderr.
 int LoadAndAnalyse(Model& m, const std::string& path, const std::vector<std::string>& sets);

@@ -96,12 +96,7 @@ int RunTime(const std::vector<std::string>& args) {
     } else if (args[i] == "--csv" && i + 1 < args.size()) {
       csv = args[++i];
     } else if (args[i] == "--passes" && i + 1 < args.size()) {
-      char* end = nullptr;
-      long n = std::strtol(args[i + 1].c_str(), &end, 10);
-      if (end == args[i + 1].c_str() || *end != '\0' || n < 1 || n > 100000)
-        return Usage("--passes wants a number from 1 to 100000");
-      passes = int(n);
-      ++i;
+      if (!ParsePasses(args[++i], passes)) return Usage("--passes wants a number from 1 to 100000");
     } else if (args[i] == "--png" && i + 1 < args.size()) {
       png = args[++i];
     } else if (path.empty() && !args[i].empty() && args[i][0] != '-') {

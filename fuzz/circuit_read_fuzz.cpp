@@ -9,21 +9,13 @@
 #include <string>
 
 #include "files/circuit_file.h"
+#include "fuzz_require.h"
 #include "model/status.h"
 #include "sources/gen_catalogue.h"
 
 #ifndef CIRVO_DATA_DIR
 #define CIRVO_DATA_DIR "data"
 #endif
-
-// A broken promise names itself before the target stops.
-#define Require(ok)                                                               \
-  do {                                                                            \
-    if (!(ok)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: %s does not hold\n", __FILE__, __LINE__, #ok); \
-      std::abort();                                                               \
-    }                                                                             \
-  } while (0)
 
 namespace {
 

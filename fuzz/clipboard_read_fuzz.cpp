@@ -14,21 +14,13 @@
 #include "editor/frm_main.h"
 #include "editor/symbols.h"
 #include "files/startup.h"
+#include "fuzz_require.h"
 #include "platform/null_surface.h"
 #include "support/fake_host.h"
 
 #ifndef CIRVO_DATA_DIR
 #define CIRVO_DATA_DIR "data"
 #endif
-
-// A broken promise names itself before the target stops.
-#define Require(ok)                                                               \
-  do {                                                                            \
-    if (!(ok)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: %s does not hold\n", __FILE__, __LINE__, #ok); \
-      std::abort();                                                               \
-    }                                                                             \
-  } while (0)
 
 namespace {
 

@@ -18,18 +18,10 @@
 #include "freq/coefficients.h"
 #include "freq/direct_response.h"
 #include "freq/freq_state.h"
+#include "fuzz_require.h"
 #include "model/model.h"
 #include "support/extended_response.h"
 #include "support/fake_host.h"
-
-// A broken promise names itself before the target stops.
-#define Require(ok)                                                               \
-  do {                                                                            \
-    if (!(ok)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: %s does not hold\n", __FILE__, __LINE__, #ok); \
-      std::abort();                                                               \
-    }                                                                             \
-  } while (0)
 
 namespace {
 

@@ -17,16 +17,8 @@
 
 #include "files/frm_lib.h"
 #include "files/library_file.h"
+#include "fuzz_require.h"
 #include "support/fake_host.h"
-
-// A broken promise names itself before the target stops.
-#define Require(ok)                                                               \
-  do {                                                                            \
-    if (!(ok)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: %s does not hold\n", __FILE__, __LINE__, #ok); \
-      std::abort();                                                               \
-    }                                                                             \
-  } while (0)
 
 namespace {
 

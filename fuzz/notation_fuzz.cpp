@@ -8,16 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_require.h"
 #include "model/notation.h"
-
-// A broken promise names itself before the target stops.
-#define Require(ok)                                                               \
-  do {                                                                            \
-    if (!(ok)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: %s does not hold\n", __FILE__, __LINE__, #ok); \
-      std::abort();                                                               \
-    }                                                                             \
-  } while (0)
 
 namespace {
 
