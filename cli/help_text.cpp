@@ -65,7 +65,9 @@ const std::map<std::string, CommandHelp>& Table() {
         "  --set SLOT=TEXT  change sweep setting SLOT (0..30) before the sweep; repeatable\n"
         "  --csv OUT        write every plotted point: t, then each probe's value (\"-\" for\n"
         "                   standard output, which then holds only the CSV)\n"
-        "  --png OUT        write the scope screen as a PNG picture\n"}},
+        "  --png OUT        write the scope screen as a PNG picture\n"
+        "  --exact-switching  switch diodes and switches at the instant inside a step\n"
+        "                   (the scope's Options, \"Exact switching\")\n"}},
   };
   return table;
 }
