@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "freq/frequency_sweep.h"
+#include "model/csv_number.h"
 
 namespace cirvo {
 
@@ -17,17 +17,21 @@ std::string FrequencyCurvesCsv(const Model& m, const FreqState& f) {
     out += "," + name + "_dB," + name + "_deg";
   }
   out += "\n";
-  char buf[64];
+  const size_t rowMax = size_t(2 * outputs + 1) * (kCsvNumberMax + 1) + 1;
+  const size_t start = out.size();
+  out.resize(start + f.SweptPoints.size() * rowMax);
+  char* c = out.data() + start;
   for (const FreqState::SweptPoint& p : f.SweptPoints) {
-    std::snprintf(buf, sizeof buf, "%.9g", p.FreqHz);
-    out += buf;
+    c = WriteCsvNumber(c, p.FreqHz);
     for (int j = 1; j <= outputs; ++j) {
-      std::snprintf(buf, sizeof buf, ",%.9g,%.9g", 20 * std::log10(p.Gain[size_t(j)]),
-                    p.Phase[size_t(j)] * 180 / 3.14159265358979323846);
-      out += buf;
+      *c++ = ',';
+      c = WriteCsvNumber(c, 20 * std::log10(p.Gain[size_t(j)]));
+      *c++ = ',';
+      c = WriteCsvNumber(c, p.Phase[size_t(j)] * 180 / 3.14159265358979323846);
     }
-    out += "\n";
+    *c++ = '\n';
   }
+  out.resize(size_t(c - out.data()));
   return out;
 }
 

@@ -21,6 +21,34 @@ inline double Mat(const Model& m, const ScopeEngine& s, int row) {
   return sum;
 }
 
+// Rows first..first+count-1 of the slot in use into out[0..count-1]: four rows share one pass
+// over the vector, each summed in Mat's column order from 0, so every result is Mat's to the bit.
+inline void MatRows(const Model& m, const ScopeEngine& s, int first, int count, double* out) {
+  const auto& slot = s.StepMat[size_t(m.CacheSlot)];
+  const double* v = s.SimVector.data();
+  const int cols = m.MatCols;
+  int k = 0;
+  for (; k + 4 <= count; k += 4) {
+    const double* r0 = slot[size_t(first + k)].data();
+    const double* r1 = slot[size_t(first + k + 1)].data();
+    const double* r2 = slot[size_t(first + k + 2)].data();
+    const double* r3 = slot[size_t(first + k + 3)].data();
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (int col = 1; col <= cols; ++col) {
+      const double x = v[col];
+      s0 += x * r0[col];
+      s1 += x * r1[col];
+      s2 += x * r2[col];
+      s3 += x * r3[col];
+    }
+    out[k] = s0;
+    out[k + 1] = s1;
+    out[k + 2] = s2;
+    out[k + 3] = s3;
+  }
+  for (; k < count; ++k) out[k] = Mat(m, s, first + k);
+}
+
 // PhiSum := e^(A q) - I of ABCD's state block by its Taylor series, q in scaled time (TimeScale
 // times seconds). False when the series does not converge: the step is too long for the
 // circuit's fastest time constant.

@@ -1,6 +1,7 @@
 #include "timesim/time_sweep.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "model/checked_index.h"
@@ -50,8 +51,10 @@ void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
   s.SweepPhase = 2;
   TraceStroke stroke;
   stroke.Time = double(s.StepsSinceRestart) * s.TimeStep;
+  std::array<double, kOutputSlots> outputs;
+  MatRows(m, s, m.StateCount + 1, m.ProbeCount, &outputs[1]);
   for (int o = 1; o <= m.ProbeCount; ++o) {
-    double y = Mat(m, s, m.StateCount + o);
+    double y = outputs[size_t(o)];
     const double sensitivity = s.Sensitivity[size_t(o)];
     stroke.Value[size_t(o)] = sensitivity != 0 ? y / sensitivity : y;
     const int channel = m.OutputProbe[size_t(o)];
@@ -91,7 +94,7 @@ bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen
     if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
     if (m.StatusCode != 0) return false;
     if (stepSink) stepSink->Step(m, s);
-    for (int i = 1; i <= n; ++i) s.NewState[size_t(i)] = Mat(m, s, i);
+    MatRows(m, s, 1, n, &s.NewState[1]);
   }
   if (m.HasLimit) {
     for (int i = 1; i <= n; ++i) {

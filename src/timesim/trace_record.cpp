@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
+
+#include "model/csv_number.h"
 
 namespace cirvo {
 
@@ -125,16 +126,21 @@ std::string TraceCsvHeader(const std::vector<TraceChannel>& channels) {
 }
 
 void AppendTraceCsvRows(const TracePass& pass, std::string& out) {
-  char buf[32];
+  // Every row is written straight into the string's room for the longest one; the room left
+  // over is cut off at the end.
+  const size_t rowMax = (pass.Channels.size() + 1) * (kCsvNumberMax + 1) + 1;
+  const size_t start = out.size();
+  out.resize(start + pass.Samples() * rowMax);
+  char* p = out.data() + start;
   for (size_t i = 0; i < pass.Samples(); ++i) {
-    std::snprintf(buf, sizeof buf, "%.9g", pass.Time[i]);
-    out += buf;
+    p = WriteCsvNumber(p, pass.Time[i]);
     for (const TraceChannel& ch : pass.Channels) {
-      std::snprintf(buf, sizeof buf, ",%.9g", ch.Value[i]);
-      out += buf;
+      *p++ = ',';
+      p = WriteCsvNumber(p, ch.Value[i]);
     }
-    out += '\n';
+    *p++ = '\n';
   }
+  out.resize(size_t(p - out.data()));
 }
 
 std::string TraceCsv(const TracePass& pass) {

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <random>
 
 #include "timesim/scope_rig.h"
 
@@ -224,6 +227,35 @@ TEST(ResetCache, ForgetsEverySlot) {
     EXPECT_EQ(m.CacheAge[size_t(k)], 0);
   }
   EXPECT_EQ(m.Recompute, 0);
+}
+
+TEST(MatRows, EqualsOneRowAtATimeToTheBit) {
+  // Terms of very different sizes, so a sum in any other order comes out different.
+  auto rig = std::make_unique<ScopeRig>();
+  std::mt19937_64 rng(4);
+  std::uniform_real_distribution<double> mantissa(-1, 1);
+  std::uniform_int_distribution<int> exponent(-9, 9);
+  auto draw = [&] { return mantissa(rng) * std::pow(10.0, exponent(rng)); };
+  for (int trial = 0; trial < 20; ++trial) {
+    for (int rows = 1; rows <= 30; ++rows) {
+      rig->m.MatCols = int16_t(1 + (rows + trial) % (kMatCols - 1));
+      rig->m.CacheSlot = int16_t(trial % kCacheSlots);
+      const int first = 1 + trial % (kMatRows - 30);
+      auto& slot = rig->s.StepMat[size_t(rig->m.CacheSlot)];
+      for (int r = first; r < first + rows; ++r)
+        for (int col = 0; col < kMatCols; ++col) slot[size_t(r)][size_t(col)] = draw();
+      for (double& v : rig->s.SimVector) v = draw();
+      double out[31];
+      MatRows(rig->m, rig->s, first, rows, out);
+      for (int k = 0; k < rows; ++k) {
+        double plain = 0;
+        for (int col = 1; col <= rig->m.MatCols; ++col)
+          plain += rig->s.SimVector[size_t(col)] * slot[size_t(first + k)][size_t(col)];
+        ASSERT_EQ(std::bit_cast<uint64_t>(out[k]), std::bit_cast<uint64_t>(plain))
+            << rows << " rows, row " << k << ", " << rig->m.MatCols << " columns";
+      }
+    }
+  }
 }
 
 }  // namespace

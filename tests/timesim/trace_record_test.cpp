@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +201,29 @@ TEST(TraceRecord, CsvHasTheHeaderAndARowPerSample) {
   EXPECT_FALSE(pass.Channels[0].Drawn);
   EXPECT_EQ(pass.Samples(), 240u);
   EXPECT_TRUE(Trace(*rig, 1).empty());
+}
+
+TEST(TraceRecord, CsvRowsOfTheLongestNumbersOnEveryOutput) {
+  // Every column at its widest text, so the rows fill all the room they are given.
+  TracePass pass;
+  const double wide[] = {-1.23456789e-308, -0.000123456789, -std::nan(""), -INFINITY, -0.0};
+  pass.Channels.resize(kMaxOutputs);
+  std::string expected;
+  char buf[64];
+  for (size_t i = 0; i < 50; ++i) {
+    pass.Time.push_back(-1.98765432e-300 * double(i));
+    std::snprintf(buf, sizeof buf, "%.9g", pass.Time.back());
+    expected += buf;
+    for (size_t o = 0; o < pass.Channels.size(); ++o) {
+      pass.Channels[o].Value.push_back(wide[(i + o) % 5]);
+      std::snprintf(buf, sizeof buf, ",%.9g", wide[(i + o) % 5]);
+      expected += buf;
+    }
+    expected += '\n';
+  }
+  std::string out = "before\n";
+  AppendTraceCsvRows(pass, out);
+  EXPECT_EQ(out, "before\n" + expected);
 }
 
 }  // namespace
