@@ -2,6 +2,8 @@
 // with a zero-order hold on the inputs, and the output rows pre-scaled to screen units.
 #pragma once
 
+#include <algorithm>
+
 #include "model/model.h"
 #include "timesim/scope_state.h"
 
@@ -21,32 +23,52 @@ inline double Mat(const Model& m, const ScopeEngine& s, int row) {
   return sum;
 }
 
-// Rows first..first+count-1 of the slot in use into out[0..count-1]: four rows share one pass
-// over the vector, each summed in Mat's column order from 0, so every result is Mat's to the bit.
+// Four rows against the present inputs and states at once: the four sums are independent, so
+// they share the pass over the vector instead of waiting on one another's additions. Each is
+// summed in Mat's column order from 0, so every result is Mat's to the bit.
+inline void Mat4(const Model& m, const ScopeEngine& s, const double* r0, const double* r1,
+                 const double* r2, const double* r3, double* sums) {
+  const double* v = s.SimVector.data();
+  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  for (int col = 1; col <= m.MatCols; ++col) {
+    const double x = v[col];
+    s0 += x * r0[col];
+    s1 += x * r1[col];
+    s2 += x * r2[col];
+    s3 += x * r3[col];
+  }
+  sums[0] = s0;
+  sums[1] = s1;
+  sums[2] = s2;
+  sums[3] = s3;
+}
+
+// Mat of each row in rows[0..count-1] into out[0..count-1], four rows at a time; a last group
+// of fewer than four repeats its last row rather than going one row at a time.
+inline void MatRowList(const Model& m, const ScopeEngine& s, const int* rows, int count,
+                       double* out) {
+  const auto& slot = s.StepMat[size_t(m.CacheSlot)];
+  for (int k = 0; k < count; k += 4) {
+    const double* r[4];
+    for (int j = 0; j < 4; ++j) r[j] = slot[size_t(rows[std::min(k + j, count - 1)])].data();
+    double sums[4];
+    Mat4(m, s, r[0], r[1], r[2], r[3], sums);
+    for (int j = 0; j < 4 && k + j < count; ++j) out[k + j] = sums[j];
+  }
+}
+
+// Mat of rows first..first+count-1 into out[0..count-1], as MatRowList.
 inline void MatRows(const Model& m, const ScopeEngine& s, int first, int count, double* out) {
   const auto& slot = s.StepMat[size_t(m.CacheSlot)];
-  const double* v = s.SimVector.data();
-  const int cols = m.MatCols;
-  int k = 0;
-  for (; k + 4 <= count; k += 4) {
-    const double* r0 = slot[size_t(first + k)].data();
-    const double* r1 = slot[size_t(first + k + 1)].data();
-    const double* r2 = slot[size_t(first + k + 2)].data();
-    const double* r3 = slot[size_t(first + k + 3)].data();
-    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    for (int col = 1; col <= cols; ++col) {
-      const double x = v[col];
-      s0 += x * r0[col];
-      s1 += x * r1[col];
-      s2 += x * r2[col];
-      s3 += x * r3[col];
-    }
-    out[k] = s0;
-    out[k + 1] = s1;
-    out[k + 2] = s2;
-    out[k + 3] = s3;
+  const int last = first + count - 1;
+  for (int k = 0; k < count; k += 4) {
+    const int row = first + k;
+    double sums[4];
+    Mat4(m, s, slot[size_t(row)].data(), slot[size_t(std::min(row + 1, last))].data(),
+         slot[size_t(std::min(row + 2, last))].data(), slot[size_t(std::min(row + 3, last))].data(),
+         sums);
+    for (int j = 0; j < 4 && k + j < count; ++j) out[k + j] = sums[j];
   }
-  for (; k < count; ++k) out[k] = Mat(m, s, first + k);
 }
 
 // PhiSum := e^(A q) - I of ABCD's state block by its Taylor series, q in scaled time (TimeScale

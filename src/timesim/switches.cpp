@@ -1,5 +1,6 @@
 #include "timesim/switches.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -35,8 +36,8 @@ bool TimerSwitchOn(const Model& m, ScopeEngine& s, int timer) {
   return on;
 }
 
-bool SwitchOn(Model& m, ScopeEngine& s, const SwitchEntry& e, bool wasOn) {
-  const double v = RowValue(m, s, e.Dr);
+// v: the value of the switch's driving row.
+bool SwitchOn(Model& m, ScopeEngine& s, const SwitchEntry& e, double v, bool wasOn) {
   const double gate = e.T == kSwitchGated ? RowValue(m, s, e.Pu) : 0;
   const bool timerOn = e.T == kSwitchTimer && TimerSwitchOn(m, s, e.Pu);
   return SwitchRuleOn(m, s, e, v, gate, wasOn, timerOn);
@@ -139,9 +140,21 @@ void EvaluateSwitches(Model& m, ScopeEngine& s, ScopeControls& c, Surface& scree
   if (m.CacheAge[size_t(m.CacheSlot)] < 32000) ++m.CacheAge[size_t(m.CacheSlot)];
   const int32_t previous = m.CacheKey[size_t(m.CacheSlot)];
 
+  // Every driving row first, four at a time; a row outside the table reads as 0.
+  std::array<int, kMaxSwitches> rows;
+  std::array<double, kMaxSwitches> values;
+  int driven = 0;
   for (int k = 1; k <= m.SwitchCount; ++k) {
+    const int row = m.SwitchTable[size_t(k)].Dr;
+    if (row >= 0 && row < kMatRows) rows[size_t(driven++)] = row;
+  }
+  MatRowList(m, s, rows.data(), driven, values.data());
+  driven = 0;
+  for (int k = 1; k <= m.SwitchCount; ++k) {
+    const SwitchEntry& e = m.SwitchTable[size_t(k)];
+    const double v = e.Dr >= 0 && e.Dr < kMatRows ? values[size_t(driven++)] : 0;
     const int32_t bit = int32_t(1) << (k - 1);
-    if (SwitchOn(m, s, m.SwitchTable[size_t(k)], (previous & bit) != 0)) m.SwitchState |= bit;
+    if (SwitchOn(m, s, e, v, (previous & bit) != 0)) m.SwitchState |= bit;
   }
 
   m.SwitchState = ApplyCoupledDiodes(m, m.SwitchState, previous);

@@ -229,7 +229,7 @@ TEST(ResetCache, ForgetsEverySlot) {
   EXPECT_EQ(m.Recompute, 0);
 }
 
-TEST(MatRows, EqualsOneRowAtATimeToTheBit) {
+TEST(MatRows, EqualOneRowAtATimeToTheBit) {
   // Terms of very different sizes, so a sum in any other order comes out different.
   auto rig = std::make_unique<ScopeRig>();
   std::mt19937_64 rng(4);
@@ -245,15 +245,24 @@ TEST(MatRows, EqualsOneRowAtATimeToTheBit) {
       for (int r = first; r < first + rows; ++r)
         for (int col = 0; col < kMatCols; ++col) slot[size_t(r)][size_t(col)] = draw();
       for (double& v : rig->s.SimVector) v = draw();
+      auto plain = [&](int row) {
+        double sum = 0;
+        for (int col = 1; col <= rig->m.MatCols; ++col)
+          sum += rig->s.SimVector[size_t(col)] * slot[size_t(row)][size_t(col)];
+        return sum;
+      };
       double out[31];
       MatRows(rig->m, rig->s, first, rows, out);
-      for (int k = 0; k < rows; ++k) {
-        double plain = 0;
-        for (int col = 1; col <= rig->m.MatCols; ++col)
-          plain += rig->s.SimVector[size_t(col)] * slot[size_t(first + k)][size_t(col)];
-        ASSERT_EQ(std::bit_cast<uint64_t>(out[k]), std::bit_cast<uint64_t>(plain))
+      for (int k = 0; k < rows; ++k)
+        ASSERT_EQ(std::bit_cast<uint64_t>(out[k]), std::bit_cast<uint64_t>(plain(first + k)))
             << rows << " rows, row " << k << ", " << rig->m.MatCols << " columns";
-      }
+      // A list in any order, with repeats, as the switches name their driving rows.
+      int list[30];
+      for (int k = 0; k < rows; ++k) list[k] = first + int(rng() % unsigned(rows));
+      MatRowList(rig->m, rig->s, list, rows, out);
+      for (int k = 0; k < rows; ++k)
+        ASSERT_EQ(std::bit_cast<uint64_t>(out[k]), std::bit_cast<uint64_t>(plain(list[k])))
+            << rows << " listed rows, row " << list[k];
     }
   }
 }
