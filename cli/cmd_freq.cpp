@@ -13,7 +13,7 @@
 #include "freq/frequency_sweep.h"
 #include "model/notation.h"
 #include "model/status.h"
-#include "platform/raster_surface.h"
+#include "platform/null_surface.h"
 #include "platform/safe_file_writer.h"
 #include "png_output.h"
 
@@ -57,7 +57,7 @@ int RunFreq(const std::vector<std::string>& args) {
   Model m;
   if (int rc = LoadAndAnalyse(m, path, sets)) return rc;
   CliHost host;
-  RasterSurface recording(7695, 4830);
+  NullSurface nowhere(7695, 4830);  // without --png only the numbers matter
   std::unique_ptr<PngPicture> picture;
   if (!png.empty()) {
     std::string error;
@@ -67,7 +67,7 @@ int RunFreq(const std::vector<std::string>& args) {
       return kExitOutputFailed;
     }
   }
-  Surface& plot = picture ? picture->Picture() : recording;
+  Surface& plot = picture ? picture->Picture() : nowhere;
   FreqState f;
   for (int i = 0; i < 9; ++i) f.Text1[i].Text = m.SweepSettings[10 + i];
   f.SweepScale = LeadingNumber(m.SweepSettings[19]) != 0 ? 1 : 0;
