@@ -1,9 +1,8 @@
 // Numbers as the CSV exports write them: nine significant digits, exactly as printf's "%.9g" in
-// the C locale ("0.000123456789", "1e-05", "-0", "inf"), but through std::to_chars, which
-// formats the same text several times faster and never looks at the locale.
+// the C locale ("0.000123456789", "1e-05", "-0", "inf"), but without printf, which took most of
+// a headless sweep's time, and without looking at the locale.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 
 namespace cirvo {
@@ -12,8 +11,6 @@ namespace cirvo {
 constexpr std::size_t kCsvNumberMax = 24;
 
 // Writes x at p, which has room for kCsvNumberMax characters; returns the end of the text.
-inline char* WriteCsvNumber(char* p, double x) {
-  return std::to_chars(p, p + kCsvNumberMax, x, std::chars_format::general, 9).ptr;
-}
+char* WriteCsvNumber(char* p, double x);
 
 }  // namespace cirvo

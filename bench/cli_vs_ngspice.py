@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Times cirvo-cli against ngspice on the same circuits, side by side in one run.
+
+usage: bench/cli_vs_ngspice.py [BUILD_DIR] [--repeat N] [--also CLI] [--only NAME]
+
+Every case runs both programs from start to exit, each writing its probe traces to a file:
+cirvo-cli time/freq with --csv, ngspice with wrdata from the deck that cirvo-cli spice writes
+for the same circuit (so both solve the same netlist, and a transient has the same maximum
+step). The deck's tightened reltol is dropped, so ngspice runs at its default tolerances. The
+runs alternate, each side's best of N (default 3) is kept, and the ratio is ngspice's time over
+cirvo-cli's: load on the machine slows both alike. A check value from each side shows that the
+two computed the same thing: the mean of the last probe over the last pass, or the gain at the
+sweep's middle frequency.
+
+--also CLI times a second cirvo-cli (an earlier build) in the same alternation.
+"""
+import argparse
+import csv
+import math
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+LADDER = os.path.join(ROOT, "bench", "data", "bridge_ladder_7.ckt")
+BRIDGE = os.path.join(ROOT, "data", "examples", "bridge_rectifier.ckt")
+BANDPASS = os.path.join(ROOT, "data", "examples", "rlc_bandpass.ckt")
+# 10 Hz to 100 kHz at 250 points per decade: 1001 points.
+FREQ_SETS = ["--set", "10=10", "--set", "11=100k", "--set", "12=1001"]
+
+# name, circuit, passes (None: a frequency sweep)
+CASES = [
+    ("ladder-2s", LADDER, 20),
+    ("bridge-10", BRIDGE, 10),
+    ("bridge-100", BRIDGE, 100),
+    ("bridge-1000", BRIDGE, 1000),
+    ("freq-1001", BANDPASS, None),
+]
+
+
+def deck(cli, ckt, passes, data):
+    """cirvo-cli's SPICE deck of the circuit, writing the probes to `data` as text."""
+    args = [cli, "spice", ckt] + (["--passes", str(passes)] if passes else ["--ac"] + FREQ_SETS)
+    text = subprocess.run(args, check=True, capture_output=True, text=True).stdout
+    lines = [l for l in text.splitlines() if not l.startswith(".options")]
+    probes = re.findall(r"^\.save (.*)$", text, re.M)[0]
+    end = lines.index(".end")
+    control = [".control", "set wr_singlescale", "set wr_vecnames", "run",
+               f"wrdata {data} {probes}", ".endc"]
+    return "\n".join(lines[:end] + control + lines[end:]) + "\n"
+
+
+def timed(argv):
+    t0 = time.perf_counter()
+    r = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return time.perf_counter() - t0, r
+
+
+def spice_check(data, passes):
+    """Mean of the last probe over the last 0.1 s pass (trapezoids), or the gain in dB at the
+    middle point of an AC sweep."""
+    with open(data) as fh:
+        rows = [list(map(float, l.split())) for l in fh.read().splitlines()[1:] if l.strip()]
+    if passes is None:
+        f, re_, im = rows[len(rows) // 2][:3]
+        return f"{20 * math.log10(math.hypot(re_, im)):.6g} dB at {f:.6g} Hz", len(rows)
+    t_end = rows[-1][0]
+    start = t_end - 0.1
+    area = 0.0
+    for a, b in zip(rows, rows[1:]):
+        if b[0] > start:
+            area += (b[0] - max(a[0], start)) * (a[-1] + b[-1]) / 2
+    return f"{area / 0.1:.6g}", len(rows)
+
+
+def cirvo_check(stdout, out_csv, passes):
+    if passes is None:
+        with open(out_csv) as fh:
+            rows = list(csv.reader(fh))[1:]
+        r = rows[len(rows) // 2]
+        return f"{float(r[1]):.6g} dB at {float(r[0]):.6g} Hz", len(rows)
+    av = re.findall(r"^\S+ rms=\S+ av=(\S+)", stdout, re.M)
+    with open(out_csv) as fh:
+        n = sum(1 for _ in fh) - 1
+    return av[-1] if av else "?", n
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build", nargs="?", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--repeat", type=int, default=3)
+    ap.add_argument("--also", help="a second cirvo-cli to time alongside")
+    ap.add_argument("--only", help="run only the case of this name")
+    opts = ap.parse_args()
+    cli = os.path.join(opts.build, "cirvo-cli")
+    for tool in (cli,) + ((opts.also,) if opts.also else ()):
+        if not os.access(tool, os.X_OK):
+            sys.exit(f"{tool} not built")
+    try:
+        subprocess.run(["ngspice", "-v"], capture_output=True)
+    except FileNotFoundError:
+        sys.exit("ngspice not found")
+    print(f"load average before: {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores; "
+          f"best of {opts.repeat}")
+    head = f"{'case':<12} {'cirvo-cli s':>11} {'ngspice s':>10} {'ratio':>7}"
+    if opts.also:
+        head += f" {'--also s':>9} {'ratio':>7}"
+    print(head + "   check: cirvo-cli / ngspice (rows written)")
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, ckt, passes in CASES:
+            if opts.only and name != opts.only:
+                continue
+            data = os.path.join(tmp, name + ".txt")
+            cir = os.path.join(tmp, name + ".cir")
+            with open(cir, "w") as fh:
+                fh.write(deck(cli, ckt, passes, data))
+            out_csv = os.path.join(tmp, name + ".csv")
+
+            def cirvo(tool):
+                if passes is None:
+                    return [tool, "freq", ckt] + FREQ_SETS + ["--csv", out_csv]
+                return [tool, "time", ckt, "--passes", str(passes), "--csv", out_csv]
+
+            runs = [("cirvo", cirvo(cli)), ("spice", ["ngspice", "-b", cir])]
+            if opts.also:
+                runs.append(("also", cirvo(opts.also)))
+            best = {k: math.inf for k, _ in runs}
+            last = {}
+            for _ in range(opts.repeat):
+                for key, argv in runs:
+                    t, r = timed(argv)
+                    best[key] = min(best[key], t)
+                    if key == "cirvo":
+                        last[key] = cirvo_check(r.stdout, out_csv, passes)
+                    elif key == "spice":
+                        last[key] = spice_check(data, passes)
+            line = (f"{name:<12} {best['cirvo']:>11.4f} {best['spice']:>10.4f} "
+                    f"{best['spice'] / best['cirvo']:>6.1f}x")
+            if opts.also:
+                line += f" {best['also']:>9.4f} {best['spice'] / best['also']:>6.1f}x"
+            (cv, cn), (sv, sn) = last["cirvo"], last["spice"]
+            print(f"{line}   {cv} / {sv} ({cn} / {sn})", flush=True)
+    print(f"load average after: {os.getloadavg()[0]:.1f}")
+
+
+if __name__ == "__main__":
+    main()
