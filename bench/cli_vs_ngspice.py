@@ -12,7 +12,8 @@ cirvo-cli's: load on the machine slows both alike. A check value from each side 
 two computed the same thing: the mean of the last probe over the last pass, or the gain at the
 sweep's middle frequency.
 
---also CLI times a second cirvo-cli (an earlier build) in the same alternation.
+--also CLI times another cirvo-cli (an earlier build, one without Qt) in the same alternation;
+repeatable.
 """
 import argparse
 import csv
@@ -92,11 +93,12 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build", nargs="?", default=os.path.join(ROOT, "build"))
     ap.add_argument("--repeat", type=int, default=3)
-    ap.add_argument("--also", help="a second cirvo-cli to time alongside")
+    ap.add_argument("--also", action="append", default=[],
+                    help="another cirvo-cli to time alongside")
     ap.add_argument("--only", help="run only the case of this name")
     opts = ap.parse_args()
     cli = os.path.join(opts.build, "cirvo-cli")
-    for tool in (cli,) + ((opts.also,) if opts.also else ()):
+    for tool in [cli] + opts.also:
         if not os.access(tool, os.X_OK):
             sys.exit(f"{tool} not built")
     try:
@@ -106,8 +108,8 @@ def main():
     print(f"load average before: {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores; "
           f"best of {opts.repeat}")
     head = f"{'case':<12} {'cirvo-cli s':>11} {'ngspice s':>10} {'ratio':>7}"
-    if opts.also:
-        head += f" {'--also s':>9} {'ratio':>7}"
+    for i, _ in enumerate(opts.also):
+        head += f" {'also' + str(i + 1) + ' s':>9} {'ratio':>7}"
     print(head + "   check: cirvo-cli / ngspice (rows written)")
     with tempfile.TemporaryDirectory() as tmp:
         for name, ckt, passes in CASES:
@@ -125,8 +127,8 @@ def main():
                 return [tool, "time", ckt, "--passes", str(passes), "--csv", out_csv]
 
             runs = [("cirvo", cirvo(cli)), ("spice", ["ngspice", "-b", cir])]
-            if opts.also:
-                runs.append(("also", cirvo(opts.also)))
+            for i, tool in enumerate(opts.also):
+                runs.append((f"also{i}", cirvo(tool)))
             best = {k: math.inf for k, _ in runs}
             last = {}
             for _ in range(opts.repeat):
@@ -139,8 +141,9 @@ def main():
                         last[key] = spice_check(data, passes)
             line = (f"{name:<12} {best['cirvo']:>11.4f} {best['spice']:>10.4f} "
                     f"{best['spice'] / best['cirvo']:>6.1f}x")
-            if opts.also:
-                line += f" {best['also']:>9.4f} {best['spice'] / best['also']:>6.1f}x"
+            for i, _ in enumerate(opts.also):
+                t = best[f"also{i}"]
+                line += f" {t:>9.4f} {best['spice'] / t:>6.1f}x"
             (cv, cn), (sv, sn) = last["cirvo"], last["spice"]
             print(f"{line}   {cv} / {sv} ({cn} / {sn})", flush=True)
     print(f"load average after: {os.getloadavg()[0]:.1f}")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "freq/frequency_sweep.h"
 #include "model/csv_number.h"
@@ -17,12 +18,11 @@ std::string FrequencyCurvesCsv(const Model& m, const FreqState& f) {
     out += "," + name + "_dB," + name + "_deg";
   }
   out += "\n";
-  const size_t rowMax = size_t(2 * outputs + 1) * (kCsvNumberMax + 1) + 1;
-  const size_t start = out.size();
-  out.resize(start + f.SweptPoints.size() * rowMax);
-  char* c = out.data() + start;
+  // Each row is made in room for its longest text and appended whole.
+  std::vector<char> row(size_t(2 * outputs + 1) * (kCsvNumberMax + 1) + 1);
+  out.reserve(out.size() + f.SweptPoints.size() * size_t(2 * outputs + 1) * 14);
   for (const FreqState::SweptPoint& p : f.SweptPoints) {
-    c = WriteCsvNumber(c, p.FreqHz);
+    char* c = WriteCsvNumber(row.data(), p.FreqHz);
     for (int j = 1; j <= outputs; ++j) {
       *c++ = ',';
       c = WriteCsvNumber(c, 20 * std::log10(p.Gain[size_t(j)]));
@@ -30,8 +30,8 @@ std::string FrequencyCurvesCsv(const Model& m, const FreqState& f) {
       c = WriteCsvNumber(c, p.Phase[size_t(j)] * 180 / 3.14159265358979323846);
     }
     *c++ = '\n';
+    out.append(row.data(), c);
   }
-  out.resize(size_t(c - out.data()));
   return out;
 }
 

@@ -126,21 +126,18 @@ std::string TraceCsvHeader(const std::vector<TraceChannel>& channels) {
 }
 
 void AppendTraceCsvRows(const TracePass& pass, std::string& out) {
-  // Every row is written straight into the string's room for the longest one; the room left
-  // over is cut off at the end.
-  const size_t rowMax = (pass.Channels.size() + 1) * (kCsvNumberMax + 1) + 1;
-  const size_t start = out.size();
-  out.resize(start + pass.Samples() * rowMax);
-  char* p = out.data() + start;
+  // Each row is made in room for its longest text and appended whole.
+  std::vector<char> row((pass.Channels.size() + 1) * (kCsvNumberMax + 1) + 1);
+  out.reserve(out.size() + pass.Samples() * (pass.Channels.size() + 1) * 12);
   for (size_t i = 0; i < pass.Samples(); ++i) {
-    p = WriteCsvNumber(p, pass.Time[i]);
+    char* p = WriteCsvNumber(row.data(), pass.Time[i]);
     for (const TraceChannel& ch : pass.Channels) {
       *p++ = ',';
       p = WriteCsvNumber(p, ch.Value[i]);
     }
     *p++ = '\n';
+    out.append(row.data(), p);
   }
-  out.resize(size_t(p - out.data()));
 }
 
 std::string TraceCsv(const TracePass& pass) {

@@ -2,8 +2,11 @@
 // and the message when there is nothing to export.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -80,6 +83,39 @@ TEST(CurvesExport, NothingSweptSaysSoAndACancelWritesNothing) {
   w.frm.MnuExportCurvesClick();
   EXPECT_EQ(w.host.FileDialogs.size(), 1u);
   EXPECT_EQ(w.host.MessageBoxes.size(), 1u);
+}
+
+TEST(CurvesExport, EveryOutputAtItsWidestNumbers) {
+  // Six outputs, each column at its longest text or beyond the numbers: the rows fill all the
+  // room they are made in, and read as the C library writes them.
+  auto m = std::make_unique<Model>();
+  m->ProbeCount = 6;
+  for (int j = 1; j <= 6; ++j) {
+    m->OutputProbe[size_t(j)] = int16_t(j);
+    m->ProbeKind[size_t(j)] = 2;
+  }
+  FreqState f;
+  std::string expected =
+      "f,V1_dB,V1_deg,V2_dB,V2_deg,V3_dB,V3_deg,V4_dB,V4_deg,V5_dB,V5_deg,"
+      "V6_dB,V6_deg\n";
+  const double gains[] = {1.23456789e-300, 0, -1, 7.7e307, 1e-5};
+  char buf[64];
+  for (int i = 0; i < 20; ++i) {
+    FreqState::SweptPoint p;
+    p.FreqHz = -1.23456789e-305 * (i + 1);
+    std::snprintf(buf, sizeof buf, "%.9g", p.FreqHz);
+    expected += buf;
+    for (int j = 1; j <= 6; ++j) {
+      p.Gain[size_t(j)] = gains[(i + j) % 5];
+      p.Phase[size_t(j)] = (i + j) % 3 == 0 ? std::nan("") : -1.23456789e-303 * j;
+      std::snprintf(buf, sizeof buf, ",%.9g,%.9g", 20 * std::log10(p.Gain[size_t(j)]),
+                    p.Phase[size_t(j)] * 180 / 3.14159265358979323846);
+      expected += buf;
+    }
+    expected += '\n';
+    f.SweptPoints.push_back(p);
+  }
+  EXPECT_EQ(FrequencyCurvesCsv(*m, f), expected);
 }
 
 }  // namespace
