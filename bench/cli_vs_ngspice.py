@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Times cirvo-cli against ngspice on the same circuits, side by side in one run.
 
-usage: bench/cli_vs_ngspice.py [BUILD_DIR] [--repeat N] [--also CLI] [--only NAME]
+usage: bench/cli_vs_ngspice.py [BUILD_DIR] [--repeat N] [--also CLI]... [--only NAME] [--stdout]
 
 Every case runs both programs from start to exit, each writing its probe traces to a file:
 cirvo-cli time/freq with --csv, ngspice with wrdata from the deck that cirvo-cli spice writes
 for the same circuit (so both solve the same netlist, and a transient has the same maximum
 step). The deck's tightened reltol is dropped, so ngspice runs at its default tolerances. The
 runs alternate, each side's best of N (default 3) is kept, and the ratio is ngspice's time over
-cirvo-cli's: load on the machine slows both alike. A check value from each side shows that the
-two computed the same thing: the mean of the last probe over the last pass, or the gain at the
-sweep's middle frequency.
+cirvo-cli's: load on the machine slows both alike. A check value from each side's file shows
+that the two computed the same thing: the mean of the last probe over the last pass, or the
+gain at the sweep's middle frequency.
+
+--stdout has cirvo-cli write the CSV to standard output redirected into the file, as ngspice
+writes its own, instead of through --csv FILE, which syncs the file to the disk before it
+replaces the old one (a few milliseconds on a short run).
 
 --also CLI times another cirvo-cli (an earlier build, one without Qt) in the same alternation;
 repeatable.
@@ -54,7 +58,13 @@ def deck(cli, ckt, passes, data):
     return "\n".join(lines[:end] + control + lines[end:]) + "\n"
 
 
-def timed(argv):
+def timed(argv, into=None):
+    """Wall time of one run; its standard output goes to the file `into` or is returned."""
+    if into:
+        with open(into, "w") as out:
+            t0 = time.perf_counter()
+            r = subprocess.run(argv, stdout=out, stderr=subprocess.DEVNULL, text=True)
+            return time.perf_counter() - t0, r
     t0 = time.perf_counter()
     r = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     return time.perf_counter() - t0, r
@@ -77,16 +87,14 @@ def spice_check(data, passes):
     return f"{area / 0.1:.6g}", len(rows)
 
 
-def cirvo_check(stdout, out_csv, passes):
+def cirvo_check(out_csv, passes):
+    with open(out_csv) as fh:
+        rows = list(csv.reader(fh))[1:]
     if passes is None:
-        with open(out_csv) as fh:
-            rows = list(csv.reader(fh))[1:]
         r = rows[len(rows) // 2]
         return f"{float(r[1]):.6g} dB at {float(r[0]):.6g} Hz", len(rows)
-    av = re.findall(r"^\S+ rms=\S+ av=(\S+)", stdout, re.M)
-    with open(out_csv) as fh:
-        n = sum(1 for _ in fh) - 1
-    return av[-1] if av else "?", n
+    last = rows[-(len(rows) // passes):]  # the last pass's points
+    return f"{sum(float(r[-1]) for r in last) / len(last):.6g}", len(rows)
 
 
 def main():
@@ -96,6 +104,7 @@ def main():
     ap.add_argument("--also", action="append", default=[],
                     help="another cirvo-cli to time alongside")
     ap.add_argument("--only", help="run only the case of this name")
+    ap.add_argument("--stdout", action="store_true", help="cirvo-cli writes --csv - > FILE")
     opts = ap.parse_args()
     cli = os.path.join(opts.build, "cirvo-cli")
     for tool in [cli] + opts.also:
@@ -121,10 +130,12 @@ def main():
                 fh.write(deck(cli, ckt, passes, data))
             out_csv = os.path.join(tmp, name + ".csv")
 
+            target = "-" if opts.stdout else out_csv
+
             def cirvo(tool):
                 if passes is None:
-                    return [tool, "freq", ckt] + FREQ_SETS + ["--csv", out_csv]
-                return [tool, "time", ckt, "--passes", str(passes), "--csv", out_csv]
+                    return [tool, "freq", ckt] + FREQ_SETS + ["--csv", target]
+                return [tool, "time", ckt, "--passes", str(passes), "--csv", target]
 
             runs = [("cirvo", cirvo(cli)), ("spice", ["ngspice", "-b", cir])]
             for i, tool in enumerate(opts.also):
@@ -133,10 +144,11 @@ def main():
             last = {}
             for _ in range(opts.repeat):
                 for key, argv in runs:
-                    t, r = timed(argv)
+                    into = out_csv if opts.stdout and key != "spice" else None
+                    t, _ = timed(argv, into)
                     best[key] = min(best[key], t)
                     if key == "cirvo":
-                        last[key] = cirvo_check(r.stdout, out_csv, passes)
+                        last[key] = cirvo_check(out_csv, passes)
                     elif key == "spice":
                         last[key] = spice_check(data, passes)
             line = (f"{name:<12} {best['cirvo']:>11.4f} {best['spice']:>10.4f} "

@@ -1,0 +1,57 @@
+// The state update x(k+1) = Phi x(k) + Gamma u(k) of one calculation step, as the sweep sums it
+// (four rows per pass over the vector) against one row after another, for 7, 15 and 25 states
+// with one input: the two give the same numbers to the bit, so the ratio is the gain.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+#include "model/model.h"
+#include "timesim/discretisation.h"
+#include "timesim/scope_state.h"
+
+namespace cirvo {
+namespace {
+
+struct Step {
+  Model m;
+  ScopeEngine s;
+};
+
+std::unique_ptr<Step> RandomStep(int states) {
+  auto b = std::make_unique<Step>();
+  b->m.StateCount = int16_t(states);
+  b->m.InputCount = 1;
+  b->m.MatCols = int16_t(states + 1);
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> d(-0.05, 0.05);
+  for (auto& row : b->s.StepMat[0])
+    for (double& x : row) x = d(rng);
+  for (double& x : b->s.SimVector) x = d(rng);
+  return b;
+}
+
+void BM_StateUpdateOneRowAtATime(benchmark::State& state) {
+  auto b = RandomStep(int(state.range(0)));
+  for (auto _ : state) {
+    for (int i = 1; i <= b->m.StateCount; ++i) b->s.NewState[size_t(i)] = Mat(b->m, b->s, i);
+    benchmark::DoNotOptimize(b->s.NewState);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StateUpdateOneRowAtATime)->Arg(7)->Arg(15)->Arg(25);
+
+void BM_StateUpdateFourRowsAtATime(benchmark::State& state) {
+  auto b = RandomStep(int(state.range(0)));
+  for (auto _ : state) {
+    MatRows(b->m, b->s, 1, b->m.StateCount, &b->s.NewState[1]);
+    benchmark::DoNotOptimize(b->s.NewState);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StateUpdateFourRowsAtATime)->Arg(7)->Arg(15)->Arg(25);
+
+}  // namespace
+}  // namespace cirvo
+
+BENCHMARK_MAIN();
