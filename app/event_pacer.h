@@ -18,14 +18,19 @@ class EventPacer {
   static constexpr Clock::duration kFrame = std::chrono::milliseconds(16);
 
   // True when the events are to be served now: the first request, and then the first request
-  // at least one interval after the last one served. With an interval of zero every request is.
+  // at least one interval after the last service. With an interval of zero every request is.
   bool Due() {
     if (interval_ <= Clock::duration::zero()) return true;
-    const Clock::time_point now = now_ ? now_() : Clock::now();
+    const Clock::time_point now = Now();
     if (served_ && now - last_ < interval_) return false;
     served_ = true;
-    last_ = now;
+    last_ = now;  // requests from inside the service (a nested sweep) count from its start
     return true;
+  }
+  // Called when a service is over: the next interval counts from here, so that the pass gets a
+  // whole interval of work even when serving takes longer than a frame (a loaded machine).
+  void Served() {
+    if (interval_ > Clock::duration::zero()) last_ = Now();
   }
 
   Clock::duration Interval() const { return interval_; }
@@ -34,6 +39,8 @@ class EventPacer {
   void SetClock(std::function<Clock::time_point()> now) { now_ = std::move(now); }
 
  private:
+  Clock::time_point Now() const { return now_ ? now_() : Clock::now(); }
+
   Clock::duration interval_ = kFrame;
   std::function<Clock::time_point()> now_;
   bool served_ = false;

@@ -19,7 +19,7 @@ class ViewHost : public Host {
   // Runs before the pending window events are served.
   std::function<void()> BeforeEvents;
   // Unset, every request is served; set, a request that comes sooner than the pacer's interval
-  // after the last one served returns at once (the events wait for the next one, or for the
+  // after the end of the last service returns at once (the events wait for the next one, or for the
   // event loop when the sweep has ended).
   EventPacer* Pacer = nullptr;
 
@@ -52,6 +52,7 @@ class ViewHost : public Host {
     if (Pacer && !Pacer->Due()) return;
     if (BeforeEvents) BeforeEvents();
     inner_.DoEvents();
+    if (Pacer) Pacer->Served();
   }
   double SecondsSinceMidnight() override { return inner_.SecondsSinceMidnight(); }
   double MonotonicSeconds() override { return inner_.MonotonicSeconds(); }

@@ -92,14 +92,17 @@ class SweepPacingTest : public testing::SweepViewTest {
 
 // The sweep asks for a service every third point (3 ms here). Served every time without a
 // pacing interval; with a 16 ms frame only the first request of each frame is: the gaps are at
-// least a frame and less than a frame and one request.
+// least a frame and less than a frame and one request. A service that itself takes longer than
+// a frame (20 ms: a loaded machine) still leaves the pass a whole frame of work before the next.
 TEST_F(SweepPacingTest, EventsAreServedAtMostOncePerFrame) {
   struct Case {
-    long intervalMs, minGap, maxGap;
+    long intervalMs, serviceMs, minGap, maxGap;
   };
-  for (const Case c : {Case{0, 3, 3}, Case{16, 16, 18}}) {
-    SCOPED_TRACE(c.intervalMs);
+  for (const Case c : {Case{0, 0, 3, 3}, Case{16, 0, 16, 18}, Case{16, 20, 36, 38}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.intervalMs << " ms frames, " << c.serviceMs << " ms services");
     view_->Pacer().SetInterval(milliseconds(c.intervalMs));
+    host_.OnService = [&] { clock_.Now += milliseconds(c.serviceMs); };
     host_.Services.clear();
     clock_.Points = 0;
     view_->Trig()->click();  // one pass, "Repeat" off
@@ -108,7 +111,7 @@ TEST_F(SweepPacingTest, EventsAreServedAtMostOncePerFrame) {
     ASSERT_GT(clock_.Points, 200);
     const std::vector<long> gaps = Gaps();
     ASSERT_GE(gaps.size(), size_t(clock_.Points / (c.maxGap + 1)));
-    EXPECT_LE(host_.Services.size(), size_t(clock_.Points / c.minGap));
+    EXPECT_LE(host_.Services.size(), size_t(clock_.Points / (c.minGap - c.serviceMs)));
     EXPECT_GE(*std::min_element(gaps.begin(), gaps.end()), c.minGap);
     EXPECT_LE(*std::max_element(gaps.begin(), gaps.end()), c.maxGap);
   }
