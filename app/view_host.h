@@ -48,6 +48,7 @@ class ViewHost : public Host {
   }
   bool EndPrint() override { return inner_.EndPrint(); }
   bool ShowHelp(const std::string& keyword) override { return inner_.ShowHelp(keyword); }
+  bool ShowHelpPage(const std::string& page) override { return inner_.ShowHelpPage(page); }
   void DoEvents() override {
     if (Pacer && !Pacer->Due()) return;
     if (BeforeEvents) BeforeEvents();
