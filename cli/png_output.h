@@ -20,8 +20,8 @@ class PngPicture {
   virtual bool Save(const std::string& path) = 0;
 };
 
-// A white picture of the window's plot size and font. Null (with the reason in error) when no
-// picture can be made.
+// A white picture of the window's plot size and font. The raster needs nothing from the system,
+// so this always succeeds (error is cleared); the callers still report a null picture.
 std::unique_ptr<PngPicture> MakePngPicture(PlotKind kind, std::string& error);
 
 }  // namespace cirvo::cli
