@@ -4,6 +4,8 @@
 // circuit as it was, and an accepted one must save and read back the same, be drawn in the
 // editor (the main circuit, every subcircuit and the pictures of their instances) and then go
 // through the analysis.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "editor/frm_main.h"
 #include "editor/symbols.h"
 #include "files/circuit_file.h"
+#include "model/notation.h"
 #include "platform/null_surface.h"
 #include "sources/gen_catalogue.h"
 #include "support/fake_host.h"
@@ -79,6 +82,25 @@ void Draw(cirvo::Model& m, const cirvo::CircuitReadResult& result) {
   m.CurrentSub = 0;
 }
 
+// Slot s now holds the name of a battery source, marked as just given, its other settings as
+// they were. (Which slot counts as free is the editor's own choice.)
+bool GivenToBattery(const cirvo::Model& m, const std::array<cirvo::GeneratorSlot, 5>& before,
+                    size_t s) {
+  const std::string& name = m.Generators[s].Setting[0];
+  if (name.find("BA") == std::string::npos || m.Generators[s].Fresh != -1) return false;
+  for (size_t a = 1; a < 5; ++a)
+    if (m.Generators[s].Setting[a] != before[s].Setting[a]) return false;
+  bool battery = false;
+  const int last = std::min<int>(m.PartEnd[7], cirvo::kMaxRows);
+  for (int r = 1; r <= last; ++r) {
+    const int kind = m.Elements[r].Kind;
+    if (kind != cirvo::kVoltageSource && kind != cirvo::kCurrentSource) continue;
+    const std::string source = cirvo::UpperFirst(m.ElementText[r], 5);
+    if (kind == cirvo::kVoltageSource && source == name) battery = true;
+  }
+  return battery;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -103,8 +125,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cirvo::Model again = start;
   if (cirvo::ReadCircuitText(again, saved, "saved.ckt").Code != 0) std::abort();
   if (Text(again) != saved) std::abort();
+  // Drawing changes nothing in the circuit but this: a battery source shows its voltage, and
+  // the editor gives its name a free generator slot to read it from when it has none yet.
+  const auto slots = m.Generators;
   Draw(m, result);
-  if (Text(m) != saved) std::abort();  // drawing changes nothing in the circuit
+  for (size_t s = 1; s <= 4; ++s) {
+    if (m.Generators[s].Setting == slots[s].Setting) continue;
+    if (!GivenToBattery(m, slots, s)) std::abort();
+    m.Generators[s] = slots[s];
+  }
+  if (Text(m) != saved) std::abort();
   // A circuit from a file goes on to the analysis: it must end with a status code or matrices
   // within their bounds.
   m.StatusCode = 0;

@@ -160,6 +160,30 @@ TEST_F(EditorTest, BatterySourceShowsItsVoltage) {
   EXPECT_NE(circuit.PrintedText().find("Batt1 12V"), std::string::npos) << r;
 }
 
+// Found by fuzzing the circuit reader: a battery named in no slot gets a free one when it is
+// drawn (the slot its voltage is read from); the other slots and their settings stay.
+TEST_F(EditorTest, DrawingABatteryWithoutASlotGivesItAFreeOneAndChangesNothingElse) {
+  InsertElement(m, 0, 34, kVoltageSource, 0, "Batt2");
+  InsertElement(m, 0, 36, kVoltageSource, 0, "Sine1");
+  m.Generators[4].Setting = {"SINE1", "1", "50", "0", "0"};
+  const auto before = m.Generators;
+  w->RefreshCircuit();
+  EXPECT_EQ(m.Generators[4].Setting, before[4].Setting);
+  int given = 0;
+  for (size_t s = 1; s <= 3; ++s) {
+    if (m.Generators[s].Setting == before[s].Setting) continue;
+    ++given;
+    EXPECT_EQ(m.Generators[s].Setting[0], "BATT2");
+    EXPECT_EQ(m.Generators[s].Fresh, -1);
+    for (size_t a = 1; a < 5; ++a) EXPECT_EQ(m.Generators[s].Setting[a], before[s].Setting[a]);
+  }
+  EXPECT_EQ(given, 1);
+  // Drawn again, it finds its slot and takes no other.
+  const auto once = m.Generators;
+  w->RefreshCircuit();
+  for (size_t s = 1; s <= 4; ++s) EXPECT_EQ(m.Generators[s].Setting, once[s].Setting);
+}
+
 TEST_F(EditorTest, MakeNextLabelGivesTheSmallestFreeProbe) {
   m.ProbeKind[1] = 2;
   const int r = InsertElement(m, 0, 34, kCapacitor, 0, "1u");
