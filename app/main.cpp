@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -117,5 +118,7 @@ int main(int argc, char** argv) {
   window.Start();
   if (checkLoad) return ReportCheckLoad(*model, host, arguments[1], window.windowTitle());
   window.show();
+  // Asked once the window is on the screen, so that the question has the window behind it.
+  QTimer::singleShot(0, &window, [&window] { window.OfferGettingStarted(); });
   return app.exec();
 }

@@ -284,6 +284,11 @@ void MainWindowView::BuildMenus() {
     const int index = item.index;
     connect(action, &QAction::triggered, this,
             [this, index] { Handle([&] { core_->MnuFileClick(index); }); });
+    if (index == kFileOpen) {
+      openExample_ = fileMenu_->addAction(ToQString(core_->MnuOpenExample.Caption));
+      connect(openExample_, &QAction::triggered, this,
+              [this] { Handle([&] { core_->OpenExampleClick(); }); });
+    }
   }
   fileMenu_->addSeparator();
   QAction* print = fileMenu_->addAction("&Print");
@@ -361,6 +366,9 @@ void MainWindowView::BuildMenus() {
 
   // Help
   helpMenu_ = menuBar()->addMenu("&Help");
+  gettingStarted_ = helpMenu_->addAction(ToQString(core_->MnuGettingStarted.Caption));
+  connect(gettingStarted_, &QAction::triggered, this,
+          [this] { Handle([&] { core_->GettingStartedClick(); }); });
   for (int i = 0; i < 5; ++i) {
     if (core_->mnuhelp[size_t(i)].Caption == "-") {
       helpActions_[size_t(i)] = helpMenu_->addSeparator();
@@ -432,6 +440,9 @@ void MainWindowView::Mirror() {
   const QString text = ToQString(w.Text2.Text);
   if (text2_->text() != text) text2_->setText(text);
   text2_->setEnabled(w.Text2.Enabled);
+  const QString placeholder = ToQString(w.Text2.Placeholder), tip = ToQString(w.Text2.ToolTip);
+  if (text2_->placeholderText() != placeholder) text2_->setPlaceholderText(placeholder);
+  if (text2_->toolTip() != tip) text2_->setToolTip(tip);
   text2_->setVisible(w.Text2.Visible);
   text2_->setGeometry(Px(840), Px(w.Text2.Pos.Top), std::max(1, Px(w.Text2.Pos.Width)), Px(330));
   if (w.Text2.FocusRequested) {
@@ -481,6 +492,8 @@ void MainWindowView::Mirror() {
   sweepMenu_->menuAction()->setEnabled(w.MnuSweepTitle.Enabled);
   sweepMenu_->menuAction()->setVisible(w.MnuSweepTitle.Visible);
   for (int i = 0; i < 5; ++i) SetAction(helpActions_[size_t(i)], w.mnuhelp[size_t(i)]);
+  SetAction(gettingStarted_, w.MnuGettingStarted);
+  SetAction(openExample_, w.MnuOpenExample);
   for (int i = 1; i <= 7; ++i) SetAction(popActions_[size_t(i)], w.mnuPop[size_t(i)]);
 }
 
@@ -681,6 +694,10 @@ WindowShowResult MainWindowView::ShowAbout(bool modal) {
     info_->ShowModeless();
   }
   return {};
+}
+
+void MainWindowView::OfferGettingStarted() {
+  Handle([&] { core_->OfferGettingStarted(); });
 }
 
 void MainWindowView::ShowCircuitInfo() {

@@ -86,6 +86,11 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   QAction* NewSubItem(int j) const { return newSubActions_[size_t(j)]; }
   QAction* HelpItem(int i) const { return helpActions_[size_t(i)]; }
   QAction* PopItem(int i) const { return popActions_[size_t(i)]; }
+  QAction* GettingStartedItem() const { return gettingStarted_; }
+  QAction* OpenExampleItem() const { return openExample_; }
+  // Once, after the window shows on the very first start: the offer of the Getting Started
+  // page. The program calls it; tests and scripts that build the window do not.
+  void OfferGettingStarted();
   HelpSearchView* KeywordSearch() const { return search_.data(); }
   bool HasBeenPainted() const { return painted_; }
 
@@ -179,6 +184,8 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   std::array<QAction*, 3> sweepActions_{};  // "Frequency", "Time", "Resume Analysis"
   std::array<QAction*, 5> helpActions_{};
   std::array<QAction*, 8> popActions_{};  // 1..7
+  QAction* gettingStarted_ = nullptr;     // Help "Getting Started"
+  QAction* openExample_ = nullptr;        // File "Open Example..."
 
   std::unique_ptr<SweepWindows> sweeps_;
   std::unique_ptr<InfoView> info_;

@@ -277,14 +277,7 @@ bool QtHost::ShowHelp(const std::string& keyword) {
   const std::string index = HelpIndex();
   if (index.empty()) return false;
   const QString indexPath = ToQString(index);
-  if (!help_) {
-    help_ = new QTextBrowser();
-    help_->setAttribute(Qt::WA_DeleteOnClose, false);
-    help_->setWindowTitle("CIRVO Help");
-    help_->setOpenExternalLinks(true);
-    help_->resize(640, 480);
-  }
-  help_->setSearchPaths({QFileInfo(indexPath).absolutePath()});
+  MakeHelpWindow(indexPath);
   const QString word = ToQString(keyword).trimmed();
   if (word.isEmpty()) {
     help_->setSource(QUrl::fromLocalFile(indexPath));
@@ -313,9 +306,37 @@ bool QtHost::ShowHelp(const std::string& keyword) {
     page += "<p><a href=\"" + QUrl::fromLocalFile(indexPath).toString() + "\">Contents</a></p>";
     help_->setHtml(page);
   }
+  RaiseHelpWindow();
+  return true;
+}
+
+void QtHost::MakeHelpWindow(const QString& indexPath) {
+  if (!help_) {
+    help_ = new QTextBrowser();
+    help_->setAttribute(Qt::WA_DeleteOnClose, false);
+    help_->setWindowTitle("CIRVO Help");
+    help_->setOpenExternalLinks(true);
+    help_->resize(640, 480);
+  }
+  help_->setSearchPaths({QFileInfo(indexPath).absolutePath()});
+}
+
+void QtHost::RaiseHelpWindow() {
   help_->show();
   help_->raise();
   help_->activateWindow();
+}
+
+bool QtHost::ShowHelpPage(const std::string& page) {
+  const std::string index = HelpIndex();
+  if (index.empty()) return false;
+  const QString indexPath = ToQString(index);
+  const QString path = QFileInfo(indexPath).absoluteDir().filePath(ToQString(page));
+  // Only a page of the help folder itself.
+  if (ToQString(page).contains('/') || !QFileInfo(path).isFile()) return false;
+  MakeHelpWindow(indexPath);
+  help_->setSource(QUrl::fromLocalFile(path));
+  RaiseHelpWindow();
   return true;
 }
 

@@ -65,6 +65,7 @@ class QtHost : public Host {
   bool EndPrint() override;
 
   bool ShowHelp(const std::string& keyword) override;
+  bool ShowHelpPage(const std::string& page) override;
 
   void DoEvents() override;
 
@@ -82,6 +83,9 @@ class QtHost : public Host {
 
  private:
   std::string HelpIndex();
+  // The help window, made once, looking for pictures and links in the folder of index.
+  void MakeHelpWindow(const QString& indexPath);
+  void RaiseHelpWindow();
   // False (once with a message on stderr) when the settings file is there but is no regular
   // file: reading a FIFO in its place would hang the program.
   bool SettingsFileUsable(const std::string& app);

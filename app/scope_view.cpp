@@ -92,6 +92,7 @@ ScopeView::ScopeView(Model& m, Host& host, QWidget* owner) : SweepView(m, host, 
     core_->SyncFromEngine();
     Mirror();
   };
+  host_.Pacer = &pacer_;
   WatchActivation([this] {
     if (core_->Visible) Handle([this] { core_->Activate(); });
   });

@@ -1,13 +1,15 @@
 // The oscilloscope window ("Osciloscope") on the screen: the widgets of FrmScoop at their
 // positions, each event handed to FrmScoop, and the controls copied back after every handler
 // and before every event service inside a running pass, so the window stays live while the
-// beam moves.
+// beam moves. The services come at most once per display frame: a pass takes a few
+// milliseconds, and serving the events at every request of the sweep would take many times that.
 #pragma once
 
 #include <array>
 #include <functional>
 #include <memory>
 
+#include "event_pacer.h"
 #include "model/model.h"
 #include "scope/frm_scoop.h"
 #include "surface_widget.h"
@@ -34,6 +36,9 @@ class ScopeView : public SweepView {
   ~ScopeView() override;
 
   FrmScoop& Core() { return *core_; }
+  // Paces the event services of a running pass to one per display frame; tests and benchmarks
+  // set its clock or interval.
+  EventPacer& Pacer() { return pacer_; }
 
   // Shows the window as the circuit window's Sweep menu does: load on first use, activation
   // ("Resume Analysis" continues the sweep). False when it hid itself because of a status code.
@@ -89,6 +94,7 @@ class ScopeView : public SweepView {
   void BackToCircuit() override;
 
   std::unique_ptr<FrmScoop> core_;
+  EventPacer pacer_;
   int depth_ = 0;               // handlers running (a pass serves events from inside one)
   bool unloadPending_ = false;  // closed while a pass ran: made afresh when it has returned
 

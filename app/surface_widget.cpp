@@ -78,10 +78,18 @@ SurfaceWidget::SurfaceWidget(QWidget* parent, double twipsPerPixel)
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   surface_.Resize(std::max(1, width()), std::max(1, height()));
-  surface_.OnChanged = [this](const QRect& r) { update(r); };
+  // The changes since the last repaint are asked for as one rectangle around them all: a sweep
+  // draws hundreds of short lines between two repaints, and a region of that many pieces costs
+  // more to keep and to paint than the rectangle's few extra pixels.
+  surface_.OnChanged = [this](const QRect& r) {
+    if (pending_.contains(r)) return;
+    pending_ |= r;
+    update(pending_);
+  };
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* event) {
+  pending_ = QRect();
   {
     // The picture has one pixel per unit of the window; at the program's scale it is shown
     // enlarged, pixel by pixel at whole factors (crisp), smoothly at 150 % where whole pixels

@@ -45,6 +45,7 @@ class SurfaceWidget : public QWidget {
   void ReportMouse(const MouseHandler& handler, QMouseEvent* event, bool buttonOfEvent);
 
   QtSurface surface_;
+  QRect pending_;  // around the picture's changes not yet repainted
 };
 
 }  // namespace cirvo

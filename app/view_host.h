@@ -1,11 +1,13 @@
 // The host a sweep window's core talks to: everything goes to the program's host, and around
 // each event service (Host::DoEvents, called from inside a running sweep) the view copies the
 // core's controls into its widgets first, so the user sees and acts on the present state.
+// With a pacer, the services come at most once per its interval (see event_pacer.h).
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "event_pacer.h"
 #include "platform/host.h"
 
 namespace cirvo {
@@ -16,6 +18,10 @@ class ViewHost : public Host {
 
   // Runs before the pending window events are served.
   std::function<void()> BeforeEvents;
+  // Unset, every request is served; set, a request that comes sooner than the pacer's interval
+  // after the end of the last service returns at once (the events wait for the next one, or for the
+  // event loop when the sweep has ended).
+  EventPacer* Pacer = nullptr;
 
   Host& Inner() { return inner_; }
 
@@ -42,9 +48,12 @@ class ViewHost : public Host {
   }
   bool EndPrint() override { return inner_.EndPrint(); }
   bool ShowHelp(const std::string& keyword) override { return inner_.ShowHelp(keyword); }
+  bool ShowHelpPage(const std::string& page) override { return inner_.ShowHelpPage(page); }
   void DoEvents() override {
+    if (Pacer && !Pacer->Due()) return;
     if (BeforeEvents) BeforeEvents();
     inner_.DoEvents();
+    if (Pacer) Pacer->Served();
   }
   double SecondsSinceMidnight() override { return inner_.SecondsSinceMidnight(); }
   double MonotonicSeconds() override { return inner_.MonotonicSeconds(); }

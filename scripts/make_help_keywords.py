@@ -21,7 +21,7 @@ h2 { font-size: 13pt; color: #1f3f7f; }
 </style>
 </head>
 <body>
-<p><a href="index.html">Contents</a> &middot; <a href="drawing.html">Drawing</a> &middot; <a href="elements.html">Elements</a> &middot; <a href="subcircuits.html">Subcircuits</a> &middot; <a href="generators.html">Generators</a> &middot; <a href="scope.html">Oscilloscope</a> &middot; <a href="frequency.html">Frequency</a> &middot; <a href="files.html">Files</a> &middot; <a href="messages.html">Messages</a> &middot; <b>Keywords</b></p>
+<p><a href="index.html">Contents</a> &middot; <a href="getting_started.html">Getting Started</a> &middot; <a href="drawing.html">Drawing</a> &middot; <a href="elements.html">Elements</a> &middot; <a href="subcircuits.html">Subcircuits</a> &middot; <a href="generators.html">Generators</a> &middot; <a href="scope.html">Oscilloscope</a> &middot; <a href="frequency.html">Frequency</a> &middot; <a href="files.html">Files</a> &middot; <a href="messages.html">Messages</a> &middot; <b>Keywords</b></p>
 <hr>
 
 <h1><a name="top"></a>Keyword index</h1>

@@ -123,6 +123,9 @@ class FrmMain : public FileMenuView {
   std::array<MenuItem, 8> mnuPop;   // 1..7: "Cut", "Copy", "Paste", "Duplicate",
                                     // "Make Variable", "-", "Properties"
   std::string HelpFile = "cirvohelp.hlp";
+  // Help "Getting Started" and File "Open Example...", beside the menus above.
+  MenuItem MnuGettingStarted{"Getting Started"};
+  MenuItem MnuOpenExample{"Open Example..."};
 
   // --- editor state ---
   int16_t CurrentTool = 0;  // 0 arrow .. 12 probe
@@ -242,6 +245,14 @@ class FrmMain : public FileMenuView {
   // Selects main-circuit element row with a box round it, as a rubber band would.
   void BoxElement(int row);
   void MnuHelpClick(int index);
+  // Help "Getting Started": the walk from an empty drawing to both sweeps.
+  void GettingStartedClick();
+  // On the very first start (nothing in the settings store yet) the program offers the Getting
+  // Started page once; the answer is kept, so it never asks again.
+  static bool IsFirstStart(Host& host);
+  void OfferGettingStarted();
+  // File "Open Example...": the file dialog in the examples folder.
+  void OpenExampleClick() { Files.OpenExampleClick(); }
   void FormActivate();
   void FormDeactivate();
   void ItemFrequencyClick();

@@ -2,6 +2,7 @@
 // generator set-up, or its subcircuit), the pop-up menu and the choice of the variable component.
 #include "analysis/netlist.h"
 #include "editor/frm_main.h"
+#include "editor/value_box_hint.h"
 #include "model/notation.h"
 #include "model/status.h"
 #include "sources/gen_catalogue.h"
@@ -29,6 +30,8 @@ void FrmMain::SetInfo(const std::string& tekst) {
   Label1.Caption = tekst;
   SetText2("");
   Text2.Enabled = false;
+  Text2.Placeholder.clear();
+  Text2.ToolTip.clear();
 }
 
 void FrmMain::Footline(const std::string& tekst) {
@@ -36,6 +39,10 @@ void FrmMain::Footline(const std::string& tekst) {
   Text2.Enabled = true;
   const int r = m.SelectedRow;
   SetText2(r >= 1 && r <= kMaxRows ? m.ElementText[r] : std::string());
+  // What the box takes, for whoever has not read the help yet; nothing while a message shows.
+  const ValueBoxHint hint = ValueBoxHintFor(r >= 1 && r <= kMaxRows ? m.Elements[r].Kind : 0);
+  Text2.Placeholder = hint.Placeholder;
+  Text2.ToolTip = hint.ToolTip;
   Text2.FocusRequested = true;
 }
 

@@ -28,6 +28,18 @@ void FileMenu::MnuFileClick(int index) {
   }
 }
 
+std::string FileMenu::ExampleFolder() {
+  const std::string folder = host.ProgramFolder() + "/examples";
+  std::error_code ec;
+  return std::filesystem::is_directory(folder, ec) ? folder : std::string();
+}
+
+void FileMenu::OpenExampleClick() {
+  exampleStart_ = true;
+  MnuFileClick(kFileOpen);
+  exampleStart_ = false;
+}
+
 void FileMenu::Run(int index) {
   if (index < kFileNew || index > kFileLoad) return;
   if (m.CurrentSub != 0) view.ReturnToMainCircuit();
@@ -65,6 +77,11 @@ void FileMenu::Run(int index) {
       break;
     case kFileOpen: {
       dialog.Save = false;
+      if (exampleStart_) {
+        const std::string examples = ExampleFolder();
+        if (!examples.empty()) dialog.StartFolder = examples;
+        dialog.Title = " Which Example ?";
+      }
       auto chosen = host.FileDialog(dialog);
       if (!chosen) {
         m.NeedsAnalysis = needsAnalysis;

@@ -43,6 +43,12 @@ class FileMenu {
   // File menu entry 0..4. A load that fails leaves the circuit and its path as they were.
   void MnuFileClick(int index);
 
+  // "Open Example...": as "&Open", but the file dialog starts in the examples folder of the
+  // program's data (the build folder's, or the installed one).
+  void OpenExampleClick();
+  // That folder; "" when it is not there.
+  std::string ExampleFolder();
+
   // "CIRVO:   " followed by the title of the circuit file.
   std::string Caption() const;
 
@@ -54,6 +60,7 @@ class FileMenu {
 
  private:
   void Run(int index);
+  bool exampleStart_ = false;  // the open dialog starts in ExampleFolder()
 };
 
 }  // namespace cirvo

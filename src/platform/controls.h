@@ -26,7 +26,8 @@ struct TextBox {
   std::string ToolTip{};
   // The logic asks for the keyboard focus; the view gives it and clears this.
   bool FocusRequested = false;
-  bool ReadOnly = false;  // shown and selectable, not editable
+  bool ReadOnly = false;      // shown and selectable, not editable
+  std::string Placeholder{};  // shown greyed while the box is empty
 };
 
 struct Label {

@@ -50,6 +50,9 @@ class Host {
   // Opens the help viewer on the contents (empty keyword) or a keyword search.
   // False when no help could be found.
   virtual bool ShowHelp(const std::string& keyword) = 0;
+  // Opens the help viewer on one page of the help ("getting_started.html"); false when the
+  // page is not there. Hosts without a help viewer keep this default.
+  virtual bool ShowHelpPage(const std::string& /*page*/) { return false; }
 
   // Lets pending window events run (from inside long loops).
   virtual void DoEvents() = 0;

@@ -395,12 +395,13 @@ TEST_F(MainWindowUse, MenusHaveTheirCaptionsAndShortcuts) {
   EXPECT_EQ(window_->NewSubItem(0)->text(), "2-nodes");
   EXPECT_EQ(window_->NewSubItem(2)->text(), "6-nodes");
   EXPECT_EQ(captions(window_->MnuSweep()), QStringList({"Frequency", "Time", "Resume Analysis"}));
+  // "Getting Started" stands above the documented entries, "Open Example..." below "&Open".
   EXPECT_EQ(captions(window_->MnuHelp()),
-            QStringList({"Index", "Search", "-", "About ...", "Calculator"}));
+            QStringList({"Getting Started", "Index", "Search", "-", "About ...", "Calculator"}));
   EXPECT_EQ(captions(window_->MnuPopup()),
             QStringList({"Cut", "Copy", "Paste", "Duplicate", "Make Variable", "-", "Properties"}));
   QStringList file = captions(window_->MnuFile());
-  EXPECT_EQ(file.mid(0, 4), QStringList({"&New", "&Open", "&Save", "Save &as"}));
+  EXPECT_EQ(file.mid(0, 5), QStringList({"&New", "&Open", "Open Example...", "&Save", "Save &as"}));
   EXPECT_EQ(file.last(), "&Quit");
   EXPECT_EQ(window_->MnuFile()->actions().last()->shortcut(), QKeySequence("Ctrl+Q"));
 }

@@ -148,6 +148,9 @@ TEST_F(ScopeViewTest, ThePassPausesAtTheMarkerAndTheProgressLineMoves) {
   // With the erasing "Repeat" the progress line is a short dash that runs along under the
   // channels while the beam crosses the divisions.
   view.ChkErase()->click();
+  // The line is watched at every event service of the pass: each request of the sweep is
+  // served here, however fast the pass runs to the marker.
+  view.Pacer().SetInterval(EventPacer::Clock::duration::zero());
   QRect lijnDuringPass;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {

@@ -76,6 +76,11 @@ class FakeHost : public Host {
   std::vector<std::string> HelpRequests;
   bool HelpResult = true;
   bool ShowHelp(const std::string& keyword) override;
+  std::vector<std::string> HelpPages;  // pages asked for by name
+  bool ShowHelpPage(const std::string& page) override {
+    HelpPages.push_back(page);
+    return HelpResult;
+  }
 
   // Event servicing: OnDoEvents (if set) runs inside every DoEvents with the call count, so a
   // test can "click" a button in the middle of a long loop.
