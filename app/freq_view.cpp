@@ -13,7 +13,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 
-#include "plot_pictures.h"
+#include "platform/plot_pictures.h"
 #include "qt_text.h"
 #include "view_widgets.h"
 

@@ -14,7 +14,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "plot_pictures.h"
+#include "platform/plot_pictures.h"
 #include "qt_text.h"
 #include "view_widgets.h"
 

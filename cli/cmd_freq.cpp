@@ -73,6 +73,7 @@ int RunFreq(const std::vector<std::string>& args) {
   f.SweepScale = LeadingNumber(m.SweepSettings[19]) != 0 ? 1 : 0;
   int y = RoundToInt16(LeadingNumber(m.SweepSettings[20]));
   f.YScale = y >= 0 && y <= 2 ? y : 0;
+  f.FitLabels = true;  // as the window draws its plot
   m.NewAnalysis = true;
   FindCoefficients(m, f, host);
   if (m.StatusCode == 0) FrequencySweep(m, f, plot, host);

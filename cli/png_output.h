@@ -1,5 +1,5 @@
-// The --png option of cirvo-cli: a plot picture drawn like the window's (through the Qt surface
-// on an offscreen display) and saved as a PNG file.
+// The --png option of cirvo-cli: a plot picture drawn like the window's (on the software raster,
+// with the windows' lettering compiled in; no windowing system) and saved as a PNG file.
 #pragma once
 
 #include <memory>
@@ -20,8 +20,8 @@ class PngPicture {
   virtual bool Save(const std::string& path) = 0;
 };
 
-// A white picture of the window's plot size and font. Null (with the reason in error) when this
-// cirvo-cli was built without Qt or no display could be opened.
+// A white picture of the window's plot size and font. The raster needs nothing from the system,
+// so this always succeeds (error is cleared); the callers still report a null picture.
 std::unique_ptr<PngPicture> MakePngPicture(PlotKind kind, std::string& error);
 
 }  // namespace cirvo::cli

@@ -3,7 +3,7 @@
 # Non-interactive; run as root (or with sudo available).
 set -euo pipefail
 
-packages=(cmake g++ make qt6-base-dev libgl-dev googletest libgtest-dev libbenchmark-dev
+packages=(cmake g++ make qt6-base-dev libgl-dev zlib1g-dev googletest libgtest-dev libbenchmark-dev
           xvfb xauth ngspice poppler-utils fonts-dejavu-core python3
           dpkg-dev file man-db)
 

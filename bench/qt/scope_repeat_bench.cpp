@@ -33,7 +33,7 @@
 #include "files/startup.h"
 #include "model/model.h"
 #include "platform/null_surface.h"
-#include "plot_pictures.h"
+#include "platform/plot_pictures.h"
 #include "qt_host.h"
 #include "qt_surface.h"
 #include "scope/frm_scoop.h"

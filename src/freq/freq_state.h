@@ -55,8 +55,8 @@ struct FreqState {
   DirectResponse Direct;
 
   // --- plot scaling ---
-  // A decade label at the right edge moves left to stay whole. The window sets it; the command
-  // line's pictures keep the earlier drawing, which stored outputs are compared against.
+  // A decade label at the right edge moves left to stay whole. The window and cirvo-cli's
+  // pictures set it.
   bool FitLabels = false;
   int SweepScale = 1;  // 0 linear, 1 logarithmic
   int YScale = 0;      // 0 dB, 1 lin, 2 polar

@@ -152,11 +152,14 @@ void RasterSurface::Cls() {
   CurrentY = 0;
 }
 
-void RasterSurface::Line(double x1, double y1, double x2, double y2, uint32_t colour) {
-  const uint32_t pen = Resolve(colour);
+void RasterSurface::DrawPixelLine(int x1, int y1, int x2, int y2, uint32_t pen) {
   PixelSet mask;
-  LinePixels(mask, PixelX(x1), PixelY(y1), PixelX(x2), PixelY(y2));
+  LinePixels(mask, x1, y1, x2, y2);
   ApplyMask(mask, pen, Mode);
+}
+
+void RasterSurface::Line(double x1, double y1, double x2, double y2, uint32_t colour) {
+  DrawPixelLine(PixelX(x1), PixelY(y1), PixelX(x2), PixelY(y2), Resolve(colour));
   CurrentX = x2;
   CurrentY = y2;
 }

@@ -5,7 +5,8 @@
 // table, report lines) to write out as text.
 //
 // Fixed metrics, whatever font is set: TextWidth = CharWidth (105 twips) per character,
-// TextHeight = LineHeight (195 twips) per line of text. Text is kept, not rasterised.
+// TextHeight = LineHeight (195 twips) per line of text. Text is kept, not rasterised
+// (platform/font_raster_surface.h draws it).
 //
 // Rasterisation rules (the same for every operation, so an operation drawn twice in an XOR
 // mode touches exactly the same pixels):
@@ -83,6 +84,8 @@ class RasterSurface : public Surface {
  protected:
   // The colour a call draws with (the fore colour when it names none).
   uint32_t Resolve(uint32_t colour) const { return colour == kUseForeColour ? ForeColour : colour; }
+  // A line between two pixels by the rules above, in the present draw mode.
+  void DrawPixelLine(int x1, int y1, int x2, int y2, uint32_t pen);
 
  private:
   using PixelSet = std::vector<size_t>;  // raster indices touched by one operation

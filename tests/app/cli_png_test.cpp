@@ -1,5 +1,7 @@
 // cirvo-cli's --png writes the plot as the window shows it: the same pixels as the window's
-// picture after the same sweep.
+// picture after the same sweep. cirvo-cli draws on the software raster with compiled-in faces
+// (DejaVu); the window on Qt with the system's fonts, where the plots' font lists may pick
+// another installed face first, so the window's plots are lettered in DejaVu here.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,11 +11,21 @@
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <filesystem>
 
+#include "freq/coefficients.h"
+#include "freq/frequency_sweep.h"
 #include "freq_view.h"
+#include "model/notation.h"
+#include "platform/font_raster_surface.h"
+#include "platform/plot_pictures.h"
+#include "qt_surface.h"
+#include "scope/frm_scoop.h"
 #include "scope_view.h"
+#include "support/fake_host.h"
 #include "sweep_view_fixture.h"
 #include "sweep_windows.h"
 
@@ -70,6 +82,9 @@ TEST_F(CliPngTest, FrequencyPlotIsTheWindowsPlot) {
   ASSERT_EQ(written.size(), QSize(513, 322));
   Open("rlc_bandpass.ckt");
   ChooseSweep(2);
+  QtSurface& plot = windows_->Freq().PlotArea()->Surface();
+  plot.SetFont(RasterSansFont().Family, kFreqPlotPicture.FontPoints, false);
+  ASSERT_EQ(ToStdString(QRawFont::fromFont(plot.Font()).familyName()), RasterSansFont().Family);
   ASSERT_TRUE(windows_->ShowFrequency());
   const QImage shown = windows_->Freq().PlotArea()->Surface().Image();
   EXPECT_EQ(written, shown.convertToFormat(QImage::Format_RGB32));
@@ -80,6 +95,8 @@ TEST_F(CliPngTest, ScopeScreenIsTheWindowsScreen) {
   ASSERT_EQ(written.size(), QSize(493, 337));
   Open("rc_lowpass.ckt");
   ChooseSweep(1);
+  QtSurface& screen = windows_->Scope().PlotArea()->Surface();
+  screen.SetFont(RasterMonoFont().Family, kScopePlotPicture.FontPoints, false);
   ASSERT_TRUE(windows_->ShowTime());
   windows_->Scope().Trig()->click();
   const QImage shown = windows_->Scope().PlotArea()->Surface().Image();
@@ -91,6 +108,148 @@ TEST_F(CliPngTest, AFileThatCannotBeWrittenFails) {
                            "/data/examples/rc_lowpass.ckt --png /nonexistent/dir/plot.png"
                            " > /dev/null 2>&1";
   EXPECT_NE(std::system(line.c_str()), 0);
+}
+
+QImage ToImage(const Bitmap& b) {
+  return ToQImage(b).convertToFormat(QImage::Format_RGB32);
+}
+
+// Where two pictures differ, for the failure message.
+std::string Differences(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return "sizes differ";
+  int n = 0, x0 = a.width(), y0 = a.height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        ++n;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+  return std::to_string(n) + " pixels differ in " + std::to_string(x0) + "," + std::to_string(y0) +
+         " .. " + std::to_string(x1) + "," + std::to_string(y1);
+}
+
+// The lettering of cirvo-cli's pictures is the window's in the same face: every letter of both
+// faces, kerned pairs, ligatures, Latin-1 text of old files and texts of several lines print the
+// same pixels and move the text position by the same amount.
+TEST(CliPngLettering, TextPrintsAsInTheWindow) {
+  for (const PlotPicture* picture : {&kFreqPlotPicture, &kScopePlotPicture}) {
+    SCOPED_TRACE(picture->FontName);
+    QtSurface window(9000, 1200, 15);
+    FontRasterSurface cli(9000, 1200, 15);
+    cli.SetFont(picture->FontName, picture->FontPoints, false);
+    window.SetFont(cli.Face().Family, picture->FontPoints, false);
+    ASSERT_EQ(ToStdString(QRawFont::fromFont(window.Font()).familyName()), cli.Face().Family)
+        << "fonts-dejavu-core is not installed";
+    std::vector<std::string> texts = {"10kHz",
+                                      "-20 dB",
+                                      "Re .2 /div",
+                                      "AVAW Te LT",
+                                      "\xC2\xB5s 1k\xCE\xA9 45\xC2\xB0",
+                                      "office flow",
+                                      "\xB5s Latin-1",
+                                      "two\nlines\r\nthree",
+                                      "",
+                                      "x\n"};
+    std::string letters;
+    for (int i = 0; i < cli.Face().GlyphCount; ++i) {
+      const uint32_t c = cli.Face().Glyphs[i].Code;
+      if (c >= 0xFB00 && c <= 0xFB04) continue;  // ligatures, printed from their letters
+      letters += c < 0x80    ? std::string(1, char(c))
+                 : c < 0x800 ? std::string{char(0xC0 | (c >> 6)), char(0x80 | (c & 63))}
+                             : std::string{char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 63)),
+                                           char(0x80 | (c & 63))};
+      if (i % 40 == 39) letters += "\n";
+    }
+    texts.push_back(letters);
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(text);
+      for (Surface* s : {static_cast<Surface*>(&window), static_cast<Surface*>(&cli)}) {
+        s->ForeColour = 0x80FF00;
+        s->Cls();
+        s->CurrentX = 100;
+        s->CurrentY = 75;
+        s->Print(text);
+        s->Print("|", true);
+        s->Print("end");
+      }
+      EXPECT_NEAR(cli.CurrentX, window.CurrentX, 1e-6);
+      EXPECT_NEAR(cli.CurrentY, window.CurrentY, 1e-6);
+      EXPECT_NEAR(cli.TextWidth(text), window.TextWidth(text), 1e-6);
+      EXPECT_NEAR(cli.TextHeight(text), window.TextHeight(text), 1e-6);
+      const QImage a = ToImage(cli.Snapshot()),
+                   b = window.Image().convertToFormat(QImage::Format_RGB32);
+      EXPECT_TRUE(a == b) << Differences(a, b);
+    }
+  }
+}
+
+// Every example's plots, drawn by the same sweep on cirvo-cli's surface and on the window's
+// (lettered in the same face): the frequency plot in dB, linear and polar, and the scope screen
+// after one pass.
+class CliPngPlots : public testing::SweepViewTest {
+ protected:
+  // A model started afresh with the example, as the program opens it.
+  void Load(const std::string& example, int mode) {
+    m_ = std::make_unique<Model>();
+    m_->ProgramFolder = CIRVO_BINARY_DIR;
+    ApplyStartDefaults(*m_);
+    Open(example);
+    ChooseSweep(mode);
+  }
+};
+
+TEST_F(CliPngPlots, EveryExampleDrawsAsInTheWindow) {
+  std::vector<std::string> examples;
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::string(CIRVO_SOURCE_DIR) + "/data/examples"))
+    if (e.path().extension() == ".ckt") examples.push_back(e.path().filename().string());
+  std::sort(examples.begin(), examples.end());
+  ASSERT_GT(examples.size(), 10u);
+  int compared = 0;
+  for (const std::string& example : examples) {
+    SCOPED_TRACE(example);
+    for (int yScale = 0; yScale <= 2; ++yScale) {
+      SCOPED_TRACE("y scale " + std::to_string(yScale));
+      QtSurface window(kFreqPlotPicture.WidthTwips, kFreqPlotPicture.HeightTwips, 15);
+      FontRasterSurface cli(kFreqPlotPicture.WidthTwips, kFreqPlotPicture.HeightTwips, 15);
+      window.SetFont(RasterSansFont().Family, kFreqPlotPicture.FontPoints, false);
+      cli.SetFont(kFreqPlotPicture.FontName, kFreqPlotPicture.FontPoints, false);
+      for (Surface* plot : {static_cast<Surface*>(&window), static_cast<Surface*>(&cli)}) {
+        Load(example, 2);
+        FreqState f;
+        for (int i = 0; i < 9; ++i) f.Text1[i].Text = m_->SweepSettings[10 + i];
+        f.SweepScale = LeadingNumber(m_->SweepSettings[19]) != 0 ? 1 : 0;
+        f.YScale = yScale;
+        f.FitLabels = true;
+        m_->NewAnalysis = true;
+        FindCoefficients(*m_, f, host_);
+        if (m_->StatusCode == 0) FrequencySweep(*m_, f, *plot, host_);
+      }
+      const QImage a = ToImage(cli.Snapshot()),
+                   b = window.Image().convertToFormat(QImage::Format_RGB32);
+      EXPECT_TRUE(a == b) << Differences(a, b);
+      ++compared;
+    }
+    QtSurface window(kScopePlotPicture.WidthTwips, kScopePlotPicture.HeightTwips, 15);
+    FontRasterSurface cli(kScopePlotPicture.WidthTwips, kScopePlotPicture.HeightTwips, 15);
+    for (Surface* screen : {static_cast<Surface*>(&window), static_cast<Surface*>(&cli)}) {
+      Load(example, 1);
+      FakeHost host;  // noise generators start from the same seed
+      screen->SetFont(screen == &window ? RasterMonoFont().Family : kScopePlotPicture.FontName,
+                      kScopePlotPicture.FontPoints, false);
+      m_->AnalysisMode = 1;
+      m_->NewAnalysis = true;
+      FrmScoop scope(*m_, host, *screen);
+      if (scope.Show()) scope.TrigClick();
+    }
+    const QImage a = ToImage(cli.Snapshot()),
+                 b = window.Image().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(a == b) << "scope: " << Differences(a, b);
+    // Something was drawn at all.
+    EXPECT_GT(cli.InkPixels(), 1000);
+    ++compared;
+  }
+  EXPECT_EQ(compared, 4 * int(examples.size()));
 }
 
 }  // namespace

@@ -154,10 +154,8 @@ TEST(CliConventions, RefusalsAndOutputFailuresHaveTheirOwnStatus) {
       {"time " + rc + " --csv " + blocked, 3},
       {"freq " + Example("rlc_bandpass.ckt") + " --csv " + blocked, 3},
       {"save " + rc + " " + blocked, 3},
-#ifdef CIRVO_TEST_HAVE_QT
       {"time " + rc + " --png " + blocked, 3},
       {"freq " + Example("rlc_bandpass.ckt") + " --png " + blocked, 3},
-#endif
   };
   for (const Case& c : cases) {
     const CliResult r = Cli(c.args);

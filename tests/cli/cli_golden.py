@@ -57,7 +57,7 @@ def run_one(cli, examples, ckt, label, argv, outname):
     with tempfile.TemporaryDirectory(prefix="cirvo_golden_") as tmp:
         out = os.path.join(tmp, outname) if outname else ""
         args = [a.replace("{ckt}", ckt).replace("{out}", out) for a in argv]
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C")
+        env = dict(os.environ, LC_ALL="C")
         p = subprocess.run([cli] + args, cwd=examples, env=env, capture_output=True, timeout=120)
         bindir = os.path.dirname(cli).encode()
         stdout = PASS_TIME.sub(b"pass time: (measured)", p.stdout).replace(bindir, b"<bin>")
