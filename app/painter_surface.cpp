@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/clip_segment.h"
 #include "qt_text.h"
 
 namespace cirvo {
@@ -28,37 +29,6 @@ int ToPixel(double v) {
   if (!(v > -kFar)) return static_cast<int>(-kFar);  // also not-a-number
   if (v > kFar) return static_cast<int>(kFar);
   return static_cast<int>(v);
-}
-
-// Cuts the segment to the rectangle lo..hi in both coordinates (Liang-Barsky); false when
-// nothing of it is left.
-bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double loX, double loY, double hiX,
-                 double hiY) {
-  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
-    return false;
-  const double dx = x2 - x1, dy = y2 - y1;
-  double t0 = 0, t1 = 1;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {x1 - loX, hiX - x1, y1 - loY, hiY - y1};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0) {
-      t0 = std::max(t0, t);
-    } else {
-      t1 = std::min(t1, t);
-    }
-    if (t0 > t1) return false;
-  }
-  const double ax = x1 + t0 * dx, ay = y1 + t0 * dy;
-  x2 = x1 + t1 * dx;
-  y2 = y1 + t1 * dy;
-  x1 = ax;
-  y1 = ay;
-  return true;
 }
 
 QRect Span(int x1, int y1, int x2, int y2, int margin) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clip_segment.h"
+
 namespace cirvo {
 
 namespace {
@@ -12,37 +14,6 @@ namespace {
 // Lines are cut this many pixels outside the picture, where nothing of them shows (as the
 // window's surface does).
 constexpr double kLineMargin = 1024;
-
-// Cuts the segment to the rectangle lo..hi in both coordinates (Liang-Barsky); false when
-// nothing of it is left or an end is no finite number.
-bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double lo, double hiX,
-                 double hiY) {
-  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
-    return false;
-  const double dx = x2 - x1, dy = y2 - y1;
-  double t0 = 0, t1 = 1;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {x1 - lo, hiX - x1, y1 - lo, hiY - y1};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0) {
-      t0 = std::max(t0, t);
-    } else {
-      t1 = std::min(t1, t);
-    }
-    if (t0 > t1) return false;
-  }
-  const double ax = x1 + t0 * dx, ay = y1 + t0 * dy;
-  x2 = x1 + t1 * dx;
-  y2 = y1 + t1 * dy;
-  x1 = ax;
-  y1 = ay;
-  return true;
-}
 
 // The lines of a text, without carriage returns.
 std::vector<std::u32string> SplitLines(const std::string& text) {
@@ -168,7 +139,8 @@ void FontRasterSurface::Line(double x1, double y1, double x2, double y2, uint32_
   double u1 = x1 / TwipsPerPixelX(), v1 = y1 / TwipsPerPixelY();
   double u2 = x2 / TwipsPerPixelX(), v2 = y2 / TwipsPerPixelY();
   const double margin = kLineMargin + DrawWidth;
-  if (!ClipSegment(u1, v1, u2, v2, -margin, Raster.Width + margin, Raster.Height + margin)) return;
+  if (!ClipSegment(u1, v1, u2, v2, -margin, -margin, Raster.Width + margin, Raster.Height + margin))
+    return;
   DrawPixelLine(static_cast<int>(std::floor(u1 + 1e-9)), static_cast<int>(std::floor(v1 + 1e-9)),
                 static_cast<int>(std::floor(u2 + 1e-9)), static_cast<int>(std::floor(v2 + 1e-9)),
                 Resolve(colour));
