@@ -18,6 +18,7 @@
 #include "editor/value_box_hint.h"
 #include "main_window_view.h"
 #include "model/model.h"
+#include "private_user_folders.h"
 #include "qt_host.h"
 #include "qt_text.h"
 
@@ -61,9 +62,6 @@ class FirstHourWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath("config"));
-    savedData_ = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
     m_ = std::make_unique<Model>();
     window_ = std::make_unique<MainWindowView>(*m_, host_);
     window_->Start();
@@ -72,10 +70,6 @@ class FirstHourWindow : public ::testing::Test {
   void TearDown() override {
     m_->Unsaved = false;
     window_.reset();
-    if (savedData_.isEmpty())
-      qunsetenv("XDG_DATA_HOME");
-    else
-      qputenv("XDG_DATA_HOME", savedData_);
   }
   void Place(int tool, int loc) {
     Click(window_->Toolbar(), QPoint(20, 24 * tool + 12));
@@ -83,7 +77,7 @@ class FirstHourWindow : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  QByteArray savedData_;
+  testing::PrivateUserFolders folders_{dir_};
   NewUserHost host_;
   std::unique_ptr<Model> m_;
   std::unique_ptr<MainWindowView> window_;

@@ -32,6 +32,7 @@
 #include "main_window_view.h"
 #include "model/model.h"
 #include "model/notation.h"
+#include "private_user_folders.h"
 #include "qt_host.h"
 #include "qt_text.h"
 #include "scope_view.h"
@@ -101,9 +102,6 @@ class GettingStartedShots : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath("config"));
-    savedData_ = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
     m_ = std::make_unique<Model>();
     window_ = std::make_unique<MainWindowView>(*m_, host_);
     window_->Start();
@@ -114,10 +112,6 @@ class GettingStartedShots : public ::testing::Test {
   void TearDown() override {
     m_->Unsaved = false;
     window_.reset();
-    if (savedData_.isEmpty())
-      qunsetenv("XDG_DATA_HOME");
-    else
-      qputenv("XDG_DATA_HOME", savedData_);
   }
   void Place(int tool, int loc, const QString& text = QString()) {
     Click(window_->Toolbar(), QPoint(20, 24 * tool + 12));
@@ -131,7 +125,7 @@ class GettingStartedShots : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  QByteArray savedData_;
+  testing::PrivateUserFolders folders_{dir_};
   QuietHost host_;
   std::unique_ptr<Model> m_;
   std::unique_ptr<MainWindowView> window_;

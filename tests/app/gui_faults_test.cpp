@@ -27,6 +27,7 @@
 #include "main_window_view.h"
 #include "model/model.h"
 #include "prefs_view.h"
+#include "private_user_folders.h"
 #include "qt_host.h"
 #include "qt_text.h"
 #include "scope_view.h"
@@ -59,9 +60,6 @@ class GuiFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath("config"));
-    savedData_ = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
     m_ = std::make_unique<Model>();
     window_ = std::make_unique<MainWindowView>(*m_, host_);
     window_->Start();
@@ -75,11 +73,6 @@ class GuiFaults : public ::testing::Test {
     window_.reset();
     // The other tests expect no circuit fragment on the clipboard.
     QApplication::clipboard()->clear();
-    if (savedData_.isEmpty()) {
-      qunsetenv("XDG_DATA_HOME");
-    } else {
-      qputenv("XDG_DATA_HOME", savedData_);
-    }
   }
   void Load(const std::string& name) {
     m_->CircuitPath = std::string(CIRVO_SOURCE_DIR) + "/data/examples/" + name;
@@ -98,7 +91,7 @@ class GuiFaults : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  QByteArray savedData_;
+  testing::PrivateUserFolders folders_{dir_};
   std::unique_ptr<Model> m_;
   QuietHost host_;
   std::unique_ptr<MainWindowView> window_;

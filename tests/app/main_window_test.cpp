@@ -25,6 +25,7 @@
 #include "main_window_view.h"
 #include "model/model.h"
 #include "model/status.h"
+#include "private_user_folders.h"
 #include "qt_host.h"
 #include "qt_text.h"
 #include "scope_view.h"
@@ -123,9 +124,6 @@ class MainWindowUse : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath("config"));
-    savedData_ = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
     m_ = std::make_unique<Model>();
     window_ = std::make_unique<MainWindowView>(*m_, host_);
     window_->Start();
@@ -138,11 +136,6 @@ class MainWindowUse : public ::testing::Test {
   void TearDown() override {
     m_->Unsaved = false;
     window_.reset();
-    if (savedData_.isEmpty()) {
-      qunsetenv("XDG_DATA_HOME");
-    } else {
-      qputenv("XDG_DATA_HOME", savedData_);
-    }
   }
   void Load(const std::string& name) {
     m_->CircuitPath = std::string(CIRVO_SOURCE_DIR) + "/data/examples/" + name;
@@ -158,7 +151,7 @@ class MainWindowUse : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  QByteArray savedData_;
+  testing::PrivateUserFolders folders_{dir_};
   std::unique_ptr<Model> m_;
   RecordingHost host_;
   std::unique_ptr<MainWindowView> window_;

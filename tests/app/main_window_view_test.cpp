@@ -19,6 +19,7 @@
 
 #include "files/file_menu.h"
 #include "model/model.h"
+#include "private_user_folders.h"
 #include "qt_host.h"
 
 namespace cirvo {
@@ -28,10 +29,6 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    // Settings and the file-type registration go to a scratch folder.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath("config"));
-    savedData_ = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
     // The machine may have the package installed; its system-wide entries must not count here.
     savedSystem_ = qgetenv("XDG_DATA_DIRS");
     hadSystem_ = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
@@ -39,11 +36,6 @@ class MainWindowTest : public ::testing::Test {
     m_ = std::make_unique<Model>();
   }
   void TearDown() override {
-    if (savedData_.isEmpty()) {
-      qunsetenv("XDG_DATA_HOME");
-    } else {
-      qputenv("XDG_DATA_HOME", savedData_);
-    }
     if (hadSystem_) {
       qputenv("XDG_DATA_DIRS", savedSystem_);
     } else {
@@ -51,7 +43,7 @@ class MainWindowTest : public ::testing::Test {
     }
   }
   QTemporaryDir dir_;
-  QByteArray savedData_;
+  testing::PrivateUserFolders folders_{dir_};
   QByteArray savedSystem_;
   bool hadSystem_ = false;
   std::unique_ptr<Model> m_;

@@ -18,6 +18,7 @@
 #include "freq_view.h"
 #include "gen2_view.h"
 #include "main_window_view.h"
+#include "private_user_folders.h"
 #include "scope_view.h"
 #include "sources/frm_gen2.h"
 #include "sweep_view_fixture.h"
@@ -92,22 +93,12 @@ class PrintPdfTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath("config"));
-    savedData_ = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
     pdf_ = dir_.filePath("report.pdf");
     host_.SetPrintToFile(pdf_.toStdString());
   }
-  void TearDown() override {
-    if (savedData_.isEmpty()) {
-      qunsetenv("XDG_DATA_HOME");
-    } else {
-      qputenv("XDG_DATA_HOME", savedData_);
-    }
-  }
 
   QTemporaryDir dir_;
-  QByteArray savedData_;
+  testing::PrivateUserFolders folders_{dir_};
   QString pdf_;
   ReportHost host_;
 };
