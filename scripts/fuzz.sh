@@ -32,8 +32,9 @@ if ! [[ "$cores" =~ ^[0-9]+$ && "$cores" -ge 1 ]]; then
   exit 2
 fi
 
-# The fuzz build needs clang 14 with its runtime libraries; the normal build does not.
-packages=(cmake make clang-14 libclang-rt-14-dev)
+# The fuzz build needs clang 14 with its runtime libraries, which the normal build does not, and
+# zlib's header, as the core's picture writer does (CI runs this before the other scripts).
+packages=(cmake make clang-14 libclang-rt-14-dev zlib1g-dev)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
