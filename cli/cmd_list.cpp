@@ -8,6 +8,7 @@
 #include "analysis/analysis_chain.h"
 #include "analysis/listings.h"
 #include "cli_common.h"
+#include "cli_options.h"
 #include "command.h"
 #include "files/circuit_file.h"
 #include "files/startup.h"
@@ -23,14 +24,14 @@ int ListModeOf(const std::string& name) {
   return 0;
 }
 
+constexpr const char* kUsage = "list FILE.ckt net|sorted|state|debug|switch";
+
 int RunList(const std::vector<std::string>& args) {
-  int mode = args.size() == 2 ? ListModeOf(args[1]) : 0;
-  if (mode == 0) {
-    std::fprintf(stderr, "usage: cirvo-cli list FILE.ckt net|sorted|state|debug|switch\n");
-    return 2;
-  }
+  const ParsedArgs a = ReadCommandLine(kUsage, args);
+  const std::string& path = a.Arguments[0];
+  const int mode = ListModeOf(a.Arguments[1]);
   Model m;
-  if (LoadForCli(m, args[0]) != 0) return 1;
+  if (LoadForCli(m, path) != 0) return 1;
   // The sorted list, the state and the switch table come from the analysis.
   bool analysed = mode == 2 || mode == 3 || mode == 5;
   if (analysed) RunAnalysisChain(m);
@@ -39,11 +40,11 @@ int RunList(const std::vector<std::string>& args) {
   for (int n = 1; n <= m.StateCount && m.InputCount + n < kMatCols; ++n)
     sim[m.InputCount + n] = m.StateInit[n];
   for (const std::string& line : ListingLines(m, mode, sim)) std::printf("%s\n", line.c_str());
-  if (analysed && m.StatusCode != 0) return ReportStatus(m, args[0]);
+  if (analysed && m.StatusCode != 0) return ReportStatus(m, path);
   return 0;
 }
 
-const Command kList("list", "list FILE.ckt net|sorted|state|debug|switch", &RunList);
+const Command kList("list", kUsage, &RunList);
 
 }  // namespace
 }  // namespace cirvo::cli

@@ -1,7 +1,9 @@
 #include "platform/safe_file_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -153,13 +155,19 @@ TEST_F(SafeFileWriterTest, HardLinkedFilesStayOneFile) {
   EXPECT_TRUE(Others({"a.ckt", "b.ckt"}).empty());
 }
 
-TEST_F(SafeFileWriterTest, StaleTemporaryFilesOfTheSameTargetGoPlantedLinksAreNotFollowed) {
+// A temporary file that no writer holds was left by a killed save, of this file or another one
+// in the folder; one that a writer holds (its flock) is live and stays.
+TEST_F(SafeFileWriterTest, DeadTemporaryFilesGoLiveOnesStayPlantedLinksAreNotFollowed) {
   std::string path = Path("c.ckt"), victim = Path("victim"), error;
   Put(path, "old");
   Put(victim, "victim");
   Put(Path(".c.ckt.cirvo-Ab3dE6gH"), "left by a killed save");
   Put(Path(".c.ckt.cirvo-short"), "not the pattern");
-  Put(Path(".d.ckt.cirvo-Ab3dE6gH"), "another file's");
+  Put(Path(".d.ckt.cirvo-Ab3dE6gH"), "another file's, left by a killed save");
+  Put(Path(".c.ckt.cirvo-L1veL1ve"), "a save under way");
+  const int live = open(Path(".c.ckt.cirvo-L1veL1ve").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
   fs::create_symlink(victim, Path(".c.ckt.cirvo-Zz9yY8xX"));
   fs::create_symlink(victim, Path(".c.ckt.cirvo-save"));  // the former fixed name
   ASSERT_TRUE(WriteFileSafely(path, std::string("new"), error)) << error;
@@ -167,7 +175,9 @@ TEST_F(SafeFileWriterTest, StaleTemporaryFilesOfTheSameTargetGoPlantedLinksAreNo
   EXPECT_EQ(Read(victim), "victim");
   EXPECT_FALSE(fs::exists(Path(".c.ckt.cirvo-Ab3dE6gH")));
   EXPECT_TRUE(fs::exists(Path(".c.ckt.cirvo-short")));
-  EXPECT_TRUE(fs::exists(Path(".d.ckt.cirvo-Ab3dE6gH")));
+  EXPECT_FALSE(fs::exists(Path(".d.ckt.cirvo-Ab3dE6gH")));
+  EXPECT_TRUE(fs::exists(Path(".c.ckt.cirvo-L1veL1ve")));
+  close(live);
   EXPECT_TRUE(fs::is_symlink(Path(".c.ckt.cirvo-Zz9yY8xX")));
   EXPECT_TRUE(fs::is_symlink(Path(".c.ckt.cirvo-save")));
 }
