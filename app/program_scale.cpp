@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "files/startup.h"
+#include "platform/safe_file_writer.h"
+#include "qt_host.h"
 #include "qt_text.h"
 
 namespace cirvo {
@@ -22,7 +24,11 @@ double DesktopScaleFactor(int argc, char** argv) {
 }
 
 int ChosenScalePercent(double desktopFactor) {
-  // The same store and key as the preferences dialog writes (QtHost's layout).
+  // The same store and key as the preferences dialog writes (QtHost's layout). A FIFO or a
+  // device in its place would hang the start: only a regular file is read (QtHost says why
+  // once the window is up).
+  if (!IsRegularFileOrAbsent(QtHost::SettingsFile("Cirvo")))
+    return NearestScalePercent(desktopFactor);
   QSettings settings("Cirvo", "Cirvo");
   settings.beginGroup("Prefs");
   const int stored = ScalePercentFromText(ToStdString(settings.value(kScaleKey).toString()));

@@ -38,7 +38,8 @@ const std::map<std::string, CommandHelp>& Table() {
         "subcircuit sizes, part ends) or switch (the switch table).\n"}},
       {"save",
        {"rewrite a circuit file in the present layout",
-        "Loads IN.ckt, of any layout, and writes it to OUT.ckt in the present layout.\n"}},
+        "Loads IN.ckt, of any layout, and writes it to OUT.ckt in the present layout.\n"
+        "\"-\" reads the circuit from standard input or writes it to standard output.\n"}},
       {"spice",
        {"the circuit as a SPICE deck for ngspice",
         "Writes the circuit (main circuit and subcircuits, sources with their generators,\n"
