@@ -150,8 +150,9 @@ class PassRunner {
   // stays in the circuit until the caller clears it: a run refuses to start while one is set.
   std::string Failure() const;
 
-  // Keeps the step log of every following run (each run starts it anew); off by default, as
-  // it costs a copy of the inputs per step.
+  // Keeps the step log of every following run (each run starts it anew); off by default: it
+  // copies the inputs and compares the step's matrix with the one kept, about doubling the
+  // time of a step.
   void RecordSteps(bool on);
   const StepLog& Steps() const { return log_; }
 
