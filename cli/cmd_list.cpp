@@ -1,4 +1,5 @@
-// cirvo-cli list FILE.ckt net|sorted|state|debug|switch: prints one of the circuit listings.
+// cirvo-cli list FILE.ckt net|sorted|state|debug|switch|refs: prints one of the circuit listings,
+// or the references of its elements and generator settings.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "analysis/analysis_chain.h"
+#include "analysis/element_refs.h"
 #include "analysis/listings.h"
 #include "cli_common.h"
 #include "cli_options.h"
@@ -24,11 +26,20 @@ int ListModeOf(const std::string& name) {
   return 0;
 }
 
-constexpr const char* kUsage = "list FILE.ckt net|sorted|state|debug|switch";
+constexpr const char* kUsage = "list FILE.ckt net|sorted|state|debug|switch|refs";
+
+// One line per reference: reference, tab, kind, tab, text.
+int ListRefs(const std::string& path) {
+  Model m;
+  if (LoadForCli(m, path) != 0) return 1;
+  for (const ElementRef& ref : ListedRefs(m)) std::printf("%s\n", RefLine(m, ref).c_str());
+  return 0;
+}
 
 int RunList(const std::vector<std::string>& args) {
   const ParsedArgs a = ReadCommandLine(kUsage, args);
   const std::string& path = a.Arguments[0];
+  if (a.Arguments[1] == "refs") return ListRefs(path);
   const int mode = ListModeOf(a.Arguments[1]);
   Model m;
   if (LoadForCli(m, path) != 0) return 1;
