@@ -630,13 +630,15 @@ bool SafeFileWriter::Commit(std::string& error) {
   for (const auto& [name, value] : attributes_)
     if (fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return giveUp(errno);
   if (fsync(fd) != 0) return giveUp(errno);
-  std::fclose(stream_);
-  stream_ = nullptr;
-  sink_.Fd = -1;
-  if (close(fd) != 0) return giveUp(errno);
+  // Renamed while still open: the lock on the file tells other writers it is live until it
+  // has its name.
   if (rename(temp_.c_str(), target_.c_str()) != 0) return giveUp(errno);
   temp_.clear();
   UnregisterLive(liveSlot_);
+  std::fclose(stream_);
+  stream_ = nullptr;
+  sink_.Fd = -1;
+  close(fd);  // the content reached the disk with the fsync above
   // The rename itself must reach the disk too.
   int dirFd = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
