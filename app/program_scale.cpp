@@ -1,5 +1,6 @@
 #include "program_scale.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -24,12 +25,12 @@ double DesktopScaleFactor(int argc, char** argv) {
 }
 
 int ChosenScalePercent(double desktopFactor) {
-  // The same store and key as the preferences dialog writes (QtHost's layout). A FIFO or a
-  // device in its place would hang the start: only a regular file is read (QtHost says why
-  // once the window is up).
-  if (!IsRegularFileOrAbsent(QtHost::SettingsFile("Cirvo")))
-    return NearestScalePercent(desktopFactor);
-  QSettings settings("Cirvo", "Cirvo");
+  // The same file and key as the preferences dialog writes (QtHost's layout), named outright:
+  // QSettings' fallbacks would be read unchecked. A FIFO or a device in its place would hang
+  // the start, so only a regular file is read (QtHost says why once the window is up).
+  const std::string file = QtHost::SettingsFile("Cirvo");
+  if (!IsRegularFileOrAbsent(file)) return NearestScalePercent(desktopFactor);
+  QSettings settings(QFile::decodeName(QByteArray::fromStdString(file)), QSettings::IniFormat);
   settings.beginGroup("Prefs");
   const int stored = ScalePercentFromText(ToStdString(settings.value(kScaleKey).toString()));
   return stored != 0 ? stored : NearestScalePercent(desktopFactor);
