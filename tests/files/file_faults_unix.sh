@@ -65,6 +65,7 @@ ref=$work/ref
 mkdir "$ref"
 cp "$RC" "$ref/old.ckt"
 cp "$EXAMPLES/gen_wave_file.ckt" "$ref/new.ckt"
+cp "$EXAMPLES/gen_wave_files.ckt" "$ref/old4.ckt"
 # A circuit whose file is much longer than the old one: its description runs to 30 kB.
 python3 - "$RC" "$ref/longdesc.ckt" <<'EOF'
 import sys
@@ -134,7 +135,7 @@ sleep 0.5
 check "2 --csv >(gzip): exit 0 ($rc)" [ "$rc" -eq 0 ]
 check "2 --csv >(gzip): the CSV arrived" [ "$(zcat "$out/x.csv.gz" 2>/dev/null)" = "$want_csv" ]
 mkfifo "$out/fifo"
-cat "$out/fifo" >"$out/from-fifo" &
+timeout 20 cat "$out/fifo" >"$out/from-fifo" &
 reader=$!
 msg=$(timeout 20 $CLI time "$RC" --csv "$out/fifo" 2>&1 >/dev/null)
 rc=$?
@@ -170,12 +171,14 @@ msg=$($CLI check - </dev/null 2>&1)
 check "3 an empty pipe: not a circuit ($msg)" says "^cirvo-cli: -: This is not a Cirvo circuit file$"
 
 # --- 4. In place on a full file system without fallocate -------------------------------------
+# The old circuit is longer than a page (4 kB), so that a write that goes on past fallocate's
+# refusal overwrites its first page before the disk is found full.
 if [ $root -eq 1 ] && mount_fs ext2 1024 "$work/ext2"; then
   d=$work/ext2
-  cp "$ref/old.ckt" "$d/old.ckt"
+  cp "$ref/old4.ckt" "$d/old.ckt"
   ln "$d/old.ckt" "$d/link.ckt"
   mkdir "$d/ro"
-  cp "$ref/old.ckt" "$d/ro/old.ckt"
+  cp "$ref/old4.ckt" "$d/ro/old.ckt"
   chmod 666 "$d/ro/old.ckt"
   chown $NOBODY "$d/ro/old.ckt"
   chmod 555 "$d/ro"
@@ -184,13 +187,13 @@ if [ $root -eq 1 ] && mount_fs ext2 1024 "$work/ext2"; then
   rc=$?
   check "4 hard link, full ext2: exit 3 ($rc: $msg)" [ "$rc" -eq 3 ]
   check "4 hard link, full ext2: message ($msg)" says "No space left on device"
-  check "4 hard link, full ext2: the old circuit, whole" cmp -s "$d/old.ckt" "$ref/old.ckt"
+  check "4 hard link, full ext2: the old circuit, whole" cmp -s "$d/old.ckt" "$ref/old4.ckt"
   check "4 hard link, full ext2: it still loads" $CLI check "$d/old.ckt" -- >/dev/null 2>&1
   check "4 hard link, full ext2: still two links" [ "$(stat -c %h "$d/old.ckt")" -eq 2 ]
   msg=$(as_nobody $CLI save "$ref/longdesc.ckt" "$d/ro/old.ckt" 2>&1)
   rc=$?
   check "4 read-only folder, full ext2: exit 3 ($rc: $msg)" [ "$rc" -eq 3 ]
-  check "4 read-only folder, full ext2: the old circuit, whole" cmp -s "$d/ro/old.ckt" "$ref/old.ckt"
+  check "4 read-only folder, full ext2: the old circuit, whole" cmp -s "$d/ro/old.ckt" "$ref/old4.ckt"
   rm -f "$d/fill"
   msg=$($CLI save "$ref/longdesc.ckt" "$d/old.ckt" 2>&1)
   rc=$?
