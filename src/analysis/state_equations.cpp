@@ -287,11 +287,11 @@ void ReadValue(Model& m, int k) {
 void AddProbes(Model& m) {
   m.ProbeCount = 0;
   for (int i = 1; i <= 9; ++i) {
-    if (m.ProbeKind[i] < 2) {
+    if (!IsMeasuredProbe(m, i)) {
       m.ProbeOutput[i] = 0;
       continue;
     }
-    bool voltage = m.ProbeKind[i] == 2;
+    bool voltage = IsVoltageProbe(m, i);
     ++m.ProbeCount;
     m.ProbeOutput[i] = m.ProbeCount;
     m.OutputProbe[m.ProbeCount] = static_cast<int16_t>(i);
@@ -384,7 +384,7 @@ void TieGenerators(Model& m) {
     if (d == 0) continue;
     const NetRow& source = m.NetList[m.SourceRow[i]];
     if (source.Inst == 0) {
-      if (m.ProbeKind[d] >= 2) {
+      if (IsMeasuredProbe(m, d)) {
         input.DriverOutput = m.ProbeOutput[d];
       } else {
         SetStatus(m, kStatusDrivingLabel, input.SourceName);

@@ -288,7 +288,8 @@ class CircuitReader {
     image_.OutputProbe.fill(0);
     for (int p = 1; p <= 9; ++p) {
       if (!Number(image_.ProbeKind[p])) return false;
-      if (image_.ProbeKind[p] > 1) image_.OutputProbe[++outputs] = static_cast<int16_t>(p);
+      if (IsMeasuredProbeKind(image_.ProbeKind[p]))
+        image_.OutputProbe[++outputs] = static_cast<int16_t>(p);
     }
 
     auto& ss = image_.SweepSettings;
@@ -405,7 +406,7 @@ void StorePath(Model& m, const FileServices& services) {
     if (services.View) services.View->RecentFilesChanged();
   }
   if (services.Settings)
-    services.Settings->SaveSetting(kSettingsApp, kSettingsSection, "PadNaam", m.CircuitPath);
+    services.Settings->SaveSetting(kSettingsApp, kSettingsSection, kCircuitPathKey, m.CircuitPath);
 }
 
 void ReadError(Model& m, const std::string& message) {
@@ -427,7 +428,7 @@ void NewCircuit(Model& m, FileMenuView* view) {
   m.SelectedRow = 0;
   if (view) view->ResetSelection();
   m.VariableElement = 0;
-  for (int p = 1; p <= 9; ++p) m.ProbeKind[p] = 0;
+  for (int p = 1; p <= 9; ++p) m.ProbeKind[p] = kProbeFree;
   m.CircuitPath = CircuitFolder(m) + "/Untitled.ckt";
   for (auto& name : m.WaveFiles) name = m.CircuitPath;
   m.Unsaved = false;

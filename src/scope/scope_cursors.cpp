@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "model/notation.h"
+#include "platform/scope_geometry.h"
 
 namespace cirvo {
 namespace {
 
-constexpr double kLeftX = 60;
-constexpr double kRightX = 7260;
-constexpr double kColumn = 15;
+constexpr double kLeftX = kScopeLeftX;
+constexpr double kRightX = kScopeRightX;
+constexpr double kColumn = kScopeColumn;
 
 // The channel of the pass with the output's values, or null.
 const TraceChannel* ChannelOf(const TracePass* pass, int output) {

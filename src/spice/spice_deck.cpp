@@ -483,7 +483,7 @@ void DeckWriter::WriteProbes(const Drawing& main) {
   body_ << "\n* probes, in the order of the program's outputs\n";
   for (int o = 1; o <= m_.ProbeCount; ++o) {
     const int label = m_.OutputProbe[size_t(o)];
-    const bool voltage = label >= 0 && label <= 10 && m_.ProbeKind[size_t(label)] == 2;
+    const bool voltage = IsVoltageProbe(m_, label);
     const std::string name = (voltage ? "V" : "I") + std::to_string(label);
     const int ref = m_.RowRef[size_t(m_.NetCount + o)];
     const int j = ref != 0 ? MainRowOfNet(std::abs(ref)) : 0;

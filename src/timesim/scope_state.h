@@ -70,7 +70,7 @@ struct ScopeEngine {
   int16_t SettingsError = 0;  // 0 none, 1 series did not converge, 2 a sensitivity of 0
 
   // --- sweep position and traces ---
-  int16_t BeamX = 0;  // 60..7260; 0 until the first sweep
+  int16_t BeamX = 0;  // kScopeLeftX..kScopeRightX; 0 until the first sweep
   int16_t TraceLastX = 60;
   int16_t StepsDone = 0;
   int16_t SweepPhase = 0;  // 0 never swept, 1 stopped or paused, 2 running
