@@ -164,8 +164,9 @@ void FrmMain::Properties() {
           if (k == 0) {
             m.StatusCode = kStatusUnknownGenerator;
             m.StatusDetail = m.EditGenName;
-          } else if (k == kGenWaveFile || k == kGenPwmFile) {
-            m.WaveTrack = static_cast<int16_t>(k == kGenWaveFile ? 1 : 2);
+          } else if (const GeneratorKind* kind = FindGeneratorKind(k);
+                     kind && kind->WaveTrack() != 0) {
+            m.WaveTrack = static_cast<int16_t>(kind->WaveTrack());
             hooks.ShowWaveEditor();
           } else {
             hooks.ShowGeneratorDialog();

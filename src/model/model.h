@@ -21,6 +21,7 @@ constexpr int kLoopDim = 49;       // LoopMatrix link 1..48 by tree 1..48
 constexpr int kWaveDots = 601;     // WaveData dots 0..600
 constexpr int kSymbolWords = 123;  // SubSymbol words 0..122
 constexpr int kCacheSlots = 6;
+constexpr int kGenKindsRead = 20;  // generator kinds 1..20 of the data file (GenKindName)
 
 // Element kinds (column Kind of Elements).
 enum ElementKind : int16_t {
@@ -64,7 +65,7 @@ struct ElementRow {
 
 struct GeneratorSlot {
   std::string SourceName;              // upper-case first five letters of the n-th source
-  int16_t SourceGenKind = 0;           // generator kind 1..19 driving source n, 0 = none
+  int16_t SourceGenKind = 0;           // generator kind driving source n, 0 = none
   std::array<std::string, 5> Setting;  // 0 = generator name, 1..4 = the kind's items
   int16_t GenOfSource = 0;             // slot 1..4 whose name equals SourceName
   int16_t DriverOutput = 0;            // output number of the driving probe, 0 = none
@@ -144,9 +145,10 @@ struct Model {
 
   // --- generators ---
   std::array<GeneratorSlot, 5> Generators{};
-  std::array<std::string, 21> GenKindName{};  // match texts; "%" where nothing was read
-  bool GenDataRead = false;                   // the data file was tried in this run
-  std::string GenDataError;                   // why it could not be read ("" when fine)
+  std::array<std::string, kGenKindsRead + 1>
+      GenKindName{};         // match texts; "%" where nothing was read
+  bool GenDataRead = false;  // the data file was tried in this run
+  std::string GenDataError;  // why it could not be read ("" when fine)
   std::array<std::array<int16_t, kWaveDots>, 3> WaveData{};
   int16_t WaveTrack = 1;
   std::array<std::string, 3> WaveFiles{};

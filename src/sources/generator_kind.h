@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/model.h"
 #include "platform/host.h"
@@ -43,7 +44,9 @@ enum GenKind : int {
   kGenUnused = 19,
 };
 
-constexpr int kGenKindsRead = 20;  // the data file is read up to this kind
+// Kinds 1..kGenKindsRead are read from the data file (kGenKindsRead is in model.h, beside the
+// match texts); a name matches kinds up to kGenKindsMatched only.
+constexpr int kGenKindsMatched = kGenKindsRead - 1;
 
 // The per-input parameters a kind may keep for input n: GenPar[j][n], j 1..4, n 1..4.
 using GenParTable = std::array<std::array<float, kMaxInputs + 1>, 5>;
@@ -109,11 +112,47 @@ struct GenReport {
   void IndentedLine(const std::string& text) const;
 };
 
+// What a kind ties to in the circuit beyond its own input.
+struct CircuitTies {
+  // The kind's value is the variable level that the scope window's arrows move, starting at
+  // setting 1 with the step of setting 2: the analysis makes its slot VarGen and sets the
+  // variable components, a load and the generator dialog restart the level at setting 1.
+  bool VariableLevel = false;
+  // The kind can set the phase of the circuit's phase-controlled switches: a "*" or "#" in its
+  // source's name picks the input that does, the number after it the phase setting.
+  bool SwitchPhase = false;
+};
+
+// A SPICE source function and its arguments, e.g. SIN(offset amplitude frequency 0 0 phase).
+struct SpiceSourceForm {
+  std::string Function;
+  std::vector<double> Args;
+};
+
 class GeneratorKind {
  public:
   virtual ~GeneratorKind() = default;
   // A fresh copy with the same settings; the engine runs its own copies.
   virtual std::unique_ptr<GeneratorKind> Clone() const = 0;
+
+  // --- what the kind is to the rest of the program ---
+  // The match text the shipped data file gives the kind. The circuit file's layout falls back on
+  // it where the data file gave none, so a circuit loads and saves the same without the file.
+  virtual const char* ShippedName() const = 0;
+  // Setting 4 is a list of lines, edited in the generator dialog's large box.
+  virtual bool ListSetting() const { return false; }
+  // The generator dialog's second line for a source of this name ("": the data file's text).
+  virtual std::string DialogNote(const std::string& /*sourceName*/) const { return {}; }
+  // The waveform editor's track (1 or 2) the kind plays, 0 = none. The circuit file keeps that
+  // track after the generator's settings, and the properties command opens the waveform editor
+  // for the source instead of the generator dialog.
+  virtual int WaveTrack() const { return 0; }
+  virtual CircuitTies Ties() const { return {}; }
+  // The kind's SPICE source in closed form from its settings; false when it has none (the deck
+  // then holds the values of a pass).
+  virtual bool SpiceSource(const GeneratorSlot& /*slot*/, SpiceSourceForm& /*form*/) const {
+    return false;
+  }
 
   // Which generator setting (1..4) names the probe that drives the kind; 0 = not driven.
   virtual int DriverSetting() const { return 0; }

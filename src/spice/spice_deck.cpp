@@ -15,7 +15,6 @@
 namespace cirvo {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 // A PWL corner: the old value holds until this fraction of a step before the new one starts.
 constexpr double kCorner = 1e-3;
 
@@ -225,16 +224,14 @@ void DeckWriter::WriteSource(const Drawing& d, int row) {
   }
   const GeneratorSlot& source = m_.Generators[size_t(input)];
   const int slotNumber = source.GenOfSource;
-  if (source.SourceGenKind == kGenSine && !o_.Held && slotNumber >= 1 && slotNumber <= 4) {
-    // As the engine prepares it: 2 pi f and the phase in radians are single precision.
-    const auto& set = m_.Generators[size_t(slotNumber)].Setting;
-    const double omega = double(float(ParseValue(set[1]) * kTwoPi));
-    const double phase = double(float(LeadingNumber(set[2]) * kTwoPi / 360));
-    const std::string sine = "SIN(" + SpiceNumber(double(ParseValue(set[4]))) + " " +
-                             SpiceNumber(double(ParseValue(set[3]))) + " " +
-                             SpiceNumber(omega / kTwoPi) + " 0 0 " +
-                             SpiceNumber(phase * 360 / kTwoPi) + ")";
-    WriteTwoTerminal(d, row, letter, sine, "");
+  const GeneratorKind* kind = FindGeneratorKind(source.SourceGenKind);
+  SpiceSourceForm form;
+  if (kind && !o_.Held && slotNumber >= 1 && slotNumber <= 4 &&
+      kind->SpiceSource(m_.Generators[size_t(slotNumber)], form)) {
+    std::string text = form.Function + "(";
+    for (size_t i = 0; i < form.Args.size(); ++i)
+      text += (i == 0 ? "" : " ") + SpiceNumber(form.Args[i]);
+    WriteTwoTerminal(d, row, letter, text + ")", "");
     return;
   }
   if (!pass_ || size_t(input) > pass_->Inputs.size() || pass_->Steps() == 0) {

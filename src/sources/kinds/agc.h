@@ -12,6 +12,8 @@ namespace cirvo::kinds {
 
 class AgcKind : public Kind<AgcKind> {
  public:
+  bool ListSetting() const override { return true; }
+  const char* ShippedName() const override { return "AGC"; }
   static constexpr int kEntries = 21;  // AgcTable 0..20
   struct Entry {
     float X = 0;

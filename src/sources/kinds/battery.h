@@ -24,6 +24,7 @@ inline float BatteryTarget(const std::string& text) {
 
 class BatteryKind : public Kind<BatteryKind> {
  public:
+  const char* ShippedName() const override { return "BA"; }
   bool BattOn = false;  // a battery was prepared for this pass
   int16_t BattProbe = 0;
   int16_t BattMode = 1;  // 1 rms, 2 mean, 3 maximum, 4 minimum

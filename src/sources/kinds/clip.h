@@ -10,6 +10,7 @@ namespace cirvo::kinds {
 
 class ClipKind : public Kind<ClipKind> {
  public:
+  const char* ShippedName() const override { return "CLIP"; }
   int DriverSetting() const override { return 4; }
 
   void Report(const GenReport& r) const override {

@@ -7,6 +7,7 @@ namespace cirvo::kinds {
 
 class ComparatorKind : public Kind<ComparatorKind> {
  public:
+  const char* ShippedName() const override { return "COMP"; }
   int DriverSetting() const override { return 3; }
 
   void Report(const GenReport& r) const override {

@@ -7,6 +7,7 @@ namespace cirvo::kinds {
 
 class ConstantKind : public Kind<ConstantKind> {
  public:
+  const char* ShippedName() const override { return "CONST"; }
   void Report(const GenReport& r) const override { r.Line("Constant =" + r.S[1] + r.U); }
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {

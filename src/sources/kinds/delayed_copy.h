@@ -12,6 +12,7 @@ namespace cirvo::kinds {
 
 class DelayedCopyKind : public Kind<DelayedCopyKind> {
  public:
+  const char* ShippedName() const override { return "DEL"; }
   static constexpr int kLineSize = 7201;  // DelayLine 0..7200
 
   int16_t DelaySource = 0;  // input copied, 0 = the driving probe

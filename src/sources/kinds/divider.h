@@ -10,6 +10,7 @@ namespace cirvo::kinds {
 
 class DividerKind : public Kind<DividerKind> {
  public:
+  const char* ShippedName() const override { return "DIV"; }
   int16_t DivMode = 0;  // 0 plain, 1 P, 2 N, 3 A, 4 B
 
   int DriverSetting() const override { return 1; }

@@ -8,6 +8,7 @@ namespace cirvo::kinds {
 
 class MultiplierKind : public Kind<MultiplierKind> {
  public:
+  const char* ShippedName() const override { return "MUL"; }
   bool MulSelf = false;  // the driving probe gives only its sign
 
   int DriverSetting() const override { return 1; }

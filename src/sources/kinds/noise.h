@@ -8,6 +8,7 @@ namespace cirvo::kinds {
 
 class NoiseKind : public Kind<NoiseKind> {
  public:
+  const char* ShippedName() const override { return "NOI"; }
   void Report(const GenReport& r) const override {
     r.Line("Noise source has amplitude " + r.S[1] + r.U + "pk-pk,  offset = " + r.S[2] + r.U);
   }

@@ -7,6 +7,7 @@ namespace cirvo::kinds {
 
 class PolynomialKind : public Kind<PolynomialKind> {
  public:
+  const char* ShippedName() const override { return "POL"; }
   int DriverSetting() const override { return 1; }
 
   void Report(const GenReport& r) const override {

@@ -10,6 +10,7 @@ namespace cirvo::kinds {
 
 class QuantiserKind : public Kind<QuantiserKind> {
  public:
+  const char* ShippedName() const override { return "QUA"; }
   int DriverSetting() const override { return 4; }
 
   void Report(const GenReport& r) const override {

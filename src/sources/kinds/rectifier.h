@@ -13,6 +13,7 @@ namespace cirvo::kinds {
 
 class RectifierKind : public Kind<RectifierKind> {
  public:
+  const char* ShippedName() const override { return "RECT"; }
   int16_t PulseCount = 0;
   float MainsStep = 0, PulseAngle = 0, RectAmplitude = 0, FireWindow = 0;
   int16_t RectMode = 0;  // 0 fixed angle, 1 from the variable DC level, 2 from the first trace

@@ -11,6 +11,28 @@ namespace cirvo::kinds {
 
 class SineKind : public Kind<SineKind> {
  public:
+  const char* ShippedName() const override { return "SIN"; }
+  CircuitTies Ties() const override { return {.SwitchPhase = true}; }
+
+  std::string DialogNote(const std::string& sourceName) const override {
+    if (Contains(sourceName, "#")) return "has 12p gate control, input = probe 1";
+    if (Contains(sourceName, "*")) return "has 12p gate control, input = VAR";
+    return {};
+  }
+
+  // SIN(offset amplitude frequency 0 0 phase in degrees). As the engine prepares it: 2 pi f and
+  // the phase in radians are single precision.
+  bool SpiceSource(const GeneratorSlot& slot, SpiceSourceForm& form) const override {
+    constexpr double kExactTwoPi = 6.283185307179586;
+    const auto& set = slot.Setting;
+    const double omega = double(float(ParseValue(set[1]) * kExactTwoPi));
+    const double phase = double(float(LeadingNumber(set[2]) * kExactTwoPi / 360));
+    form.Function = "SIN";
+    form.Args = {double(ParseValue(set[4])), double(ParseValue(set[3])), omega / kExactTwoPi, 0, 0,
+                 phase * 360 / kExactTwoPi};
+    return true;
+  }
+
   void Report(const GenReport& r) const override {
     r.Line("Sine source " + r.S[1] + "Hz, Amplitude=" + r.S[3] + r.U + ", Phase=" + r.S[2] +
            " , Offset= " + r.S[4] + r.U);

@@ -8,6 +8,7 @@ namespace cirvo::kinds {
 
 class SlidingModeKind : public Kind<SlidingModeKind> {
  public:
+  const char* ShippedName() const override { return "SL"; }
   float SlideHyst = 0;
   bool SlideState = false;
 

@@ -13,6 +13,8 @@ namespace cirvo::kinds {
 
 class StepsKind : public Kind<StepsKind> {
  public:
+  bool ListSetting() const override { return true; }
+  const char* ShippedName() const override { return "ST"; }
   static constexpr int kEntries = 22;  // StepRate/StepDelta 0..21 (entries 1..21 used)
 
   int16_t StepCount = 1;

@@ -8,7 +8,9 @@ namespace cirvo::kinds {
 
 class VariableDcKind : public Kind<VariableDcKind> {
  public:
+  const char* ShippedName() const override { return "VA"; }
   bool OnePerCircuit() const override { return true; }
+  CircuitTies Ties() const override { return {.VariableLevel = true}; }
 
   void Report(const GenReport& r) const override {
     r.Line("Variable DC source is initialy " + r.S[1] + ", incr/decr with " + r.S[2]);

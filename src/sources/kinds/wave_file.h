@@ -16,6 +16,8 @@ class TrackKind : public Kind<TrackKind<Track>> {
   float WaveScale = 0;
   double WavePeriod = 0;
 
+  const char* ShippedName() const override { return Track == 1 ? "WA" : "PWM"; }
+  int WaveTrack() const override { return Track; }
   bool OnePerCircuit() const override { return true; }
 
   void Report(const GenReport& r) const override {
