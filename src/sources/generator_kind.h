@@ -21,28 +21,11 @@
 
 namespace cirvo {
 
-enum GenKind : int {
-  kGenNone = 0,
-  kGenSteps = 1,
-  kGenVariableDC = 2,
-  kGenRectifier = 3,
-  kGenDelayedCopy = 4,
-  kGenWaveFile = 5,
-  kGenPwmFile = 6,
-  kGenSine = 7,
-  kGenClip = 8,
-  kGenNoise = 9,
-  kGenComparator = 10,
-  kGenQuantiser = 11,
-  kGenConstant = 12,
-  kGenMultiplier = 13,
-  kGenPolynomial = 14,
-  kGenDivider = 15,
-  kGenSlidingMode = 16,
-  kGenAgc = 17,
-  kGenBattery = 18,
-  kGenUnused = 19,
-};
+// A source whose name matches no kind. Each kind's own number is in its header
+// (sources/kinds/), beside its class.
+constexpr int kGenNone = 0;
+// Kind 19 of the shipped data file holds no generator ("(not used)"): a number free for a kind.
+constexpr int kGenUnused = 19;
 
 // Kinds 1..kGenKindsRead are read from the data file (kGenKindsRead is in model.h, beside the
 // match texts); a name matches kinds up to kGenKindsMatched only.

@@ -15,6 +15,7 @@
 #include "model/notation.h"
 #include "model/status.h"
 #include "sources/gen_catalogue.h"
+#include "support/builtin_kinds.h"
 #include "support/fake_host.h"
 
 namespace cirvo {

@@ -4,6 +4,7 @@
 
 #include "model/notation.h"
 #include "model/status.h"
+#include "support/builtin_kinds.h"
 
 namespace cirvo {
 namespace {

@@ -9,6 +9,7 @@
 #include "model/status.h"
 #include "sources/gen_catalogue.h"
 #include "sources/kinds/kind_helpers.h"
+#include "support/builtin_kinds.h"
 #include "support/circuit_builder.h"
 #include "support/recording_surface.h"
 #include "timesim/scope_rig.h"
@@ -18,7 +19,7 @@ namespace {
 
 // Rises by setting 1 at every calculation step from 0 at a restart; setting 2 names a probe
 // only to show that the catalogue asks the kind which setting drives it.
-class RampKind : public kinds::Kind<RampKind> {
+class RampKind : public kinds::Kind<RampKind, kGenUnused> {
  public:
   float Rise = 0;
   double Level = 0;
@@ -114,6 +115,24 @@ TEST(GeneratorRegistry, HoldsEveryBuiltInKind) {
   // The kinds that keep one running value per circuit allow one generator each.
   for (int k = kGenSteps; k <= kGenBattery; ++k)
     EXPECT_EQ(FindGeneratorKind(k)->OnePerCircuit(), k <= kGenPwmFile) << k;
+}
+
+// Every kind class is filed under the number its own header gives it.
+template <typename K>
+void ExpectFiledUnderItsOwnNumber() {
+  EXPECT_NE(dynamic_cast<const K*>(FindGeneratorKind(K::kNumber)), nullptr) << K::kNumber;
+}
+template <typename... K>
+void ExpectFiledUnderTheirOwnNumbers() {
+  (ExpectFiledUnderItsOwnNumber<K>(), ...);
+}
+
+TEST(GeneratorRegistry, EveryBuiltInKindIsFiledUnderItsOwnNumber) {
+  using namespace kinds;
+  ExpectFiledUnderTheirOwnNumbers<
+      StepsKind, VariableDcKind, RectifierKind, DelayedCopyKind, WaveFileKind, PwmFileKind,
+      SineKind, ClipKind, NoiseKind, ComparatorKind, QuantiserKind, ConstantKind, MultiplierKind,
+      PolynomialKind, DividerKind, SlidingModeKind, AgcKind, BatteryKind>();
 }
 
 TEST(GeneratorRegistry, EachKindsShippedNameIsItsMatchTextInTheShippedDataFile) {

@@ -8,9 +8,14 @@
 #include "model/status.h"
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenAgc = 17;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class AgcKind : public Kind<AgcKind> {
+class AgcKind : public Kind<AgcKind, kGenAgc> {
  public:
   bool ListSetting() const override { return true; }
   const char* ShippedName() const override { return "AGC"; }

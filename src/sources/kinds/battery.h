@@ -8,6 +8,11 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenBattery = 18;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
 // The target level of setting 2 without its measurement tag. A capital M that starts "MA" or
@@ -22,7 +27,7 @@ inline float BatteryTarget(const std::string& text) {
   return ParseValue(text);
 }
 
-class BatteryKind : public Kind<BatteryKind> {
+class BatteryKind : public Kind<BatteryKind, kGenBattery> {
  public:
   const char* ShippedName() const override { return "BA"; }
   bool BattOn = false;  // a battery was prepared for this pass

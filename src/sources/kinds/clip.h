@@ -6,9 +6,14 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenClip = 8;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class ClipKind : public Kind<ClipKind> {
+class ClipKind : public Kind<ClipKind, kGenClip> {
  public:
   const char* ShippedName() const override { return "CLIP"; }
   int DriverSetting() const override { return 4; }

@@ -3,9 +3,14 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenComparator = 10;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class ComparatorKind : public Kind<ComparatorKind> {
+class ComparatorKind : public Kind<ComparatorKind, kGenComparator> {
  public:
   const char* ShippedName() const override { return "COMP"; }
   int DriverSetting() const override { return 3; }

@@ -3,9 +3,14 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenConstant = 12;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class ConstantKind : public Kind<ConstantKind> {
+class ConstantKind : public Kind<ConstantKind, kGenConstant> {
  public:
   const char* ShippedName() const override { return "CONST"; }
   void Report(const GenReport& r) const override { r.Line("Constant =" + r.S[1] + r.U); }

@@ -8,9 +8,14 @@
 #include "model/status.h"
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenDelayedCopy = 4;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class DelayedCopyKind : public Kind<DelayedCopyKind> {
+class DelayedCopyKind : public Kind<DelayedCopyKind, kGenDelayedCopy> {
  public:
   const char* ShippedName() const override { return "DEL"; }
   static constexpr int kLineSize = 7201;  // DelayLine 0..7200

@@ -6,9 +6,14 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenDivider = 15;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class DividerKind : public Kind<DividerKind> {
+class DividerKind : public Kind<DividerKind, kGenDivider> {
  public:
   const char* ShippedName() const override { return "DIV"; }
   int16_t DivMode = 0;  // 0 plain, 1 P, 2 N, 3 A, 4 B

@@ -4,9 +4,14 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenMultiplier = 13;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class MultiplierKind : public Kind<MultiplierKind> {
+class MultiplierKind : public Kind<MultiplierKind, kGenMultiplier> {
  public:
   const char* ShippedName() const override { return "MUL"; }
   bool MulSelf = false;  // the driving probe gives only its sign

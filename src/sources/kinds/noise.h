@@ -4,9 +4,14 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenNoise = 9;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class NoiseKind : public Kind<NoiseKind> {
+class NoiseKind : public Kind<NoiseKind, kGenNoise> {
  public:
   const char* ShippedName() const override { return "NOI"; }
   void Report(const GenReport& r) const override {

@@ -3,9 +3,14 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenPolynomial = 14;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class PolynomialKind : public Kind<PolynomialKind> {
+class PolynomialKind : public Kind<PolynomialKind, kGenPolynomial> {
  public:
   const char* ShippedName() const override { return "POL"; }
   int DriverSetting() const override { return 1; }

@@ -6,9 +6,14 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenQuantiser = 11;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class QuantiserKind : public Kind<QuantiserKind> {
+class QuantiserKind : public Kind<QuantiserKind, kGenQuantiser> {
  public:
   const char* ShippedName() const override { return "QUA"; }
   int DriverSetting() const override { return 4; }

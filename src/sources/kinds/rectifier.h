@@ -9,9 +9,14 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenRectifier = 3;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class RectifierKind : public Kind<RectifierKind> {
+class RectifierKind : public Kind<RectifierKind, kGenRectifier> {
  public:
   const char* ShippedName() const override { return "RECT"; }
   int16_t PulseCount = 0;

@@ -7,9 +7,14 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenSine = 7;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class SineKind : public Kind<SineKind> {
+class SineKind : public Kind<SineKind, kGenSine> {
  public:
   const char* ShippedName() const override { return "SIN"; }
   CircuitTies Ties() const override { return {.SwitchPhase = true}; }

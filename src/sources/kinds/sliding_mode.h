@@ -4,9 +4,14 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenSlidingMode = 16;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class SlidingModeKind : public Kind<SlidingModeKind> {
+class SlidingModeKind : public Kind<SlidingModeKind, kGenSlidingMode> {
  public:
   const char* ShippedName() const override { return "SL"; }
   float SlideHyst = 0;

@@ -9,9 +9,14 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenSteps = 1;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class StepsKind : public Kind<StepsKind> {
+class StepsKind : public Kind<StepsKind, kGenSteps> {
  public:
   bool ListSetting() const override { return true; }
   const char* ShippedName() const override { return "ST"; }

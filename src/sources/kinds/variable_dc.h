@@ -4,9 +4,14 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenVariableDC = 2;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class VariableDcKind : public Kind<VariableDcKind> {
+class VariableDcKind : public Kind<VariableDcKind, kGenVariableDC> {
  public:
   const char* ShippedName() const override { return "VA"; }
   bool OnePerCircuit() const override { return true; }

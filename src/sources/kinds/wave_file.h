@@ -8,10 +8,16 @@
 #include "model/checked_index.h"
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kinds' numbers in the generator data file.
+inline constexpr int kGenWaveFile = 5;
+inline constexpr int kGenPwmFile = 6;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-template <int Track>
-class TrackKind : public Kind<TrackKind<Track>> {
+template <int Track, int Number>
+class TrackKind : public Kind<TrackKind<Track, Number>, Number> {
  public:
   float WaveScale = 0;
   double WavePeriod = 0;
@@ -42,7 +48,7 @@ class TrackKind : public Kind<TrackKind<Track>> {
   }
 };
 
-using WaveFileKind = TrackKind<1>;
-using PwmFileKind = TrackKind<2>;
+using WaveFileKind = TrackKind<1, kGenWaveFile>;
+using PwmFileKind = TrackKind<2, kGenPwmFile>;
 
 }  // namespace cirvo::kinds
