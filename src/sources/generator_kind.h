@@ -34,51 +34,81 @@ constexpr int kGenKindsMatched = kGenKindsRead - 1;
 // The per-input parameters a kind may keep for input n: GenPar[j][n], j 1..4, n 1..4.
 using GenParTable = std::array<std::array<float, kMaxInputs + 1>, 5>;
 
-// What a generator kind sees of the time sweep that runs it. The engine fills one for every
-// preparation and every calculation step; the pointers are into the engine's own state.
-struct GenSweep {
-  Model* M = nullptr;
-  Host* HostRef = nullptr;  // random numbers (null while preparing)
+// The measurements of the pass that just ended, for one output.
+struct PassMeasures {
+  double SumSq = 0, Sum = 0, Max = 0, Min = 0;
+};
 
-  // The settings as the discretisation left them.
-  double TimeStep = 0;  // seconds per calculation step
-  double Timebase = 0;  // seconds per division
-  int Iterations = 1;
-  const float* Sensitivity = nullptr;  // screen units per output unit, outputs 0..kMaxOutputs
-  int PixelStep = 1;
-  int SamplesPerSweep = 480;
+// What a generator kind sees of the time-domain engine that runs it, and what it may change
+// there: its input's value, the kinds' shared parameter table, the synchronising sine's position
+// and the note of the steps' frequency. The engine's side (timesim's EngineGenSweep) binds a view
+// to its own state once and keeps it; a step costs no rebuilding.
+class GenSweep {
+ public:
+  Model& M() const { return *m_; }
+  // Random numbers of the engine's host (noise); only while evaluating.
+  double Random() const { return host_->Random(); }
 
-  // Where the sweep is.
-  int BeamX = 0;
-  bool Restart = false;  // the pass starts afresh
-  double SimTime = 0;
-  const int32_t* TraceY = nullptr;  // screen y per output
-  double* SimVector = nullptr;      // inputs 1..InputCount, then the states
-
-  // What the kinds keep per input or hand back to the engine.
-  GenParTable* Par = nullptr;
-  float* PhasePos = nullptr;  // the synchronising sine's position in twelfths of its period
-  bool SyncByTrace = false;   // the synchronising sine follows the first trace
-  std::string* StepFreqText = nullptr;
-
-  // The measurements of the pass that just ended, per output.
-  const double* DmmSumSq = nullptr;
-  const double* DmmSum = nullptr;
-  const double* DmmMax = nullptr;
-  const double* DmmMin = nullptr;
-
-  // Row `row` of the discretised model against the present inputs and states.
-  double (*RowFn)(const void* engine, const Model& m, int row) = nullptr;
-  const void* Engine = nullptr;
-  double Row(int row) const { return RowFn(Engine, *M, row); }
-  // Output o (1..OutputCount) in screen units.
-  double Output(int o) const { return Row(M->StateCount + o); }
+  // --- the settings as the discretisation left them ---
+  double TimeStep() const { return *timeStep_; }  // seconds per calculation step
+  double Timebase() const { return *timebase_; }  // seconds per division
+  int Iterations() const { return *iterations_; }
+  int PixelStep() const { return *pixelStep_; }
+  int SamplesPerSweep() const { return *samplesPerSweep_; }
+  // Screen units per output unit of output o (0..kMaxOutputs).
+  float Sensitivity(int o) const { return sensitivity_[size_t(o)]; }
   // Scale of an output; an output number that names no output (a probe-driven kind without its
   // probe) counts as scale 1, so the parameters stay finite.
-  float Scale(int output) const {
-    if (output < 1 || output > kMaxOutputs) return 1;
-    return Sensitivity[size_t(output)];
+  float Scale(int o) const { return o < 1 || o > kMaxOutputs ? 1.0f : Sensitivity(o); }
+
+  // --- where the sweep is ---
+  int BeamX() const { return *beamX_; }
+  bool Restart() const { return *restart_; }  // the pass starts afresh
+  double SimTime() const { return *simTime_; }
+  int TraceY(int o) const { return traceY_[size_t(o)]; }  // screen y of output o
+
+  // --- inputs, outputs and what the kinds keep or hand back ---
+  // The value of input n (1..InputCount): the step before's until the kind sets it.
+  double& Input(int n) const { return simVector_[size_t(n)]; }
+  // Row `row` of the discretised model against the present inputs and states.
+  virtual double Row(int row) const = 0;
+  // Output o (1..OutputCount) in screen units.
+  double Output(int o) const { return Row(m_->StateCount + o); }
+  GenParTable& Par() const { return *par_; }
+  // The synchronising sine's position in twelfths of its period.
+  float& PhasePos() const { return *phasePos_; }
+  bool SyncByTrace() const { return *syncByTrace_; }  // the synchronising sine follows trace 1
+  void SetStepFrequencyText(const std::string& text) const { *stepFreqText_ = text; }
+  PassMeasures Measured(int o) const {
+    const size_t k = size_t(o);
+    return {dmmSumSq_[k], dmmSum_[k], dmmMax_[k], dmmMin_[k]};
   }
+
+ protected:
+  GenSweep() = default;
+  GenSweep(const GenSweep&) = default;
+  GenSweep& operator=(const GenSweep&) = default;
+  ~GenSweep() = default;
+
+  // Set by the engine's side when it binds the view to its state.
+  Model* m_ = nullptr;
+  Host* host_ = nullptr;
+  const double* timeStep_ = nullptr;
+  const double* timebase_ = nullptr;
+  const int16_t* iterations_ = nullptr;
+  const int16_t* pixelStep_ = nullptr;
+  const int32_t* samplesPerSweep_ = nullptr;
+  const float* sensitivity_ = nullptr;
+  const int16_t* beamX_ = nullptr;
+  const bool* restart_ = nullptr;
+  const double* simTime_ = nullptr;
+  const int32_t* traceY_ = nullptr;
+  double* simVector_ = nullptr;
+  GenParTable* par_ = nullptr;
+  float* phasePos_ = nullptr;
+  const bool* syncByTrace_ = nullptr;
+  std::string* stepFreqText_ = nullptr;
+  const double *dmmSumSq_ = nullptr, *dmmSum_ = nullptr, *dmmMax_ = nullptr, *dmmMin_ = nullptr;
 };
 
 // A source's report line as a kind writes it: the printer is at column 21 after ": ".
@@ -153,9 +183,9 @@ class GeneratorKind {
   virtual void BeginSweep() {}
   // The value of input n at a restart before the first evaluation (0 unless the kind knows
   // better).
-  virtual double RestartValue(const GenSweep&) const { return 0; }
-  // Sets g.SimVector[n], the value of input n for this calculation step (it holds the value of
-  // the step before).
+  virtual double RestartValue() const { return 0; }
+  // Sets g.Input(n), the value of input n for this calculation step (it holds the value of the
+  // step before).
   virtual void Evaluate(GenSweep& g, int n) = 0;
   // After a restart's evaluation at time 0.
   virtual void Restarted() {}

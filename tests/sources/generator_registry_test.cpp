@@ -12,6 +12,7 @@
 #include "support/builtin_kinds.h"
 #include "support/circuit_builder.h"
 #include "support/recording_surface.h"
+#include "timesim/generator_eval.h"
 #include "timesim/scope_rig.h"
 
 namespace cirvo::test {
@@ -32,7 +33,7 @@ class RampKind : public kinds::Kind<RampKind, kGenUnused> {
   void Prepare(GenSweep&, int, GeneratorSlot& slot) override { Rise = ParseValue(slot.Setting[1]); }
   void Evaluate(GenSweep& g, int n) override {
     Level += Rise;
-    g.SimVector[size_t(n)] = Level;
+    g.Input(n) = Level;
   }
   void Restarted() override { Level = 0; }
 };
@@ -106,6 +107,15 @@ TEST(GeneratorRegistry, EveryEngineRunsItsOwnCopies) {
   EXPECT_GT(KindAs<RampKind>(a->s.Gens, kGenUnused)->Level, 0);
   // The prototype in the registry never runs.
   EXPECT_EQ(dynamic_cast<const RampKind*>(FindGeneratorKind(kGenUnused))->Level, 0);
+
+  // The copy's kinds see the copy: a step of it moves its input, not the original's.
+  const double before = a->s.SimVector[1];
+  EvaluateGenerators(a->m, *copy, a->host);
+  EXPECT_EQ(a->s.SimVector[1], before);
+  EXPECT_DOUBLE_EQ(copy->SimVector[1], -1 + 0.5);
+  EvaluateGenerators(a->m, a->s, a->host);
+  EXPECT_DOUBLE_EQ(a->s.SimVector[1], before + 0.5);
+  EXPECT_DOUBLE_EQ(copy->SimVector[1], -1 + 0.5);
 }
 
 TEST(GeneratorRegistry, HoldsEveryBuiltInKind) {

@@ -16,10 +16,10 @@ class ConstantKind : public Kind<ConstantKind, kGenConstant> {
   void Report(const GenReport& r) const override { r.Line("Constant =" + r.S[1] + r.U); }
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
-    (*g.Par)[1][size_t(n)] = ParseValue(slot.Setting[1]);
+    g.Par()[1][size_t(n)] = ParseValue(slot.Setting[1]);
   }
 
-  void Evaluate(GenSweep& g, int n) override { g.SimVector[size_t(n)] = (*g.Par)[1][size_t(n)]; }
+  void Evaluate(GenSweep& g, int n) override { g.Input(n) = g.Par()[1][size_t(n)]; }
 };
 
 }  // namespace cirvo::kinds

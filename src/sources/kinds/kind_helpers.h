@@ -64,7 +64,7 @@ class LineReader {
 
 // The output that drives input n (0 = none).
 inline int DriverOf(const GenSweep& g, int n) {
-  return g.M->Generators[size_t(n)].DriverOutput;
+  return g.M().Generators[size_t(n)].DriverOutput;
 }
 
 }  // namespace cirvo::kinds

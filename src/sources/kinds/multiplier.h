@@ -24,7 +24,7 @@ class MultiplierKind : public Kind<MultiplierKind, kGenMultiplier> {
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
     const auto& set = slot.Setting;
-    auto& par = *g.Par;
+    auto& par = g.Par();
     const size_t j = size_t(n);
     const float sd = g.Scale(DriverOf(g, n));
     MulSelf = Position(set[1], "S") >= 2;  // a capital S after the probe number
@@ -34,13 +34,13 @@ class MultiplierKind : public Kind<MultiplierKind, kGenMultiplier> {
   }
 
   void Evaluate(GenSweep& g, int n) override {
-    const auto& par = *g.Par;
+    const auto& par = g.Par();
     const size_t j = size_t(n);
     const double p = g.Output(DriverOf(g, n));
     double v = par[2][j] * g.Output(1);
     v = MulSelf ? Sign(p) * v : p * v;
     if (v > par[3][j]) v = par[3][j];  // an upper limit only
-    g.SimVector[j] = v;
+    g.Input(n) = v;
   }
 };
 

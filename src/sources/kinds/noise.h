@@ -20,7 +20,7 @@ class NoiseKind : public Kind<NoiseKind, kGenNoise> {
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
     const auto& set = slot.Setting;
-    auto& par = *g.Par;
+    auto& par = g.Par();
     const size_t j = size_t(n);
     par[1][j] = float(EngineeringValue(set[1]));
     par[2][j] = float(EngineeringValue(set[2]));
@@ -28,11 +28,11 @@ class NoiseKind : public Kind<NoiseKind, kGenNoise> {
   }
 
   void Evaluate(GenSweep& g, int n) override {
-    const auto& par = *g.Par;
+    const auto& par = g.Par();
     const size_t j = size_t(n);
-    double r = g.HostRef->Random() - 0.5;
+    double r = g.Random() - 0.5;
     if (par[3][j] == 1) r = 4 * r * r * r;
-    g.SimVector[j] = par[2][j] + par[1][j] * r;
+    g.Input(n) = par[2][j] + par[1][j] * r;
   }
 };
 

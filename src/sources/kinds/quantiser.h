@@ -25,7 +25,7 @@ class QuantiserKind : public Kind<QuantiserKind, kGenQuantiser> {
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
     const auto& set = slot.Setting;
-    auto& par = *g.Par;
+    auto& par = g.Par();
     const size_t j = size_t(n);
     const float sd = g.Scale(DriverOf(g, n));
     par[1][j] = float(EngineeringValue(set[1]));
@@ -35,9 +35,9 @@ class QuantiserKind : public Kind<QuantiserKind, kGenQuantiser> {
   }
 
   void Evaluate(GenSweep& g, int n) override {
-    const auto& par = *g.Par;
+    const auto& par = g.Par();
     const size_t j = size_t(n);
-    g.SimVector[j] = std::floor(par[2][j] * g.Output(DriverOf(g, n))) * par[1][j] + par[3][j];
+    g.Input(n) = std::floor(par[2][j] * g.Output(DriverOf(g, n))) * par[1][j] + par[3][j];
   }
 };
 

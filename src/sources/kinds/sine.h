@@ -45,7 +45,7 @@ class SineKind : public Kind<SineKind, kGenSine> {
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
     const auto& set = slot.Setting;
-    auto& par = *g.Par;
+    auto& par = g.Par();
     const size_t j = size_t(n);
     par[1][j] = float(ParseValue(set[1]) * kTwoPi);
     par[2][j] = float(EngineeringValue(set[2]) * kTwoPi / 360);
@@ -54,19 +54,19 @@ class SineKind : public Kind<SineKind, kGenSine> {
   }
 
   void Evaluate(GenSweep& g, int n) override {
-    const auto& par = *g.Par;
+    const auto& par = g.Par();
     const size_t j = size_t(n);
-    const double a = g.SimTime * par[1][j] + par[2][j];
-    g.SimVector[j] = par[4][j] + par[3][j] * std::sin(a);
-    if (n == g.M->TimedSwitches) Synchronise(g, a);
+    const double a = g.SimTime() * par[1][j] + par[2][j];
+    g.Input(n) = par[4][j] + par[3][j] * std::sin(a);
+    if (n == g.M().TimedSwitches) Synchronise(g, a);
   }
 
  private:
   // The sine that synchronises the phase-controlled switches moves PhasePos (and, with Q
   // switches, PhaseSetting).
   static void Synchronise(GenSweep& g, double a) {
-    Model& m = *g.M;
-    double w = g.SyncByTrace ? (2490.0 - g.TraceY[1]) / 600 : m.VarSourceValue;
+    Model& m = g.M();
+    double w = g.SyncByTrace() ? (2490.0 - g.TraceY(1)) / 600 : m.VarSourceValue;
     double f;
     if (m.HasQ) {
       w = std::clamp(w, 0.0, 12.0);
@@ -76,7 +76,7 @@ class SineKind : public Kind<SineKind, kGenSine> {
       w = std::clamp(w, -6.0, 6.0);
       f = a / kTwoPi + w / 12;
     }
-    float& pos = *g.PhasePos;
+    float& pos = g.PhasePos();
     pos = float((f - std::floor(f)) * 12);
     if (pos >= 12) pos = 0;  // single rounding of 11.99999...
   }

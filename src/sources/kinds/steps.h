@@ -43,7 +43,7 @@ class StepsKind : public Kind<StepsKind, kGenSteps> {
       SlopeStep = -1;
     } else {
       const float slope = ParseValue(set[2]);
-      SlopeStep = slope <= 2 * g.TimeStep ? 0.0f : float(std::fabs(unit) * g.TimeStep / slope);
+      SlopeStep = slope <= 2 * g.TimeStep() ? 0.0f : float(std::fabs(unit) * g.TimeStep() / slope);
     }
 
     LineReader lines(set[4]);
@@ -69,15 +69,15 @@ class StepsKind : public Kind<StepsKind, kGenSteps> {
     if (pointToPoint) StepDelta[1] -= StepLevel;  // the pattern is cyclic
 
     // The fraction of a division that one calculation step covers (a little more than exact).
-    double rate = 1 / (g.Iterations * 47.9999);
+    double rate = 1 / (g.Iterations() * 47.9999);
     const std::string width = UpperCase(set[1]);
     if (!width.empty() && width[0] == 'S') {
       const double x = LeadingNumber(width.substr(1));
       rate = rate * (total / 10) * x;
-      *g.StepFreqText = FormatValue(x / (g.Timebase * 10)) + "Hz";
+      g.SetStepFrequencyText(FormatValue(x / (g.Timebase() * 10)) + "Hz");
     } else {
       const float w = ParseValue(set[1]);
-      if (w > 2 * g.TimeStep) rate = g.TimeStep / w;
+      if (w > 2 * g.TimeStep()) rate = g.TimeStep() / w;
     }
 
     const size_t last = size_t(StepCount);
@@ -100,10 +100,10 @@ class StepsKind : public Kind<StepsKind, kGenSteps> {
   }
 
   // With a slope the trace starts at the last height, so the first step does not jump.
-  double RestartValue(const GenSweep&) const override { return SlopeStep != 0 ? StepLevel : 0; }
+  double RestartValue() const override { return SlopeStep != 0 ? StepLevel : 0; }
 
   void Evaluate(GenSweep& g, int n) override {
-    double& out = g.SimVector[size_t(n)];
+    double& out = g.Input(n);
     size_t i = size_t(std::floor(StepPos));
     if (i >= size_t(kEntries)) i = size_t(kEntries) - 1;
     double v = StepDelta[i];

@@ -22,11 +22,11 @@ class VariableDcKind : public Kind<VariableDcKind, kGenVariableDC> {
   }
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
-    g.M->VarSourceStep = ParseValue(slot.Setting[2]);
-    g.SimVector[size_t(n)] = g.M->VarSourceValue;
+    g.M().VarSourceStep = ParseValue(slot.Setting[2]);
+    g.Input(n) = g.M().VarSourceValue;
   }
 
-  void Evaluate(GenSweep& g, int n) override { g.SimVector[size_t(n)] = g.M->VarSourceValue; }
+  void Evaluate(GenSweep& g, int n) override { g.Input(n) = g.M().VarSourceValue; }
 };
 
 }  // namespace cirvo::kinds

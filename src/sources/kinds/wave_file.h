@@ -37,14 +37,14 @@ class TrackKind : public Kind<TrackKind<Track, Number>, Number> {
   }
 
   void Evaluate(GenSweep& g, int n) override {
-    double i = WavePeriod != 0 ? 4 + Fraction(g.SimTime / WavePeriod) * 480
-                               : g.BeamX / 15.0;  // the wave follows the beam
+    double i = WavePeriod != 0 ? 4 + Fraction(g.SimTime() / WavePeriod) * 480
+                               : g.BeamX() / 15.0;  // the wave follows the beam
     // Not a number when the timebase is (a timebase of 1e39 and more): the sweep stops.
     int64_t dot = 0;
-    if (!CheckedIndex(*g.M, std::clamp(i, 0.0, double(kWaveDots - 1)), 0, kWaveDots - 1, dot,
+    if (!CheckedIndex(g.M(), std::clamp(i, 0.0, double(kWaveDots - 1)), 0, kWaveDots - 1, dot,
                       "wave table position"))
       return;
-    g.SimVector[size_t(n)] = g.M->WaveData[Track][size_t(dot)] * double(WaveScale);
+    g.Input(n) = g.M().WaveData[Track][size_t(dot)] * double(WaveScale);
   }
 };
 
