@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "platform/scope_geometry.h"
 #include "sources/generator_kind.h"
 #include "timesim/exact_switching.h"
 
@@ -104,7 +105,7 @@ struct ScopeEngine {
 
   // --- sweep position and traces ---
   int16_t BeamX = 0;  // kScopeLeftX..kScopeRightX; 0 until the first sweep
-  int16_t TraceLastX = 60;
+  int16_t TraceLastX = kScopeLeftX;
   int16_t StepsDone = 0;
   int16_t SweepPhase = 0;  // 0 never swept, 1 stopped or paused, 2 running
   bool ClearFirst = false;
