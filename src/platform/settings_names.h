@@ -10,6 +10,8 @@ namespace cirvo {
 
 inline constexpr const char* kSettingsApp = "Cirvo";
 inline constexpr const char* kSettingsSection = "Prefs";
+// The window program keeps the store in <user configuration folder>/<kSettingsFolder>/<app>.conf.
+inline constexpr const char* kSettingsFolder = "Cirvo";
 
 // The circuit last loaded or saved (its folder is where the next new circuit goes).
 inline constexpr const char* kCircuitPathKey = "PadNaam";
