@@ -1,9 +1,10 @@
-// One generator kind in one place: which setting names its driving probe, its line in the
-// printed report, how its text settings become numbers before a pass, its value at every
-// calculation step and whatever it remembers in between. Each kind is a GeneratorKind in its own
-// file under sources/kinds/; generator_registry.cpp registers the built-in ones. The catalogue
-// (report, driving probe), the analysis (one generator of a kind per circuit) and the time sweep
-// (prepare, evaluate, restart, end of pass) reach a kind only through the registry.
+// One generator kind in one place: its number and shipped match text, which setting names its
+// driving probe, what it ties to in the circuit, how the generator dialog, the circuit file and
+// the SPICE deck treat it, its line in the printed report, how its text settings become numbers
+// before a pass, its value at every calculation step and whatever it remembers in between. Each
+// kind is a GeneratorKind in its own file under sources/kinds/; generator_registry.cpp registers
+// the built-in ones. The catalogue, the analysis, the dialogs, the properties, the circuit file,
+// the SPICE deck and the time sweep reach a kind only through the registry.
 //
 // The registry holds one prototype per kind number; every time-domain engine keeps its own copy
 // of each kind it runs (GeneratorSet), so two scope engines never share a running value.
