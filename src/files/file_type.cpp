@@ -122,6 +122,8 @@ std::string MimePackageText() {
          std::string(kCircuitMimeType) +
          "\">\n"
          "    <comment>CIRVO circuit</comment>\n"
+         "    <sub-class-of type=\"text/plain\"/>\n"
+         "    <icon name=\"application-x-cirvo-circuit\"/>\n"
          "    <glob pattern=\"*.ckt\"/>\n"
          "    <magic priority=\"50\">\n"
          "      <match type=\"string\" offset=\"0\" value=\"&quot;CRV&quot;\"/>\n"
@@ -168,7 +170,8 @@ std::string DesktopEntryText(const std::string& programPath, const std::string& 
          "MimeType=" +
          kCircuitMimeType +
          ";\n"
-         "Categories=Education;Science;Electronics;\n";
+         "Categories=Science;Electronics;\n"
+         "Keywords=circuit;electronics;simulation;oscilloscope;Bode plot;filter;SPICE;\n";
 }
 
 bool SystemWideRegistration(const std::string& systemDataFolders) {
