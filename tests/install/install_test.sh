@@ -101,6 +101,11 @@ if [ "$with_app" = 1 ]; then
     fail "second start failed: $(cat "$work/gui.err")"
   grep -q "^Exec=\"$usr/bin/cirvo\" %f$" "$home/data/applications/cirvo.desktop" 2>/dev/null ||
     fail "no per-user desktop entry for the installed program without the system one"
+  # That entry goes again at the next start that finds the system-wide one.
+  run_gui "$usr/share" --check-load "$examples/rc_lowpass.ckt" ||
+    fail "third start failed: $(cat "$work/gui.err")"
+  [ ! -e "$home/data/applications/cirvo.desktop" ] && [ ! -e "$home/data/mime/packages/cirvo.xml" ] ||
+    fail "the per-user entries stayed beside the system-wide ones"
   # The check is honest: without the generator data file it fails and says why.
   mv "$usr/share/cirvo/Gendata.txt" "$work/Gendata.txt"
   run_gui "$usr/share" --check-load "$examples/gen_agc.ckt"
