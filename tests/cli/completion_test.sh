@@ -93,8 +93,14 @@ expect "time a.ckt --png=" plot.png circuits
 expect "freq a.ckt --csv " data.csv circuits
 expect "freq a.ckt --csv=d" data.csv
 expect "spice a.ckt -o " deck.cir circuits
-expect "list a.ckt " net sorted state debug switch
-expect "list a.ckt s" sorted state switch
+# The listing kinds: the ones there always were, and all that the usage line names.
+for kind in net sorted state debug switch \
+            $("$cli" help list | sed -n 's/^usage: cirvo-cli list [^ ]* //p' | tr '|' ' '); do
+  offers "list a.ckt " "$kind"
+  offers "list a.ckt ${kind:0:1}" "$kind"
+done
+completions "list a.ckt " | grep -q '\.ckt$' && fail "circuit files offered as a listing kind"
+expect "list a.ckt de" debug
 # Values to type: nothing offered.
 expect "time a.ckt --passes " ""
 expect "time a.ckt --set 7=" ""
