@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Checks a built Debian package as a distribution would: lintian (every tag, pedantic ones
 # too), the AppStream metainfo with appstreamcli, the desktop entry with desktop-file-validate,
-# and the completion file's place. Fails on any lintian error or warning and on any validator
+# the copyright file in the Debian format, and the completion file's place. Fails on any lintian error or warning and on any validator
 # complaint; the informational and pedantic tags are listed. Installs its tools when missing.
 # Usage: bash scripts/check_package.sh [build/cirvo_<version>_<arch>.deb]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh lintian appstream desktop-file-utils bash-completion
+bash scripts/install-deps.sh lintian appstream desktop-file-utils bash-completion python3-debian
 deb=${1:-$(ls build/cirvo_*.deb)}
 work=$(mktemp -d "${TMPDIR:-/tmp}/cirvo_check_XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -35,6 +35,28 @@ if desktop-file-validate "$usr/share/applications/cirvo.desktop"; then
 else
   failed=1
 fi
+# The copyright file in the Debian format, read strictly; each of its patterns names files of
+# the project, and each licence it names has its text.
+if /usr/bin/python3 - "$usr/share/doc/cirvo/copyright" <<'PY'; then :; else failed=1; fi
+import glob, sys
+from debian import copyright
+with open(sys.argv[1]) as f:
+    parsed = copyright.Copyright(f, strict=True)
+texts = {p.license.synopsis for p in parsed.all_license_paragraphs()}
+problems = []
+for paragraph in parsed.all_files_paragraphs():
+    for pattern in paragraph.files:
+        if not glob.glob(pattern, recursive=True):
+            problems.append("no file matches " + pattern)
+    licence = paragraph.license
+    if not licence.text and licence.synopsis not in texts:
+        problems.append("no text of the licence " + licence.synopsis)
+for problem in problems:
+    print("FAIL: copyright: " + problem)
+if not problems:
+    print("copyright: the Debian format, %d files paragraphs" % len(list(parsed.all_files_paragraphs())))
+sys.exit(1 if problems else 0)
+PY
 completions=$(pkg-config --variable=completionsdir bash-completion 2>/dev/null ||
               echo /usr/share/bash-completion/completions)
 if [ -f "$work/root$completions/cirvo-cli" ]; then
