@@ -136,6 +136,15 @@ zcat "$usr/share/doc/cirvo/changelog.gz" | head -n 1 | grep -q "^cirvo ($version
   fail "changelog.gz does not start with version $version: $(zcat "$usr/share/doc/cirvo/changelog.gz" | head -n 1)"
 grep -q "<release version=\"$version\"" "$usr/share/metainfo/invalid.cirvo.cirvo.metainfo.xml" ||
   fail "the AppStream metainfo has no release $version"
+# Its screenshots are the pictures in docs/, at their sizes.
+shots=0
+while read -r width height name; do
+  shots=$((shots + 1))
+  file "$tests/../docs/$name" 2>/dev/null | grep -q "PNG image data, $width x $height," ||
+    fail "metainfo screenshot $name ($width x $height): $(file "$tests/../docs/$name")"
+done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*/\([^/]*\.png\)</image>.*|\1 \2 \3|p' \
+           "$usr/share/metainfo/invalid.cirvo.cirvo.metainfo.xml")
+[ "$shots" -ge 1 ] || fail "the metainfo has no screenshot"
 # The installed completion completes the installed tool.
 bash "$tests/cli/completion_test.sh" "$usr/bin/cirvo-cli" \
   "$usr/share/bash-completion/completions/cirvo-cli" >"$work/completion.log" 2>&1 ||
