@@ -26,6 +26,7 @@
 
 #include "platform/program_folder.h"
 #include "platform/safe_file_writer.h"
+#include "platform/settings_names.h"
 #include "printer_surface.h"
 #include "qt_text.h"
 
@@ -73,7 +74,7 @@ std::string QtHost::SettingsFile(const std::string& app) {
   const QSettings probe(QSettings::NativeFormat, QSettings::UserScope,
                         "cirvo-settings-folder-probe", "probe");
   const QString folder = QFileInfo(QFileInfo(probe.fileName()).absolutePath()).absolutePath();
-  return QFile::encodeName(folder).toStdString() + "/Cirvo/" + app + ".conf";
+  return QFile::encodeName(folder).toStdString() + "/" + kSettingsFolder + "/" + app + ".conf";
 }
 
 bool QtHost::SettingsFileUsable(const std::string& app) {

@@ -10,8 +10,8 @@
 
 #include "files/files_test_util.h"
 #include "model/status.h"
-#include "support/fake_host.h"
 #include "sources/gen_catalogue.h"
+#include "support/fake_host.h"
 
 namespace cirvo {
 namespace {
@@ -260,7 +260,7 @@ TEST(RecentFiles, ClickingADeletedEntryRemovesItAndKeepsTheCircuitPath) {
   const std::string before = f.m.CircuitPath;
   std::filesystem::remove(b);
   RecentClick(f.files, 1);
-  EXPECT_EQ(f.m.StatusCode, 34);
+  EXPECT_EQ(f.m.StatusCode, kStatusReadError);
   EXPECT_EQ(f.m.StatusMessage, b + ": file not found");
   EXPECT_EQ(f.m.CircuitPath, before);
   ASSERT_EQ(f.files.Recent.RecentCount, 1);
