@@ -22,6 +22,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -154,6 +155,7 @@ void MainWindowView::BuildWidgets(QWidget* client) {
   circuitFrame_ = new QWidget(client);
   circuit_ = new SurfaceWidget(circuitFrame_, tpp);
   circuit_->move(0, 0);
+  circuit_->installEventFilter(this);
   EnsureCanvasPicture(Px(11000 - 1080), Px(5400 - 1500));
 
   small_ = new SurfaceWidget(client, tpp);
@@ -163,6 +165,7 @@ void MainWindowView::BuildWidgets(QWidget* client) {
   big_ = new SurfaceWidget(client, tpp);
   PlacePicture(big_, Px(kBigLeft), Px(kBigTop), 41 * 5 + 4, 41 * 5 + 4);
   big_->hide();
+  big_->installEventFilter(this);
 
   const QFont font = StatusFont();
   label3_ = new QLabel(client);
@@ -326,6 +329,27 @@ void MainWindowView::BuildMenus() {
     editActions_[size_t(i)] = action;
   }
 
+  // View: the zoom of the canvas and of the symbol editor.
+  viewMenu_ = menuBar()->addMenu("&View");
+  const struct {
+    FrmMain::MenuItem* item;
+    ZoomCommand command;
+    QList<QKeySequence> keys;
+  } viewItems[] = {
+      {&core_->MnuZoomIn, ZoomCommand::In, {QKeySequence("Ctrl+="), QKeySequence("Ctrl++")}},
+      {&core_->MnuZoomOut, ZoomCommand::Out, {QKeySequence("Ctrl+-")}},
+      {&core_->MnuActualSize, ZoomCommand::ActualSize, {QKeySequence("Ctrl+0")}},
+      {&core_->MnuFit, ZoomCommand::Fit, {}},
+  };
+  for (size_t i = 0; i < 4; ++i) {
+    QAction* action = viewMenu_->addAction(ToQString(viewItems[i].item->Caption));
+    action->setShortcuts(viewItems[i].keys);
+    const ZoomCommand command = viewItems[i].command;
+    connect(action, &QAction::triggered, this,
+            [this, command] { Handle([&] { core_->ZoomClick(command); }); });
+    viewActions_[i] = action;
+  }
+
   // Circuit
   circuitMenu_ = menuBar()->addMenu("&Circuit");
   for (int i = 0; i < 11; ++i) {
@@ -418,7 +442,7 @@ void MainWindowView::Mirror() {
   setWindowTitle(ToQString(w.Caption));
 
   // The canvas: the part shown follows the core's size; the picture is never smaller.
-  const int cw = Px(w.CircuitWidth), ch = Px(w.CircuitHeight);
+  const int cw = Px(w.ShownCircuitWidth()), ch = Px(w.ShownCircuitHeight());
   if (cw > circuit_->width() || ch > circuit_->height()) {
     // Rare (a subcircuit in a very low window): the redraw that follows must not disturb the
     // status line and text box the handler left.
@@ -455,11 +479,17 @@ void MainWindowView::Mirror() {
   label1_->setGeometry(labelLeft, Px(w.Label1.Pos.Top),
                        std::max(1, std::max(Px(w.Line1X2), labelLeft + 1) - labelLeft), Px(495));
 
-  // The symbol editor.
+  // The symbol editor, beside the subcircuit however large that is drawn.
+  const int shift = Px(w.SideShift());
+  small_->move(Px(kSmallLeft) + shift, Px(kSmallTop));
+  label3_->move(Px(kSideLabelLeft) + shift, label3_->y());
+  label2_->move(Px(kSideLabelLeft) + shift, label2_->y());
+  lblAlpha_->move(Px(kSideLabelLeft) + shift, lblAlpha_->y());
   small_->setVisible(w.SmallVisible);
   big_->setVisible(w.BigVisible);
-  if (big_->width() != Px(w.BigSize))
-    PlacePicture(big_, big_->x(), big_->y(), Px(w.BigSize), Px(w.BigSize));
+  const int bigPixels = Px(w.BigSize * w.Zoom.Factor);
+  if (big_->width() != bigPixels || big_->x() != Px(kBigLeft) + shift)
+    PlacePicture(big_, Px(kBigLeft) + shift, Px(kBigTop), bigPixels, bigPixels);
   label2_->setText(ToQString(w.Label2.Caption));
   label2_->setVisible(w.Label2.Visible && !w.Label2.Caption.empty());
   lblAlpha_->setText(ToQString(w.LblAlpha.Caption));
@@ -493,6 +523,10 @@ void MainWindowView::Mirror() {
   sweepMenu_->menuAction()->setVisible(w.MnuSweepTitle.Visible);
   for (int i = 0; i < 5; ++i) SetAction(helpActions_[size_t(i)], w.mnuhelp[size_t(i)]);
   SetAction(gettingStarted_, w.MnuGettingStarted);
+  SetAction(viewActions_[0], w.MnuZoomIn);
+  SetAction(viewActions_[1], w.MnuZoomOut);
+  SetAction(viewActions_[2], w.MnuActualSize);
+  SetAction(viewActions_[3], w.MnuFit);
   SetAction(openExample_, w.MnuOpenExample);
   for (int i = 1; i <= 7; ++i) SetAction(popActions_[size_t(i)], w.mnuPop[size_t(i)]);
 }
@@ -541,8 +575,12 @@ void MainWindowView::resizeEvent(QResizeEvent* event) {
   if (!core_) return;
   const double tpp = m_.TwipsPerPixel;
   const double w = double(width()) * tpp, h = double(height()) * tpp;
-  // The picture must be large enough before the core draws on it.
-  EnsureCanvasPicture(Px(std::min(w, 11000.0) - 1080), Px(h - 1500));
+  // The picture must be large enough before the core draws on it; zoomed, the canvas may take
+  // the window's whole width.
+  const double zoom = core_->Zoom.Factor;
+  EnsureCanvasPicture(
+      Px(std::max(std::min(w, 11000.0) - 1080, std::min(w - 1080, 9920 * zoom))),
+      Px(h - 1500));
   Handle([&] { core_->FormResize(w, h); });
 }
 
@@ -601,6 +639,9 @@ bool MainWindowView::IsEditShortcut(const QKeyEvent* key) const {
 }
 
 bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == circuit_ || watched == big_) && event->type() == QEvent::Wheel &&
+      ZoomByWheel(event))
+    return true;
   if (watched == toolbar_ && event->type() == QEvent::FocusIn && core_) {
     Handle([&] { core_->ToolbarGotFocus(); });
   }
@@ -724,6 +765,29 @@ void MainWindowView::RecentFilesChanged() {
 std::vector<double> MainWindowView::SimVector() {
   const auto& s = Sweeps().Scope().Core().S.SimVector;
   return std::vector<double>(s.begin(), s.end());
+}
+
+void MainWindowView::SetCanvasZoom(double factor) {
+  circuit_->Surface().SetZoom(factor);
+  big_->Surface().SetZoom(factor);
+  const FrmMain& w = *core_;
+  if (m_.CurrentSub == 0) {
+    EnsureCanvasPicture(Px(std::min(w.WindowWidth - 1080, 9920 * factor)),
+                        Px(w.WindowHeight - 1500));
+  } else {
+    EnsureCanvasPicture(Px(w.CircuitWidth * factor), Px(w.CircuitHeight * factor));
+  }
+  const int bigPixels = Px(w.BigSize * factor);
+  PlacePicture(big_, big_->x(), big_->y(), bigPixels, bigPixels);
+}
+
+bool MainWindowView::ZoomByWheel(QEvent* event) {
+  auto* wheel = static_cast<QWheelEvent*>(event);
+  if (!(wheel->modifiers() & Qt::ControlModifier)) return false;
+  const int delta = wheel->angleDelta().y();
+  if (delta == 0) return false;
+  Handle([&] { core_->ZoomClick(delta > 0 ? ZoomCommand::In : ZoomCommand::Out); });
+  return true;
 }
 
 double MainWindowView::ToolbarScaleHeight() const {

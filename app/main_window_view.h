@@ -77,6 +77,9 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   QTimer* Timer1() const { return timer1_; }
   QMenu* MnuFile() const { return fileMenu_; }
   QMenu* MnuEdit() const { return editMenu_; }
+  QMenu* MnuView() const { return viewMenu_; }
+  // View: 0 "Zoom In", 1 "Zoom Out", 2 "Actual Size", 3 "Fit".
+  QAction* ViewItem(int i) const { return viewActions_[size_t(i)]; }
   QMenu* MnuCircuit() const { return circuitMenu_; }
   QMenu* MnuSweep() const { return sweepMenu_; }
   QMenu* MnuHelp() const { return helpMenu_; }
@@ -113,6 +116,7 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   void RecentFilesChanged() override;
   std::vector<double> SimVector() override;
   double ToolbarScaleHeight() const override;
+  void SetCanvasZoom(double factor) override;
 
   // --- sweep windows (main_window_sweep.cpp) ---
   enum SweepItem { kSweepFrequency, kSweepTime, kSweepResume };
@@ -130,6 +134,8 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   void BuildWidgets(QWidget* client);
   void WireEvents();
   void BuildMenus();
+  // Ctrl+wheel over the canvas or the symbol editor: zoom in or out.
+  bool ZoomByWheel(QEvent* event);
   // Runs a core handler, then mirrors.
   template <typename F>
   void Handle(F&& handler);
@@ -171,6 +177,8 @@ class MainWindowView : public QMainWindow, public FrmMainView {
 
   QMenu* fileMenu_ = nullptr;
   QMenu* editMenu_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  std::array<QAction*, 4> viewActions_{};
   QMenu* circuitMenu_ = nullptr;
   QMenu* newSubMenu_ = nullptr;
   QMenu* sweepMenu_ = nullptr;
