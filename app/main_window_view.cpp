@@ -21,7 +21,11 @@
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
@@ -29,6 +33,9 @@
 #include <string>
 
 #include "dialogs.h"
+#include "files/window_places.h"
+#include "view_widgets.h"
+#include <optional>
 #include "freq_view.h"
 #include "help_search_view.h"
 #include "info_view.h"
@@ -109,6 +116,8 @@ MainWindowView::MainWindowView(Model& m, QtHost& host, QWidget* parent)
   auto* client = new QWidget(this);
   setCentralWidget(client);
   BuildWidgets(client);
+  // A circuit file dropped anywhere on the window opens it.
+  setAcceptDrops(true);
   core_ = std::make_unique<FrmMain>(m_, *coreHost_, *this, symbols_, circuit_->Surface(),
                                     small_->Surface(), big_->Surface(), toolbar_->Surface());
   WireEvents();
@@ -184,6 +193,7 @@ void MainWindowView::BuildWidgets(QWidget* client) {
   text2_->setFont(font);
   text2_->setEnabled(false);
   text2_->installEventFilter(this);
+  text2_->setAcceptDrops(false);  // a dropped file is for the window, not the value box
   label1_ = new QLabel(client);
   label1_->setFont(font);
   label1_->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -277,10 +287,10 @@ void MainWindowView::BuildMenus() {
     const char* caption;
     const char* shortcut;
     int index;
-  } fileItems[] = {{"&New", "", kFileNew},
-                   {"&Open", "", kFileOpen},
+  } fileItems[] = {{"&New", "Ctrl+N", kFileNew},
+                   {"&Open", "Ctrl+O", kFileOpen},
                    {"&Save", "Ctrl+S", kFileSave},
-                   {"Save &as", "", kFileSaveAs}};
+                   {"Save &as", "Ctrl+Shift+S", kFileSaveAs}};
   for (const auto& item : fileItems) {
     QAction* action = fileMenu_->addAction(item.caption);
     if (*item.shortcut) action->setShortcut(QKeySequence(item.shortcut));
@@ -381,6 +391,9 @@ void MainWindowView::BuildMenus() {
   sweepActions_[0] = sweepMenu_->addAction(ToQString(core_->ItemFrequency.Caption));
   sweepActions_[1] = sweepMenu_->addAction(ToQString(core_->ItemScoopje.Caption));
   sweepActions_[2] = sweepMenu_->addAction(ToQString(core_->ItemResume.Caption));
+  // The two sweeps, as the keys users know for "run": F5 the time sweep, F6 the frequency sweep.
+  sweepActions_[1]->setShortcut(QKeySequence(Qt::Key_F5));
+  sweepActions_[0]->setShortcut(QKeySequence(Qt::Key_F6));
   connect(sweepActions_[0], &QAction::triggered, this,
           [this] { Handle([&] { core_->ItemFrequencyClick(); }); });
   connect(sweepActions_[1], &QAction::triggered, this,
@@ -424,6 +437,13 @@ void MainWindowView::BuildMenus() {
 
 void MainWindowView::Start() {
   m_.ProgramFolder = host_.ProgramFolder();
+  // Back where it was last time, wholly on a screen (a screen may have gone since).
+  if (std::optional<WindowPlace> last = RememberedPlace(host_, kMainWindowKey)) {
+    const WindowPlace place = WhollyOnScreen(*last, view::ScreenPlaces());
+    const QSize frame = frameGeometry().size() - size();
+    resize(QSize(place.Width, place.Height) - frame);
+    move(place.Left, place.Top);
+  }
   if (!symbolsError_.empty()) {
     host_.MessageBox(symbolsError_, "Error", MsgButtons::Ok, MsgIcon::Exclamation);
   }
@@ -439,7 +459,7 @@ void MainWindowView::Start() {
 
 void MainWindowView::Mirror() {
   FrmMain& w = *core_;
-  setWindowTitle(ToQString(w.Caption));
+  setWindowTitle(ToQString(w.WindowTitle()));
 
   // The canvas: the part shown follows the core's size; the picture is never smaller.
   const int cw = Px(w.ShownCircuitWidth()), ch = Px(w.ShownCircuitHeight());
@@ -519,6 +539,9 @@ void MainWindowView::Mirror() {
   SetAction(sweepActions_[0], w.ItemFrequency);
   SetAction(sweepActions_[1], w.ItemScoopje);
   SetAction(sweepActions_[2], w.ItemResume);
+  // F5 and F6 are no way round a Sweep menu that is off.
+  for (QAction* sweep : sweepActions_)
+    if (!w.MnuSweepTitle.Enabled || !w.MnuSweepTitle.Visible) sweep->setEnabled(false);
   sweepMenu_->menuAction()->setEnabled(w.MnuSweepTitle.Enabled);
   sweepMenu_->menuAction()->setVisible(w.MnuSweepTitle.Visible);
   for (int i = 0; i < 5; ++i) SetAction(helpActions_[size_t(i)], w.mnuhelp[size_t(i)]);
@@ -593,10 +616,39 @@ void MainWindowView::closeEvent(QCloseEvent* event) {
     return;
   }
   timer1_->stop();
+  RememberPlace(host_, kMainWindowKey, view::ToPlace(frameGeometry()));
   if (search_) search_->close();
   if (QTextBrowser* help = host_.HelpWindow()) help->close();
   if (info_) info_->hide();
   event->accept();
+}
+
+QString MainWindowView::DroppedCircuit(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().first();
+  if (!url.isLocalFile()) return {};
+  const QString path = url.toLocalFile();
+  if (!path.endsWith(".ckt", Qt::CaseInsensitive) || !QFileInfo(path).isFile()) return {};
+  return path;
+}
+
+void MainWindowView::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedCircuit(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindowView::dragMoveEvent(QDragMoveEvent* event) {
+  if (!DroppedCircuit(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindowView::dropEvent(QDropEvent* event) {
+  const QString path = DroppedCircuit(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  // The save question is a dialog of its own: asked after the drop has ended, so that the
+  // program the file came from is not held up meanwhile.
+  QTimer::singleShot(0, this, [this, path] {
+    Handle([&] { core_->Files.OpenPath(ToStdString(path)); });
+  });
 }
 
 void MainWindowView::changeEvent(QEvent* event) {
@@ -639,6 +691,18 @@ bool MainWindowView::IsEditShortcut(const QKeyEvent* key) const {
 }
 
 bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == toolbar_ && event->type() == QEvent::ToolTip && core_) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int tool = core_->ToolAt(float(help->pos().y() * m_.TwipsPerPixel));
+    if (tool < 0) {
+      QToolTip::hideText();
+    } else {
+      // The tip belongs to one button: moving onto the next one shows that button's.
+      const QRect button(0, tool * 24, toolbar_->width(), 24);
+      QToolTip::showText(help->globalPos(), ToQString(FrmMain::ToolTip(tool)), toolbar_, button);
+    }
+    return true;
+  }
   if ((watched == circuit_ || watched == big_) && event->type() == QEvent::Wheel &&
       ZoomByWheel(event))
     return true;

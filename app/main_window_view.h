@@ -21,6 +21,10 @@
 #include "surface_widget.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -129,6 +133,15 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ public:
+  // The .ckt file a drag carries (one local file); empty when it carries anything else.
+  static QString DroppedCircuit(const QMimeData* data);
+
+ protected:
 
  private:
   void BuildWidgets(QWidget* client);

@@ -150,6 +150,8 @@ class FrmMain : public FileMenuView {
   bool DirectPrint = false;
   int16_t ListMode = 1;
   bool StatusShown = false;
+  bool ErrorBoxShown = false;  // the box is BoxElement's, round the element a message names
+  std::array<float, 4> ErrorBox{};
   Surface* CircuitSurface;  // `Circuit`, or the printer while the report draws directly
 
   // --- undo buffer ---
@@ -267,6 +269,12 @@ class FrmMain : public FileMenuView {
   void Timer1Timer();
   // Selects main-circuit element row with a box round it, as a rubber band would.
   void BoxElement(int row);
+  // The toolbar button's tooltip: the tool's name and what a click on the canvas does.
+  static std::string ToolTip(int tool);
+  // The tool whose button lies at toolbar height y (twips); -1 outside the 13 buttons.
+  int ToolAt(float y) const;
+  // The caption with a mark while the circuit has unsaved changes.
+  std::string WindowTitle() const { return m.Unsaved ? Caption + " *" : Caption; }
   void MnuHelpClick(int index);
   // Help "Getting Started": the walk from an empty drawing to both sweeps.
   void GettingStartedClick();
