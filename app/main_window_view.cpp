@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QIcon>
@@ -15,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
@@ -23,19 +26,15 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
-#include <QMimeData>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "dialogs.h"
 #include "files/window_places.h"
-#include "view_widgets.h"
-#include <optional>
 #include "freq_view.h"
 #include "help_search_view.h"
 #include "info_view.h"
@@ -47,6 +46,7 @@
 #include "scope_view.h"
 #include "spice/spice_export.h"
 #include "sweep_windows.h"
+#include "view_widgets.h"
 
 namespace cirvo {
 namespace {
@@ -439,10 +439,15 @@ void MainWindowView::Start() {
   m_.ProgramFolder = host_.ProgramFolder();
   // Back where it was last time, wholly on a screen (a screen may have gone since).
   if (std::optional<WindowPlace> last = RememberedPlace(host_, kMainWindowKey)) {
-    const WindowPlace place = WhollyOnScreen(*last, view::ScreenPlaces());
-    const QSize frame = frameGeometry().size() - size();
-    resize(QSize(place.Width, place.Height) - frame);
-    move(place.Left, place.Top);
+    // The place is the frame's corner and the inner size; the frame is allowed for as the
+    // window manager's usual title bar and borders.
+    const QSize frame(16, 48);
+    WindowPlace outer = *last;
+    outer.Width += frame.width();
+    outer.Height += frame.height();
+    outer = WhollyOnScreen(outer, view::ScreenPlaces());
+    resize(QSize(outer.Width, outer.Height) - frame);
+    move(outer.Left, outer.Top);
   }
   if (!symbolsError_.empty()) {
     host_.MessageBox(symbolsError_, "Error", MsgButtons::Ok, MsgIcon::Exclamation);
@@ -601,9 +606,8 @@ void MainWindowView::resizeEvent(QResizeEvent* event) {
   // The picture must be large enough before the core draws on it; zoomed, the canvas may take
   // the window's whole width.
   const double zoom = core_->Zoom.Factor;
-  EnsureCanvasPicture(
-      Px(std::max(std::min(w, 11000.0) - 1080, std::min(w - 1080, 9920 * zoom))),
-      Px(h - 1500));
+  EnsureCanvasPicture(Px(std::max(std::min(w, 11000.0) - 1080, std::min(w - 1080, 9920 * zoom))),
+                      Px(h - 1500));
   Handle([&] { core_->FormResize(w, h); });
 }
 
@@ -616,7 +620,7 @@ void MainWindowView::closeEvent(QCloseEvent* event) {
     return;
   }
   timer1_->stop();
-  RememberPlace(host_, kMainWindowKey, view::ToPlace(frameGeometry()));
+  RememberPlace(host_, kMainWindowKey, {x(), y(), width(), height()});
   if (search_) search_->close();
   if (QTextBrowser* help = host_.HelpWindow()) help->close();
   if (info_) info_->hide();
@@ -646,9 +650,8 @@ void MainWindowView::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // The save question is a dialog of its own: asked after the drop has ended, so that the
   // program the file came from is not held up meanwhile.
-  QTimer::singleShot(0, this, [this, path] {
-    Handle([&] { core_->Files.OpenPath(ToStdString(path)); });
-  });
+  QTimer::singleShot(0, this,
+                     [this, path] { Handle([&] { core_->Files.OpenPath(ToStdString(path)); }); });
 }
 
 void MainWindowView::changeEvent(QEvent* event) {

@@ -142,7 +142,6 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   static QString DroppedCircuit(const QMimeData* data);
 
  protected:
-
  private:
   void BuildWidgets(QWidget* client);
   void WireEvents();

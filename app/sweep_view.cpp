@@ -3,17 +3,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QHideEvent>
 #include <QLayout>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-#include <QHideEvent>
-#include <QMenuBar>
 #include <optional>
 #include <vector>
 
 #include "files/window_places.h"
-
 #include "view_widgets.h"
 
 namespace cirvo {
@@ -103,9 +102,9 @@ void SweepView::BringToFront() {
       }
       if (back) {
         move(last->Left, last->Top);
-      } else if (area.isValid() && (!placed_ || (owner->isVisible() &&
-                                                 CoversMenus(view::ToPlace(frameGeometry()),
-                                                             ownerPlace, menus)))) {
+      } else if (area.isValid() &&
+                 (!placed_ || (owner->isVisible() &&
+                               CoversMenus(view::ToPlace(frameGeometry()), ownerPlace, menus)))) {
         move(view::BesideOwner(frame, owner->frameGeometry(), area));
       }
       placed_ = true;

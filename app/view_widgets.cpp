@@ -4,11 +4,11 @@
 #include <QAbstractSlider>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -131,7 +131,8 @@ WindowPlace ToPlace(const QRect& r) {
 
 std::vector<WindowPlace> ScreenPlaces() {
   std::vector<WindowPlace> places;
-  for (QScreen* screen : QGuiApplication::screens()) places.push_back(ToPlace(screen->availableGeometry()));
+  for (QScreen* screen : QGuiApplication::screens())
+    places.push_back(ToPlace(screen->availableGeometry()));
   return places;
 }
 

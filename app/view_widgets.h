@@ -3,10 +3,6 @@
 // without firing the widgets' own signals, clickable labels and line shapes.
 #pragma once
 
-#include <vector>
-
-#include "files/window_places.h"
-
 #include <QDialog>
 #include <QFont>
 #include <QFrame>
@@ -15,7 +11,9 @@
 #include <QSize>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "files/window_places.h"
 #include "surface_widget.h"
 
 class QAbstractButton;

@@ -15,8 +15,8 @@ enum class ZoomCommand { In, Out, ActualSize, Fit };
 class CanvasZoom {
  public:
   // The steps Zoom In and Zoom Out walk through; Fit picks the largest that fits.
-  static constexpr std::array<double, 14> kSteps = {0.5, 0.67, 0.75, 0.8, 0.9, 1,   1.1,
-                                                    1.25, 1.5, 1.75, 2,   2.5, 3.0, 4.0};
+  static constexpr std::array<double, 14> kSteps = {0.5,  0.67, 0.75, 0.8, 0.9, 1,   1.1,
+                                                    1.25, 1.5,  1.75, 2,   2.5, 3.0, 4.0};
   // The width of the main circuit's drawing area: 16 columns (twips).
   static constexpr double kDrawingWidth = 11000 - 1080;
 

@@ -56,8 +56,8 @@ void FrmMain::CircuitMouseDown(int /*button*/, int shift, float x, float y) {
   // takes the box away and does what it would have done without it.
   if (ErrorBoxShown) {
     ErrorBoxShown = false;
-    if (SelectState == 2 && BoxX1 == ErrorBox[0] && BoxY1 == ErrorBox[1] &&
-        BoxX2 == ErrorBox[2] && BoxY2 == ErrorBox[3]) {
+    if (SelectState == 2 && BoxX1 == ErrorBox[0] && BoxY1 == ErrorBox[1] && BoxX2 == ErrorBox[2] &&
+        BoxY2 == ErrorBox[3]) {
       Circuit.Mode = DrawMode::NotXorPen;
       Circuit.Style = LineStyle::Dot;
       CancelBox();

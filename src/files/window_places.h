@@ -20,7 +20,7 @@ inline constexpr const char* kFreqWindowKey = "Frequency";
 // A window's outer rectangle in screen pixels.
 struct WindowPlace {
   int Left = 0, Top = 0, Width = 0, Height = 0;
-  int Right() const { return Left + Width; }    // one past the last column
+  int Right() const { return Left + Width; }   // one past the last column
   int Bottom() const { return Top + Height; }  // one past the last row
   bool Contains(const WindowPlace& p) const {
     return p.Left >= Left && p.Top >= Top && p.Right() <= Right() && p.Bottom() <= Bottom();
