@@ -164,6 +164,13 @@ TEST_F(DarkTheme, TheCircuitWindowAndItsValueBoxAndStatusLine) {
   QTest::qWait(20);
   CheckTexts(window_.get(), "circuit window");
   Keep(window_.get(), "main");
+  // Zoomed to fit a larger window.
+  window_->resize(1200, 760);
+  window_->ViewItem(3)->trigger();  // "Fit"
+  ASSERT_GT(window_->Core().Zoom.Factor, 1);
+  QTest::qWait(20);
+  CheckTexts(window_.get(), "circuit window, zoomed");
+  Keep(window_.get(), "main-zoom");
 }
 
 TEST_F(DarkTheme, TheAboutWindowsDescriptionIsDarkOnItsWhiteBox) {
