@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
@@ -103,8 +104,8 @@ MainWindowView::MainWindowView(Model& m, QtHost& host, QWidget* parent)
   coreHost_ = std::make_unique<MainWindowHost>(host_);
   coreHost_->OpenKeywordSearch = [this] { OpenKeywordSearch(); };
   coreHost_->ShownCanvasSize = [this](int& w, int& h) {
-    w = std::min(w, circuitFrame_->width());
-    h = std::min(h, circuitFrame_->height());
+    w = std::min(w, canvasHolder_->width());
+    h = std::min(h, canvasHolder_->height());
   };
   if (!symbols_.Load(host_.ProgramFolder() + "/symbols", symbolsError_)) {
     // The editor still works without pictures; Start() tells the user.
@@ -144,6 +145,10 @@ MainWindowView::~MainWindowView() {
   info_.reset();
 }
 
+QScrollArea* MainWindowView::CircuitFrame() const {
+  return circuitFrame_;
+}
+
 int MainWindowView::Px(double twips) const {
   return static_cast<int>(std::lround(twips / (m_.TwipsPerPixel > 0 ? m_.TwipsPerPixel : 15)));
 }
@@ -161,8 +166,15 @@ void MainWindowView::BuildWidgets(QWidget* client) {
   toolbar_->setFocusPolicy(Qt::ClickFocus);
   toolbar_->installEventFilter(this);
 
-  circuitFrame_ = new QWidget(client);
-  circuit_ = new SurfaceWidget(circuitFrame_, tpp);
+  circuitFrame_ = new QScrollArea(client);
+  circuitFrame_->setFrameShape(QFrame::NoFrame);
+  circuitFrame_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  circuitFrame_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  circuitFrame_->setWidgetResizable(false);
+  // The holder has the canvas's size; the picture in it may be larger (it never shrinks).
+  canvasHolder_ = new QWidget;
+  circuitFrame_->setWidget(canvasHolder_);
+  circuit_ = new SurfaceWidget(canvasHolder_, tpp);
   circuit_->move(0, 0);
   circuit_->installEventFilter(this);
   EnsureCanvasPicture(Px(11000 - 1080), Px(5400 - 1500));
@@ -468,12 +480,29 @@ void MainWindowView::Mirror() {
 
   // The canvas: the part shown follows the core's size; the picture is never smaller.
   const int cw = Px(w.ShownCircuitWidth()), ch = Px(w.ShownCircuitHeight());
-  if (cw > circuit_->width() || ch > circuit_->height()) {
+  // The whole canvas at its zoom; at 100 % the part shown.
+  const int canvasW = std::max(cw, Px(w.CircuitWidth * w.Zoom.Factor));
+  const int canvasH = std::max(ch, Px(w.CircuitHeight * w.Zoom.Factor));
+  if (canvasW > circuit_->width() || canvasH > circuit_->height()) {
     // Rare (a subcircuit in a very low window): the redraw that follows must not disturb the
     // status line and text box the handler left.
-    EnsureCanvasPicture(cw, ch);
+    EnsureCanvasPicture(canvasW, canvasH);
     RedrawKeepingControls([&] { w.RefreshCircuit(); });
   }
+  // Zoomed larger than the window's room, the canvas scrolls; at 100 % it never does.
+  const Qt::ScrollBarPolicy bars =
+      w.Zoom.Factor == 1 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+  if (circuitFrame_->horizontalScrollBarPolicy() != bars) {
+    circuitFrame_->setHorizontalScrollBarPolicy(bars);
+    circuitFrame_->setVerticalScrollBarPolicy(bars);
+  }
+  if (w.Zoom.Factor == 1) {
+    circuitFrame_->horizontalScrollBar()->setValue(0);
+    circuitFrame_->verticalScrollBar()->setValue(0);
+  }
+  const QSize canvas = w.Zoom.Factor == 1 ? QSize(std::max(1, cw), std::max(1, ch))
+                                          : QSize(std::max(1, canvasW), std::max(1, canvasH));
+  if (canvasHolder_->size() != canvas) canvasHolder_->resize(canvas);
   circuitFrame_->setGeometry(Px(w.CircuitLeft), Px(w.CircuitTop), std::max(1, cw), std::max(1, ch));
   circuit_->setCursor(w.MousePointer == MousePointerShape::Crosshair ? Qt::CrossCursor
                                                                      : Qt::ArrowCursor);
@@ -606,8 +635,11 @@ void MainWindowView::resizeEvent(QResizeEvent* event) {
   // The picture must be large enough before the core draws on it; zoomed, the canvas may take
   // the window's whole width.
   const double zoom = core_->Zoom.Factor;
-  EnsureCanvasPicture(Px(std::max(std::min(w, 11000.0) - 1080, std::min(w - 1080, 9920 * zoom))),
-                      Px(h - 1500));
+  if (zoom == 1) {
+    EnsureCanvasPicture(Px(std::min(w, 11000.0) - 1080), Px(h - 1500));
+  } else {
+    EnsureCanvasPicture(Px(9920 * zoom), Px(h - 1500));
+  }
   Handle([&] { core_->FormResize(w, h); });
 }
 
@@ -839,8 +871,9 @@ void MainWindowView::SetCanvasZoom(double factor) {
   big_->Surface().SetZoom(factor);
   const FrmMain& w = *core_;
   if (m_.CurrentSub == 0) {
-    EnsureCanvasPicture(Px(std::min(w.WindowWidth - 1080, 9920 * factor)),
-                        Px(w.WindowHeight - 1500));
+    // All 16 columns, and as high as the window or the drawing (the core's canvas at the zoom).
+    EnsureCanvasPicture(Px(9920 * factor),
+                        Px(std::max(w.WindowHeight - 1500, (DrawingBottom(m_, 0) + 600) * factor)));
   } else {
     EnsureCanvasPicture(Px(w.CircuitWidth * factor), Px(w.CircuitHeight * factor));
   }

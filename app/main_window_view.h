@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QScrollArea>
 #include <array>
 #include <functional>
 #include <memory>
@@ -66,7 +67,7 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   // The canvas `Circuit`: the part shown is CircuitFrame(); the picture inside it is kept at
   // least as large, so that growing the window never loses drawing.
   SurfaceWidget* Circuit() const { return circuit_; }
-  QWidget* CircuitFrame() const { return circuitFrame_; }
+  QScrollArea* CircuitFrame() const;
   SurfaceWidget* Toolbar() const { return toolbar_; }
   SurfaceWidget* Small() const { return small_; }
   SurfaceWidget* Big() const { return big_; }
@@ -172,7 +173,8 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   std::string symbolsError_;
   std::unique_ptr<FrmMain> core_;
 
-  QWidget* circuitFrame_ = nullptr;
+  QScrollArea* circuitFrame_ = nullptr;
+  QWidget* canvasHolder_ = nullptr;
   SurfaceWidget* circuit_ = nullptr;
   SurfaceWidget* toolbar_ = nullptr;
   SurfaceWidget* small_ = nullptr;

@@ -83,7 +83,10 @@ void FrmMain::FormResize(double width, double height) {
   const double h = height, w = width;
   if (h <= 1800) return;
   const double zoom = Zoom.Factor > 0 ? Zoom.Factor : 1;
-  if (m.CurrentSub == 0) CircuitHeight = (h - 1500) / zoom;
+  // Zoomed, the canvas is at least as high as the view and reaches one row below the drawing;
+  // the view scrolls where it is larger.
+  if (m.CurrentSub == 0)
+    CircuitHeight = zoom == 1 ? h - 1500 : std::max((h - 1500) / zoom, DrawingBottom(m, 0) + 600);
   Text2.Pos.Top = h - 1215;
   Label1.Pos.Top = h - 1200;
   HoekjeTop = h - 885;
@@ -91,12 +94,23 @@ void FrmMain::FormResize(double width, double height) {
   if (w <= 1100) return;
   HoekjeLeft = w - 390;
   const double w2 = std::min(w, 11000.0);
-  // Zoomed, the canvas takes the window's whole width, up to the drawing's 16 columns.
-  if (m.CurrentSub == 0)
-    CircuitWidth = zoom == 1 ? w2 - 1080 : std::min((w - 1080) / zoom, CanvasZoom::kDrawingWidth);
+  // Zoomed, the canvas has all 16 columns, shown as far as the window has room.
+  if (m.CurrentSub == 0) CircuitWidth = zoom == 1 ? w2 - 1080 : CanvasZoom::kDrawingWidth;
   Line1X2 = w2 - 300;
+  // The line along the top and the status line reach as far as the zoomed canvas.
+  if (zoom != 1) Line1X2 = std::max(Line1X2, CircuitLeft + ShownCircuitWidth() - 60);
   Text2.Pos.Width = std::max(w2 / 2, 2000.0) - 1500;
   RefreshCircuit();
+}
+
+double FrmMain::ShownCircuitWidth() const {
+  const double shown = CircuitWidth * Zoom.Factor;
+  return Zoom.Factor == 1 || m.CurrentSub != 0 ? shown : std::min(shown, WindowWidth - 1080);
+}
+
+double FrmMain::ShownCircuitHeight() const {
+  const double shown = CircuitHeight * Zoom.Factor;
+  return Zoom.Factor == 1 || m.CurrentSub != 0 ? shown : std::min(shown, WindowHeight - 1500);
 }
 
 double FrmMain::SideShift() const {

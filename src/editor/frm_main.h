@@ -187,10 +187,11 @@ class FrmMain : public FileMenuView {
   // measures them.
   void FitRoom(double& roomWidth, double& roomHeight, double& drawingWidth,
                double& drawingHeight) const;
-  // Screen twips the canvas takes; how far the symbol editor beside a zoomed subcircuit moves
-  // to the right (screen twips).
-  double ShownCircuitWidth() const { return CircuitWidth * Zoom.Factor; }
-  double ShownCircuitHeight() const { return CircuitHeight * Zoom.Factor; }
+  // Screen twips the canvas takes in the window (zoomed larger than the window's room, the view
+  // scrolls over it); how far the symbol editor beside a zoomed subcircuit moves to the right
+  // (screen twips).
+  double ShownCircuitWidth() const;
+  double ShownCircuitHeight() const;
   double SideShift() const;
 
   // ---------------- drawing ----------------

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/canvas_zoom.h"
 #include "files/file_menu.h"
 #include "main_window_view.h"
 #include "model/model.h"
@@ -246,6 +248,54 @@ TEST_F(CanvasZoomView, TheSymbolEditorZoomsBesideItsSubcircuit) {
   EXPECT_NE(window_->Big()->Surface().Image().pixel(at), was);
   const QImage small = window_->Small()->Surface().Image();
   EXPECT_NE(small.pixel(10, 10), QRgb(was)) << "the true-size symbol got the same cell";
+}
+
+}  // namespace
+}  // namespace cirvo
+
+namespace cirvo {
+namespace {
+
+TEST_F(CanvasZoomView, ZoomedLargerThanTheWindowTheCanvasScrollsToEveryColumn) {
+  // A resistor in the last column of row 1 (locator 16 + 15), out of sight at 100 % in the
+  // design window.
+  Load("rc_lowpass.ckt");
+  const int farLoc = 16 + 15;
+  ASSERT_GT(InsertElement(*m_, 0, farLoc, 2, 0, "47k"), 0);
+  window_->Core().RefreshCircuit();
+  window_->Mirror();
+  EXPECT_FALSE(window_->CircuitFrame()->horizontalScrollBar()->isVisible());
+  for (int i = 0; i < 20 && Zoom() < 3; ++i) Key(Qt::Key_Equal);
+  ASSERT_EQ(Zoom(), 3);
+  QApplication::processEvents();
+  QScrollBar* across = window_->CircuitFrame()->horizontalScrollBar();
+  EXPECT_TRUE(across->isVisible());
+  // The whole width of 16 columns is there to scroll to.
+  EXPECT_EQ(window_->CircuitFrame()->widget()->width(), int(std::lround(9920 * 3.0 / kTpp)));
+  across->setValue(across->maximum());
+  // Below the drawing the canvas goes on one row further: the view scrolls down to it too.
+  QScrollBar* down = window_->CircuitFrame()->verticalScrollBar();
+  EXPECT_TRUE(down->isVisible());
+  EXPECT_GE(window_->CircuitFrame()->widget()->height(),
+            int((DrawingBottom(*m_, 0) + 600) * 3 / kTpp));
+  down->setValue(0);
+  QApplication::processEvents();
+  // The click lands on the far resistor: the widget under the mouse is the scrolled picture.
+  const QPoint at = CellMiddle(farLoc, 3);
+  const QPoint onScreen = window_->Circuit()->mapTo(window_->CircuitFrame()->viewport(), at);
+  ASSERT_TRUE(window_->CircuitFrame()->viewport()->rect().contains(onScreen));
+  QTest::mouseClick(window_->Circuit(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(m_->SelectedRow, window_->Core().What(farLoc));
+  EXPECT_EQ(window_->Label1()->text().left(1), "R");
+  // "Actual Size" from the menu (the circuit's description, which came up in its own window
+  // at the first paint, holds the keyboard now).
+  window_->ViewItem(2)->trigger();
+  EXPECT_EQ(Zoom(), 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(window_->CircuitFrame()->horizontalScrollBar()->isVisible());
+  // Back at 100 % the canvas is not left scrolled.
+  EXPECT_EQ(window_->Circuit()->mapTo(window_->CircuitFrame(), QPoint(0, 0)), QPoint(0, 0));
+  m_->Unsaved = false;
 }
 
 }  // namespace
