@@ -28,13 +28,20 @@ std::optional<WindowPlace> ParsePlace(const std::string& text) {
 WindowPlace ScreenOf(const WindowPlace& place, const std::vector<WindowPlace>& screens) {
   if (screens.empty()) return place;
   const WindowPlace* best = &screens.front();
-  long long bestArea = -1;
+  long long bestArea = 0, bestDistance = -1;
+  const long long cx = place.Left + place.Width / 2, cy = place.Top + place.Height / 2;
   for (const WindowPlace& s : screens) {
     const long long w = std::min(place.Right(), s.Right()) - std::max(place.Left, s.Left);
     const long long h = std::min(place.Bottom(), s.Bottom()) - std::max(place.Top, s.Top);
     const long long area = w > 0 && h > 0 ? w * h : 0;
-    if (area > bestArea) {
+    // Off every screen: the screen nearest to the window's middle.
+    const long long dx = std::max({0LL, s.Left - cx, cx - (s.Right() - 1)});
+    const long long dy = std::max({0LL, s.Top - cy, cy - (s.Bottom() - 1)});
+    const long long distance = dx * dx + dy * dy;
+    if (area > bestArea ||
+        (bestArea == 0 && area == 0 && (bestDistance < 0 || distance < bestDistance))) {
       bestArea = area;
+      bestDistance = distance;
       best = &s;
     }
   }

@@ -36,7 +36,8 @@ struct WindowPlace {
 std::string PlaceText(const WindowPlace& place);
 std::optional<WindowPlace> ParsePlace(const std::string& text);
 
-// The screen (of `screens`, their usable areas) the place overlaps most; the first when none.
+// The screen (of `screens`, their usable areas) the place overlaps most; off every screen,
+// the one nearest to its middle.
 WindowPlace ScreenOf(const WindowPlace& place, const std::vector<WindowPlace>& screens);
 // The place moved, and where it is larger shrunk, so that it lies wholly on that screen.
 WindowPlace WhollyOnScreen(const WindowPlace& place, const std::vector<WindowPlace>& screens);
