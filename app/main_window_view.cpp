@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolTip>
@@ -489,17 +490,24 @@ void MainWindowView::Mirror() {
     EnsureCanvasPicture(canvasW, canvasH);
     RedrawKeepingControls([&] { w.RefreshCircuit(); });
   }
-  // Zoomed larger than the window's room, the canvas scrolls; at 100 % it never does.
-  const Qt::ScrollBarPolicy bars =
-      w.Zoom.Factor == 1 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
-  if (circuitFrame_->horizontalScrollBarPolicy() != bars) {
-    circuitFrame_->setHorizontalScrollBarPolicy(bars);
-    circuitFrame_->setVerticalScrollBarPolicy(bars);
+  // Zoomed larger than the window's room, the canvas scrolls; at 100 % it never does. Each bar
+  // is on exactly when needed (one bar takes room from the other direction), so a canvas that
+  // just fits shows none.
+  bool across = false, down = false;
+  if (w.Zoom.Factor != 1) {
+    const int bar = circuitFrame_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    across = canvasW > cw;
+    down = canvasH > ch;
+    if (across && !down) down = canvasH > ch - bar;
+    if (down && !across) across = canvasW > cw - bar;
   }
-  if (w.Zoom.Factor == 1) {
-    circuitFrame_->horizontalScrollBar()->setValue(0);
-    circuitFrame_->verticalScrollBar()->setValue(0);
-  }
+  const auto policy = [](bool on) { return on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+  if (circuitFrame_->horizontalScrollBarPolicy() != policy(across))
+    circuitFrame_->setHorizontalScrollBarPolicy(policy(across));
+  if (circuitFrame_->verticalScrollBarPolicy() != policy(down))
+    circuitFrame_->setVerticalScrollBarPolicy(policy(down));
+  if (!across) circuitFrame_->horizontalScrollBar()->setValue(0);
+  if (!down) circuitFrame_->verticalScrollBar()->setValue(0);
   const QSize canvas = w.Zoom.Factor == 1 ? QSize(std::max(1, cw), std::max(1, ch))
                                           : QSize(std::max(1, canvasW), std::max(1, canvasH));
   if (canvasHolder_->size() != canvas) canvasHolder_->resize(canvas);

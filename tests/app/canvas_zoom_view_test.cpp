@@ -248,6 +248,9 @@ TEST_F(CanvasZoomView, TheSymbolEditorZoomsBesideItsSubcircuit) {
   EXPECT_NE(window_->Big()->Surface().Image().pixel(at), was);
   const QImage small = window_->Small()->Surface().Image();
   EXPECT_NE(small.pixel(10, 10), QRgb(was)) << "the true-size symbol got the same cell";
+  // The zoomed subcircuit fits the window: no scroll bars take room from it.
+  EXPECT_FALSE(window_->CircuitFrame()->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(window_->CircuitFrame()->viewport()->size(), window_->CircuitFrame()->size());
 }
 
 }  // namespace
