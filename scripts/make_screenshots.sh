@@ -11,7 +11,7 @@ for scale in 1 2; do
 done
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" \
   build/cirvo_qt_tests --gtest_filter='DarkTheme.*'
-for window in main main-zoom about scope freq calculator; do
+for window in main main-zoom about scope freq calculator generators help; do
   cp "build/screenshots/dark/$window.png" "docs/screenshot-$window-dark.png"
 done
 for percent in 100 200; do

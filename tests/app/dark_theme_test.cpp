@@ -19,6 +19,7 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -27,7 +28,10 @@
 #include "calc_view.h"
 #include "files/file_menu.h"
 #include "freq_view.h"
+#include "gen2_view.h"
+#include "gens_view.h"
 #include "info_view.h"
+#include "lib_view.h"
 #include "main_window_view.h"
 #include "model/model.h"
 #include "prefs_view.h"
@@ -221,6 +225,38 @@ TEST_F(DarkTheme, TheDialogs) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&timer));
   CheckTexts(&timer, "switch timers");
   timer.hide();
+  GensView gens(
+      *m_, [] {}, window_.get());
+  gens.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&gens));
+  CheckTexts(&gens, "generators");
+  Keep(&gens, "generators");
+  gens.hide();
+  Gen2View wave(*m_, host_, window_.get());
+  wave.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&wave));
+  CheckTexts(&wave, "waveform editor");
+  wave.hide();
+  LibView library(
+      *m_, host_, [](int) {}, dir_.filePath("Cirvo-Lib").toStdString(), window_.get());
+  library.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&library));
+  CheckTexts(&library, "library");
+  library.hide();
+}
+
+TEST_F(DarkTheme, TheHelpPagesStayOnWhitePaper) {
+  window_->HelpItem(0)->trigger();  // "Index"
+  QTextBrowser* help = host_.HelpWindow();
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+  QTest::qWait(20);
+  // The page's own text, and its coloured headings, on the page's ground.
+  EXPECT_GE(TextContrast(help->viewport()), 4.5);
+  const QImage page = help->viewport()->grab().toImage();
+  EXPECT_EQ(page.pixelColor(page.width() - 3, page.height() - 3), QColor(Qt::white));
+  Keep(help, "help");
+  help->close();
 }
 
 }  // namespace
