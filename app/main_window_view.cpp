@@ -468,6 +468,8 @@ void MainWindowView::Start() {
   core_->WindowWidth = double(width()) * m_.TwipsPerPixel;
   core_->WindowHeight = double(height()) * m_.TwipsPerPixel;
   core_->FormLoad();
+  // A window larger than the drawing (kept from the last run) shows it larger.
+  core_->FitOnOpen();
   // The symbol editor's scale is known now.
   PlacePicture(big_, big_->x(), big_->y(), Px(core_->BigSize), Px(core_->BigSize));
   core_->FormActivate();

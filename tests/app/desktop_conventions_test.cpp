@@ -21,12 +21,14 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "editor/canvas_zoom.h"
 #include "files/circuit_file.h"
 #include "files/file_menu.h"
 #include "files/window_places.h"
@@ -326,6 +328,17 @@ TEST_F(DesktopConventions, TheMainWindowComesBackWhereItWasAndAlwaysOnTheScreen)
   EXPECT_TRUE(area.contains(window_->frameGeometry()))
       << window_->frameGeometry().x() << "," << window_->frameGeometry().y();
   EXPECT_EQ(window_->size(), QSize(700, 450));
+  EXPECT_EQ(window_->Core().Zoom.Factor, 1);  // too small for more than 100 %
+  // A window kept as large as the screen starts with the drawing fitted to it (on a screen
+  // of room for more than 100 %; the test screen may be too small for that).
+  Close();
+  RememberPlace(host_, kMainWindowKey, {area.left(), area.top(), 3000, 2000});
+  Open();
+  EXPECT_TRUE(area.contains(window_->frameGeometry()));
+  const double fit = CanvasZoom::FitFactor(window_->width() * kTpp - 1080.0,
+                                           window_->height() * kTpp - 1500.0, 9920, 1800);
+  EXPECT_EQ(window_->Core().Zoom.Factor, std::max(1.0, fit))
+      << window_->width() << " x " << window_->height();
 }
 
 TEST_F(DesktopConventions, ASweepWindowComesBackWhereItWasButNeverOverTheCircuitsMenus) {
