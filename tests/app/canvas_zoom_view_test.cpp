@@ -248,6 +248,19 @@ TEST_F(CanvasZoomView, TheSymbolEditorZoomsBesideItsSubcircuit) {
   EXPECT_NE(window_->Big()->Surface().Image().pixel(at), was);
   const QImage small = window_->Small()->Surface().Image();
   EXPECT_NE(small.pixel(10, 10), QRgb(was)) << "the true-size symbol got the same cell";
+  // Ctrl+wheel over the symbol editor zooms too.
+  {
+    QWidget* big = window_->Big();
+    const QPointF point(30, 30);
+    QWheelEvent up(point, big->mapToGlobal(point), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(big, &up);
+    EXPECT_EQ(Zoom(), 1.75);
+    QWheelEvent back(point, big->mapToGlobal(point), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(big, &back);
+    EXPECT_EQ(Zoom(), 1.5);
+  }
   // The zoomed subcircuit fits the window: no scroll bars take room from it.
   EXPECT_FALSE(window_->CircuitFrame()->horizontalScrollBar()->isVisible());
   EXPECT_EQ(window_->CircuitFrame()->viewport()->size(), window_->CircuitFrame()->size());
