@@ -99,11 +99,12 @@ void FrmMain::Timer1Timer() {
   // The message stays set and is shown again at every tick; once it stands on the status line,
   // writing it again would empty the value box under the user's typing.
   const std::string line = m.StatusMessage + " " + m.StatusDetail;
-  if (StatusShown && Label1.Caption == line) return;
-  m.SelectedRow = 0;
-  Footline(line);
-  StatusShown = true;
-  SuppressNext = true;
+  if (!StatusShown || Label1.Caption != line) {
+    m.SelectedRow = 0;
+    Footline(line);
+    StatusShown = true;
+    SuppressNext = true;
+  }
   // Where the analysis named the element, a box round it shows where; once per refusal.
   if (m.StatusElement != 0) {
     BoxElement(m.StatusElement);
