@@ -256,6 +256,14 @@ TEST_F(DarkTheme, TheHelpPagesStayOnWhitePaper) {
   const QImage page = help->viewport()->grab().toImage();
   EXPECT_EQ(page.pixelColor(page.width() - 3, page.height() - 3), QColor(Qt::white));
   Keep(help, "help");
+  // The keyword list of Help "Search".
+  window_->HelpItem(1)->trigger();
+  QTest::qWait(20);
+  HelpSearchView* search = window_->KeywordSearch();
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(search));
+  CheckTexts(search, "keyword search");
+  search->close();
   help->close();
 }
 
