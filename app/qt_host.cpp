@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -318,6 +319,12 @@ void QtHost::MakeHelpWindow(const QString& indexPath) {
     help_->setWindowTitle("CIRVO Help");
     help_->setOpenExternalLinks(true);
     help_->resize(640, 480);
+    // The pages are written for white paper (their headings and table heads have colours of
+    // their own): the page stays white with black text under a dark desktop theme.
+    QPalette paper = help_->palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    help_->setPalette(paper);
   }
   help_->setSearchPaths({QFileInfo(indexPath).absolutePath()});
 }

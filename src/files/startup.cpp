@@ -146,12 +146,18 @@ void MainPaint(FileMenu& files) {
 
 void RecentClick(FileMenu& files, int i) {
   if (i < 0 || i > files.Recent.RecentCount) return;
+  // The unsaved circuit is not dropped without asking. Saving it may move the entries, so the
+  // entry is found again by its path.
+  const std::string path = files.Recent.Entries[i].Path;
+  if (!files.MayReplaceCircuit()) return;
+  for (int j = 0; j <= files.Recent.RecentCount && j < RecentFiles::kMaxEntries; ++j)
+    if (files.Recent.Entries[j].Path == path) i = j;
   Model& m = files.m;
   const std::string keptPath = m.CircuitPath;
-  m.CircuitPath = files.Recent.Entries[i].Path;
+  m.CircuitPath = path;
   files.MnuFileClick(kFileLoad);
   if (m.StatusCode == kStatusReadError) {
-    files.Recent.RemoveRecent(i);
+    if (files.Recent.Entries[i].Path == path) files.Recent.RemoveRecent(i);
     files.view.RecentFilesChanged();
     m.CircuitPath = keptPath;
   }

@@ -254,6 +254,8 @@ void FrmScoop::DmScroll(int index) {
   if (index < 0 || index >= int(DM.Items.size())) return;
   SyncFromEngine();
   DM.ListIndex = index;
+  // The choice is one of the circuit's sweep settings: saved with it, back when it is opened.
+  M.SweepSettings[9] = NumberText(double(index));
   SyncToEngine();
   DMMresult(M, S, C);
   SyncFromEngine();
