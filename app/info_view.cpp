@@ -30,7 +30,10 @@ InfoView::InfoView(Model& m, QWidget* parent) : QDialog(parent), core_(m) {
   view::SetInnerSize(this, kDesignWidth, kDesignHeight);
   setAutoFillBackground(true);
   QPalette palette = this->palette();
+  // A forced background forces its text colour too, or a dark desktop theme's light text
+  // would stand on the grey.
   palette.setColor(QPalette::Window, ToQColor(kGrey));
+  palette.setColor(QPalette::WindowText, Qt::black);
   setPalette(palette);
 
   picture1_ = new QLabel(this);
@@ -41,6 +44,9 @@ InfoView::InfoView(Model& m, QWidget* parent) : QDialog(parent), core_(m) {
   label1->setFont(view::FormFont(27.75, true, "Times New Roman"));
   view::Place(label1, 2160, 120, 2055, 615);
   vers_ = view::MakeLabel(this, core_.Vers.Caption, 2040, 720, 2655, 255);
+  licence_ = view::MakeLabel(this, core_.Licence.Caption, 2040, 1000, 2655, 540);
+  licence_->setWordWrap(true);
+  licence_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   auto* label2 = new QLabel(ToQString(core_.Label2.Caption), this);
   label2->setFont(view::FormFont(9.75, true, "Times New Roman"));
   view::Place(label2, 120, 1560, 1695, 330);
@@ -51,6 +57,7 @@ InfoView::InfoView(Model& m, QWidget* parent) : QDialog(parent), core_(m) {
   infoField_->setAutoFillBackground(true);
   QPalette white = infoField_->palette();
   white.setColor(QPalette::Base, Qt::white);
+  white.setColor(QPalette::Text, Qt::black);
   infoField_->setPalette(white);
   view::Place(infoField_, 105, 1800, 4530, 1170);
   // The description is kept in the core as typed; it is taken back only at closing.

@@ -28,10 +28,10 @@ int ChosenScalePercent(double desktopFactor) {
   // The same file and key as the preferences dialog writes (QtHost's layout), named outright:
   // QSettings' fallbacks would be read unchecked. A FIFO or a device in its place would hang
   // the start, so only a regular file is read (QtHost says why once the window is up).
-  const std::string file = QtHost::SettingsFile("Cirvo");
+  const std::string file = QtHost::SettingsFile(kSettingsApp);
   if (!IsRegularFileOrAbsent(file)) return NearestScalePercent(desktopFactor);
   QSettings settings(QFile::decodeName(QByteArray::fromStdString(file)), QSettings::IniFormat);
-  settings.beginGroup("Prefs");
+  settings.beginGroup(kSettingsSection);
   const int stored = ScalePercentFromText(ToStdString(settings.value(kScaleKey).toString()));
   return stored != 0 ? stored : NearestScalePercent(desktopFactor);
 }
