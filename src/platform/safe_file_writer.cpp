@@ -625,6 +625,13 @@ bool SafeFileWriter::Commit(std::string& error) {
     return true;
   }
   mode_t mode = exists_ ? static_cast<mode_t>(oldMode_) : (0666 & ~CurrentUmask());
+  if (exists_) {
+    // A folder's default ACL gives the new file one that the old file did not have.
+    bool hadAcl = false;
+    for (const auto& attribute : attributes_)
+      if (attribute.first == "system.posix_acl_access") hadAcl = true;
+    if (!hadAcl) fremovexattr(fd, "system.posix_acl_access");
+  }
   if (fchmod(fd, mode) != 0) return giveUp(errno);
   // After the mode, so that the ACL's mask is the old file's again.
   for (const auto& [name, value] : attributes_)

@@ -420,6 +420,14 @@ if [ $root -eq 1 ] && command -v setfacl >/dev/null && mount_fs ext2 1024 "$work
   check "12 save: the ACL stays" [ "$(getfacl -c "$a/t.ckt" 2>/dev/null)" = "$acl_before" ]
   check "12 save: the extended attribute stays" \
     [ "$(getfattr --only-values -n user.note "$a/t.ckt" 2>/dev/null)" = "kept with the circuit" ]
+  # A folder's default ACL does not give the saved file an ACL the old one did not have.
+  mkdir "$a/shared-acl"
+  cp "$ref/old.ckt" "$a/shared-acl/t.ckt"
+  setfacl -d -m u:$NOBODY:rwx "$a/shared-acl"
+  acl_before=$(getfacl -c "$a/shared-acl/t.ckt" 2>/dev/null)
+  $CLI save "$ref/new.ckt" "$a/shared-acl/t.ckt"
+  check "12 save in a folder with a default ACL: the file's own ACL (none) stays" \
+    [ "$(getfacl -c "$a/shared-acl/t.ckt" 2>/dev/null)" = "$acl_before" ]
   mkdir "$a/team"
   chown root:$GROUP "$a/team"
   chmod 775 "$a/team"
