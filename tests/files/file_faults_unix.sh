@@ -110,7 +110,7 @@ if [ $root -eq 1 ] && mount_fs tmpfs 64 "$work/full1"; then
   check "1 full disk behind stdout: exit 3 ($rc: $msg)" [ "$rc" -eq 3 ]
   check "1 full disk behind stdout: message ($msg)" says "standard output: No space left on device"
 else
-  skip "1: the full disk behind standard output (mounting a tmpfs needs root)"
+  skip "1: the full disk behind standard output (mounting a tmpfs needs root and a system that permits it)"
 fi
 
 # --- 2. Pipes, terminals, devices and descriptors named as outputs were refused -----------
@@ -204,7 +204,7 @@ if [ $root -eq 1 ] && mount_fs ext2 1024 "$work/ext2"; then
   msg=$($CLI save "$ref/old.ckt" "$d/old.ckt" 2>&1)
   check "4 in place, shorter: the circuit exactly ($msg)" cmp -s "$d/link.ckt" "$ref/old.ckt"
 else
-  skip "4: in place on a full ext2 (mkfs.ext2 and a loop mount need root)"
+  skip "4: in place on a full ext2 (a loop mount needs root and a free loop device)"
 fi
 
 # --- 5. The library dialog lost another program's entry --------------------------------------
@@ -443,7 +443,7 @@ if [ $root -eq 1 ] && command -v setfacl >/dev/null && mount_fs ext2 1024 "$work
     [ "$(stat -c %u:%g "$a/team/t.ckt")" = "0:$GROUP" ]
   check "12 a group member's save: nothing left" [ "$(temps_in "$a/team")" -eq 0 ]
 else
-  skip "12: ACLs, attributes and a group member (needs root, setfacl and an ext2 loop mount)"
+  skip "12: ACLs, attributes and a group member (need root, setfacl and an ext2 loop mount)"
 fi
 
 # --- 13. The window's settings and command line -----------------------------------------------
