@@ -89,8 +89,9 @@ void QtHost::WarnSettingsOnce(const std::string& why) {
   if (settingsWarned_) return;
   settingsWarned_ = true;
   std::fprintf(stderr, "cirvo: %s\n", why.c_str());
-  const std::string text =
+  std::string text =
       why + "\nChanged preferences and the recent files last only until the program ends.";
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
   if (unattended_) {
     ++unattendedMessages_;
     std::fprintf(stderr, "Preferences: %s\n", text.c_str());

@@ -768,7 +768,7 @@ bool WriteFileSafely(const std::string& path, const std::function<bool(std::ostr
 
 bool IsRegularFileOrAbsent(const std::string& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
   return S_ISREG(st.st_mode);
 }
 
