@@ -389,7 +389,7 @@ ssize_t SinkWrite(void* cookie, const char* data, size_t size) {
     if (n < 0 && errno == EINTR) continue;
     if (sink->FirstError == 0) sink->FirstError = n < 0 ? errno : EIO;
     errno = sink->FirstError;
-    return -1;
+    break;  // stdio takes a short count as the error (a negative one would mislead it)
   }
   return static_cast<ssize_t>(done);
 }
