@@ -198,6 +198,10 @@ SweepFrequencies FrequenciesOfSweep(const Model& m, int sweepScale, int yScale) 
   return v;
 }
 
+double SweepFrequencies::Hz(const Model& m, size_t k) const {
+  return Omega[k] * m.TimeScale / kTwoPi;
+}
+
 void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
   if (!m.NewAnalysis)
     m.NewAnalysis = true;
@@ -289,7 +293,7 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
     if (count % 20 == 0) host.DoEvents();
 
     FreqState::SweptPoint point;
-    point.FreqHz = w * m.TimeScale / kTwoPi;
+    point.FreqHz = visited.Hz(m, k);
     if (f.YScale < 2) {
       if (ref != 0) {
         double refGain = f.Gain[ref], refPhase = f.Phase[ref];

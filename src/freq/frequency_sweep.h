@@ -24,6 +24,7 @@ struct SweepFrequencies {
   float Step = 0;    // the counter's step, (To - From) / (Steps + 0.01)
   std::vector<float> Counter;
   std::vector<double> Omega;
+  double Hz(const Model& m, size_t k) const;  // point k in Hz, as the sweep records it
 };
 SweepFrequencies FrequenciesOfSweep(const Model& m, int sweepScale, int yScale);
 

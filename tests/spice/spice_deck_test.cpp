@@ -70,8 +70,7 @@ TEST(SpiceDeck, AnRcLowPassWithASineAndAStartValue) {
   EXPECT_TRUE(deck.Unsupported.empty());
   // offset, amplitude, frequency, delay, damping, phase in degrees
   const std::string source = LineOf(deck.Text, "V" + std::to_string(v));
-  EXPECT_TRUE(Has(source, "SIN(0.5 3 50.0000")) << source;
-  EXPECT_TRUE(Has(source, " 0 0 90")) << source;
+  EXPECT_TRUE(Has(source, "SIN(0.5 3 50 0 0 90)")) << source;
   EXPECT_EQ(LineOf(deck.Text, "R" + std::to_string(res)),
             "R" + std::to_string(res) + " n1 n2 1000");
   EXPECT_TRUE(Has(LineOf(deck.Text, "C" + std::to_string(cap)), "IC=2.5"));
@@ -80,10 +79,7 @@ TEST(SpiceDeck, AnRcLowPassWithASineAndAStartValue) {
   EXPECT_TRUE(Has(deck.Text, "EPROBE1 p1 0 n2 0 1"));
   EXPECT_TRUE(Has(deck.Text, "\n.save v(p1)\n"));
   // The pass's step is the maximum step; its length the duration.
-  EXPECT_TRUE(Has(deck.Text,
-                  ".tran 1.0000000000000001e-05 4.0000000000000003e-05 0 "
-                  "1.0000000000000001e-05 uic"))
-      << deck.Text;
+  EXPECT_TRUE(Has(deck.Text, ".tran 1e-05 4e-05 0 1e-05 uic")) << deck.Text;
 
   // Held: the sine is the staircase of the pass.
   SpiceOptions held;

@@ -98,10 +98,32 @@ def held_step(deck):
     raise RuntimeError("the deck has no .tran line")
 
 
+def tran_stop(deck):
+    for line in deck.splitlines():
+        if line.lower().startswith(".tran"):
+            return float(line.split()[2])
+    raise RuntimeError("the deck has no .tran line")
+
+
+def pulse_corners(args, stop):
+    """The corners of PULSE(v1 v2 td tr tf pw per) up to stop."""
+    td, tr, tf, pw, per = (float(x) for x in args[2:7])
+    corners, start = [], td
+    while start <= stop:
+        corners += [start, start + tr, start + tr + pw, start + tr + pw + tf]
+        start += per
+    return corners
+
+
 def switching_times(deck):
-    """The instants at which a PWL switch control of the deck changes (its corners)."""
+    """The instants at which a switch control of the deck changes (its corners): the points of
+    a PWL control, the corners of each period of a PULSE control."""
     times, collecting = [], False
     for line in deck.splitlines():
+        if line.startswith("VCTL") and "PULSE(" in line:
+            collecting = False
+            times += pulse_corners(line.split("PULSE(", 1)[1].rstrip(")").split(), tran_stop(deck))
+            continue
         if line.startswith("VCTL"):
             collecting = True
             numbers = line.split("PWL(", 1)[1]
