@@ -223,7 +223,8 @@ struct Repeat {
 // The shortest period of a switch's on/off sequence, with the earliest step from which it
 // holds (the steps before it, the start-up of a converter, are left over). A period maps a
 // change onto a later one, so only the distances between the first changes are tried, and only
-// periods with few changes: a PULSE source per interval is compact only while they are few.
+// periods with few changes after a start-up with few changes: a PULSE source per interval is
+// compact only while they are few.
 Repeat RepeatOf(const std::vector<uint8_t>& on) {
   constexpr size_t kMostChanges = 2 * kMostPulses;
   const int64_t n = int64_t(on.size());
@@ -238,6 +239,10 @@ Repeat RepeatOf(const std::vector<uint8_t>& on) {
     int64_t k = n - period;  // the sequence repeats from k on
     while (k > 0 && on[size_t(k - 1)] == on[size_t(k - 1 + period)]) --k;
     if (n - k < 2 * period) continue;
+    // A long start-up before it repeats leaves nothing compact to gain.
+    if (size_t(std::lower_bound(changes.begin(), changes.end(), k) - changes.begin()) >=
+        changes.size())
+      continue;
     int64_t inPeriod = 0;
     for (int64_t s = k + 1; s < k + period; ++s) inPeriod += on[size_t(s)] != on[size_t(s - 1)];
     if (inPeriod > int64_t(kMostChanges)) continue;
@@ -687,11 +692,11 @@ SpiceDeck DeckWriter::Write() {
     std::string print;
     for (const auto& v : deck_.ProbeVectors) {
       const std::string node = v.substr(1);  // "(p1)"
-      print += Transient() ? " " + v : " vdb" + node + " vp" + node;
+      print += Transient() ? " " + v : " vm" + node + " vp" + node;
     }
     const size_t columns = 2 + deck_.ProbeVectors.size() * (Transient() ? 1 : 2);
     out << "* ngspice -b prints the probes"
-        << (Transient() ? "" : " (gain in dB, phase in radians)")
+        << (Transient() ? "" : " (magnitude, phase in radians)")
         << "; ngspice -b -r FILE writes them to a raw file instead\n";
     out << ".options nopage width=" << std::max<size_t>(80, 16 * columns + 8) << '\n';
     out << ".print " << analysis << print << '\n';
