@@ -220,11 +220,11 @@ struct Repeat {
   int64_t Period = 0, Start = 0;
 };
 
-// The shortest period of a switch's on/off sequence, with the earliest step from which it
-// holds (the steps before it, the start-up of a converter, are left over). A period maps a
-// change onto a later one, so only the distances between the first changes are tried, and only
-// periods with few changes after a start-up with few changes: a PULSE source per interval is
-// compact only while they are few.
+// How a switch's on/off sequence repeats: the earliest step from which it repeats with some
+// period, the shortest such period (the steps before it, the start-up of a converter, are left
+// over). A period maps a change onto a later one, so only the distances between the first
+// changes are tried, and only periods with few changes after a start-up with few changes: a
+// PULSE source per interval is compact only while they are few.
 Repeat RepeatOf(const std::vector<uint8_t>& on) {
   constexpr size_t kMostChanges = 2 * kMostPulses;
   const int64_t n = int64_t(on.size());
@@ -234,21 +234,21 @@ Repeat RepeatOf(const std::vector<uint8_t>& on) {
   std::set<int64_t> periods;
   for (size_t i = 0; i < changes.size() && i < 4; ++i)
     for (size_t j = i + 1; j < changes.size(); ++j) periods.insert(changes[j] - changes[i]);
+  Repeat best;
   for (const int64_t period : periods) {
     if (2 * period > n) break;
     int64_t k = n - period;  // the sequence repeats from k on
     while (k > 0 && on[size_t(k - 1)] == on[size_t(k - 1 + period)]) --k;
-    if (n - k < 2 * period) continue;
+    if (n - k < 2 * period || (best.Period != 0 && k >= best.Start)) continue;
     // A long start-up before it repeats leaves nothing compact to gain.
-    if (size_t(std::lower_bound(changes.begin(), changes.end(), k) - changes.begin()) >=
-        changes.size())
-      continue;
+    if (std::lower_bound(changes.begin(), changes.end(), k) == changes.end()) continue;
     int64_t inPeriod = 0;
-    for (int64_t s = k + 1; s < k + period; ++s) inPeriod += on[size_t(s)] != on[size_t(s - 1)];
-    if (inPeriod > int64_t(kMostChanges)) continue;
-    return {period, k};
+    for (int64_t s = k + 1; s <= k + period; ++s) inPeriod += on[size_t(s)] != on[size_t(s - 1)];
+    // Every period switches on and off (a tail that stays put is no repetition).
+    if (inPeriod < 2 || inPeriod > int64_t(kMostChanges)) continue;
+    best = {period, k};
   }
-  return {};
+  return best;
 }
 
 // The control of a switch that follows the pass: 1 while the switch is on, 0 while it is off.
@@ -695,8 +695,7 @@ SpiceDeck DeckWriter::Write() {
       print += Transient() ? " " + v : " vm" + node + " vp" + node;
     }
     const size_t columns = 2 + deck_.ProbeVectors.size() * (Transient() ? 1 : 2);
-    out << "* ngspice -b prints the probes"
-        << (Transient() ? "" : " (magnitude, phase in radians)")
+    out << "* ngspice -b prints the probes" << (Transient() ? "" : " (magnitude, phase in radians)")
         << "; ngspice -b -r FILE writes them to a raw file instead\n";
     out << ".options nopage width=" << std::max<size_t>(80, 16 * columns + 8) << '\n';
     out << ".print " << analysis << print << '\n';
@@ -726,16 +725,15 @@ SpiceDeck DeckWriter::Write() {
 
 namespace {
 
-// The shortest decimal that reads back to x; from 1 up to 1e15 without an exponent, so that
-// 100000 does not read 1e+05.
+// The shortest decimal that reads back to x (the fewest characters); a whole number of up to
+// seven digits without an exponent, so that 100000 does not read 1e+05.
 template <typename T>
 std::string Shortest(T x) {
   char text[64];
-  const T size = std::fabs(x);
-  const auto end = size >= 1 && size < T(1e15)
-                       ? std::to_chars(text, text + sizeof text, x, std::chars_format::fixed).ptr
-                       : std::to_chars(text, text + sizeof text, x).ptr;
-  return std::string(text, end);
+  std::string shortest(text, std::to_chars(text, text + sizeof text, x).ptr);
+  if (shortest.find("e+") == std::string::npos) return shortest;
+  std::string fixed(text, std::to_chars(text, text + sizeof text, x, std::chars_format::fixed).ptr);
+  return fixed.size() <= 7 ? fixed : shortest;
 }
 
 }  // namespace
