@@ -16,21 +16,21 @@ namespace cirvo {
 
 class FrmSpiceExport {
  public:
-  static constexpr int kWidth = 5160;  // twips, fixed border
+  static constexpr int kWidth = 5880;  // twips, fixed border
   static constexpr int kHeight = 2700;
   static constexpr int kMostPasses = 100000;
 
   std::string Caption = "Export SPICE Netlist";
-  Label LblAnalysis{.Caption = "Write the circuit for ngspice as", .Pos = {240, 180, 4680, 255}};
+  Label LblAnalysis{.Caption = "Write the circuit for ngspice as", .Pos = {240, 180, 5400, 255}};
   CheckBox OptTransient{.Caption = "Transient (.tran): the time sweep",
-                        .Pos = {360, 480, 4560, 255}};
-  CheckBox OptAc{.Caption = "AC (.ac): the frequency sweep", .Pos = {360, 1380, 4560, 255}};
-  CheckBox ChkHeld{.Caption = "Held: every input and switch replays the program's pass",
-                   .Pos = {720, 780, 4320, 255}};
+                        .Pos = {360, 480, 5400, 255}};
+  CheckBox OptAc{.Caption = "AC (.ac): the frequency sweep", .Pos = {360, 1380, 5400, 255}};
+  CheckBox ChkHeld{.Caption = "Held: the inputs and switches replay the program's pass",
+                   .Pos = {720, 780, 5040, 255}};
   Label LblPasses{.Caption = "Passes", .Pos = {720, 1080, 720, 255}};
   TextBox TxtPasses{.Text = "1", .MaxLength = 6, .Pos = {1500, 1050, 900, 285}};
-  Label CmdOKCaption{.Caption = "Export...", .Pos = {2400, 2040, 1215, 375}};
-  Label CmdCancelCaption{.Caption = "Cancel", .Pos = {3720, 2040, 1215, 375}};
+  Label CmdOKCaption{.Caption = "Export...", .Pos = {3120, 2040, 1215, 375}};
+  Label CmdCancelCaption{.Caption = "Cancel", .Pos = {4440, 2040, 1215, 375}};
   bool Accepted = false;
 
   // Opens the dialog with the sweep window used last proposed (m.AnalysisMode 2: frequency).
