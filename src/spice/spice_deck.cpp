@@ -686,20 +686,21 @@ SpiceDeck DeckWriter::Write() {
   for (const auto& v : deck_.ProbeVectors) out << ' ' << v;
   out << '\n';
   // "ngspice -b deck.cir" prints the probes in order as one table; "-r FILE" writes the saved
-  // vectors to a raw file instead.
-  if (!deck_.ProbeVectors.empty()) {
-    const std::string analysis = Transient() ? "tran" : "ac";
-    std::string print;
-    for (const auto& v : deck_.ProbeVectors) {
-      const std::string node = v.substr(1);  // "(p1)"
-      print += Transient() ? " " + v : " vm" + node + " vp" + node;
-    }
-    const size_t columns = 2 + deck_.ProbeVectors.size() * (Transient() ? 1 : 2);
-    out << "* ngspice -b prints the probes" << (Transient() ? "" : " (magnitude, phase in radians)")
-        << "; ngspice -b -r FILE writes them to a raw file instead\n";
-    out << ".options nopage width=" << std::max<size_t>(80, 16 * columns + 8) << '\n';
-    out << ".print " << analysis << print << '\n';
+  // vectors to a raw file instead. Without probes it prints every node.
+  const std::string analysis = Transient() ? "tran" : "ac";
+  std::string print;
+  for (const auto& v : deck_.ProbeVectors) {
+    const std::string node = v.substr(1);  // "(p1)"
+    print += Transient() ? " " + v : " vm" + node + " vp" + node;
   }
+  const size_t columns = 2 + deck_.ProbeVectors.size() * (Transient() ? 1 : 2);
+  out << "* ngspice -b prints "
+      << (print.empty() ? "every node"
+          : Transient() ? "the probes"
+                        : "the probes (magnitude, phase in radians)")
+      << "; ngspice -b -r FILE writes them to a raw file instead\n";
+  out << ".options nopage width=" << std::max<size_t>(80, 16 * columns + 8) << '\n';
+  out << ".print " << analysis << (print.empty() ? " all" : print) << '\n';
   if (Transient()) {
     const double h = pass_ ? pass_->TimeStep : 0;
     const double stop = pass_ ? double(pass_->Steps()) * h : 0;
