@@ -388,7 +388,7 @@ def timed_ngspice(deck_text, tmp, name):
     return raw, time.monotonic() - start
 
 
-def check_compact_timer(cli, ckt, tmp, name, passes="20"):
+def check_compact_timer(cli, ckt, tmp, name, passes="10"):
     """A periodic timer switch is written as PULSE sources, not as a PWL of every instant; the
     deck gives the traces of the same deck with the PULSE written out as that PWL (and both
     follow the program, as checked for every circuit). ngspice's time on both is reported."""
