@@ -98,7 +98,7 @@ class DeckWriter {
   void WriteInstance(const Drawing& main, int row);
   void WriteProbes(const Drawing& main);
   std::string Pwl(const std::function<double(int64_t)>& valueAt) const;
-  std::string AcLine() const;
+  std::string AcLine();
   std::string ElementName(int row) const;
   std::string Where(int row) const;
 };
@@ -254,10 +254,10 @@ Repeat RepeatOf(const std::vector<uint8_t>& on) {
 // An on/off sequence that repeats is a PULSE source per interval of one period (in series, where
 // there are several), with a PWL for the steps before it repeats: as compact as the switch's
 // timing, where a PWL of every change of every pass makes ngspice slow. What does not repeat
-// stays a PWL. A PWL changes a thousandth of a step before the step where the new state starts;
-// a PULSE changes within the half of that thousandth nearest to the step, so that its corners
-// never come within rounding of the corners of the PWL inputs, which ngspice would merge and
-// lose the PWL's next corner.
+// stays a PWL. A PWL changes over the thousandth of a step before the step where the new state
+// starts; a PULSE changes from half to a quarter of that thousandth before the step, so that its
+// corners never come within rounding of the corners of the PWL inputs: ngspice would merge the
+// two and lose the PWL's next corner.
 void DeckWriter::WriteSwitchControl(int row, int entry) {
   const std::string id = std::to_string(row);
   const int32_t bit = int32_t(1) << (entry - 1);
@@ -613,12 +613,15 @@ void DeckWriter::WriteProbes(const Drawing& main) {
 // exactly its points; on a logarithmic one its first and last point with a whole number of
 // points per decade, which are exactly its points when its step is a whole fraction of a
 // decade, and otherwise as many within half a point per decade.
-std::string DeckWriter::AcLine() const {
+std::string DeckWriter::AcLine() {
   const int sweepScale = LeadingNumber(m_.SweepSettings[19]) != 0 ? 1 : 0;
   const int y = RoundToInt16(LeadingNumber(m_.SweepSettings[20]));
   const SweepFrequencies visited = FrequenciesOfSweep(m_, sweepScale, y >= 0 && y <= 2 ? y : 0);
   const size_t n = visited.Omega.size();
-  if (n == 0) return "* not exported: the frequency sweep visits no frequency\n";
+  if (n == 0) {
+    deck_.Unsupported.push_back("the frequency sweep visits no frequency");
+    return "* not exported: the frequency sweep visits no frequency\n";
+  }
   // The window's points in Hz are single-precision numbers (the counter, or From times the
   // ratio's powers up to To): written so that they read back to them.
   const std::string first = SpiceSingle(float(visited.Hz(m_, 0)));
