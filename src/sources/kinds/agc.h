@@ -25,6 +25,10 @@ class AgcKind : public Kind<AgcKind> {
 
   int DriverSetting() const override { return 1; }
 
+  GenRepeat Repeats(const GenSweep&, int) const override {
+    return GenRepeat::Running("sets its gain from a control of its own");
+  }
+
   void Report(const GenReport& r) const override {
     r.Line("AGC source= function (probe " + r.S[1] + ") times probe(" + r.S[2] +
            ") ;  Type = " + r.S[3]);

@@ -12,6 +12,8 @@ class ClipKind : public Kind<ClipKind> {
  public:
   int DriverSetting() const override { return 4; }
 
+  GenRepeat Repeats(const GenSweep&, int) const override { return GenRepeat::Timeless(); }
+
   void Report(const GenReport& r) const override {
     r.Line("Clipsource driven by probe " + r.S[4] + " outside " + r.S[2] + " or " + r.S[1] +
            " has input gain " + r.S[3] + " x");

@@ -7,6 +7,8 @@ namespace cirvo::kinds {
 
 class ConstantKind : public Kind<ConstantKind> {
  public:
+  GenRepeat Repeats(const GenSweep&, int) const override { return GenRepeat::Timeless(); }
+
   void Report(const GenReport& r) const override { r.Line("Constant =" + r.S[1] + r.U); }
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {

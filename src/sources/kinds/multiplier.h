@@ -12,6 +12,8 @@ class MultiplierKind : public Kind<MultiplierKind> {
 
   int DriverSetting() const override { return 1; }
 
+  GenRepeat Repeats(const GenSweep&, int) const override { return GenRepeat::Timeless(); }
+
   void Report(const GenReport& r) const override {
     r.Line("Mul.source=Probe(1) x Probe(" + r.S[1] + ") x " + r.S[2]);
   }

@@ -11,6 +11,13 @@ namespace cirvo::kinds {
 
 class SineKind : public Kind<SineKind> {
  public:
+  // The true period of the prepared angular frequency (a sine of 0 Hz is a constant).
+  GenRepeat Repeats(const GenSweep& g, int n) const override {
+    const double omega = std::fabs(double((*g.Par)[1][size_t(n)]));
+    if (omega == 0) return GenRepeat::Timeless();
+    return GenRepeat::Every(2 * std::acos(-1.0) / omega);
+  }
+
   void Report(const GenReport& r) const override {
     r.Line("Sine source " + r.S[1] + "Hz, Amplitude=" + r.S[3] + r.U + ", Phase=" + r.S[2] +
            " , Offset= " + r.S[4] + r.U);

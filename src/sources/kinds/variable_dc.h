@@ -10,6 +10,8 @@ class VariableDcKind : public Kind<VariableDcKind> {
  public:
   bool OnePerCircuit() const override { return true; }
 
+  GenRepeat Repeats(const GenSweep&, int) const override { return GenRepeat::Timeless(); }
+
   void Report(const GenReport& r) const override {
     r.Line("Variable DC source is initialy " + r.S[1] + ", incr/decr with " + r.S[2]);
   }
