@@ -1,0 +1,128 @@
+// The Newton routine of the periodic steady state on pass maps whose fixed point is known in
+// closed form: an affine map (one step), a map whose "switching sequence" depends on the start
+// (a piecewise affine map), a map without a single fixed point, and a pass that fails.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "timesim/steady_state.h"
+
+namespace cirvo {
+namespace {
+
+// P(x) = A x + b for a 2 x 2 A: the fixed point is (I - A)^-1 b.
+TEST(SteadyStateNewton, AffineMapConvergesInOneStep) {
+  const double a[4] = {0.9, 0.05, -0.02, 0.97};
+  const double b[2] = {1.0, -0.5};
+  auto pass = [&](const std::vector<double>& x, TrialPass& t) {
+    t.End = {a[0] * x[0] + a[1] * x[1] + b[0], a[2] * x[0] + a[3] * x[1] + b[1]};
+    t.Jacobian = {a[0], a[1], a[2], a[3]};
+    return true;
+  };
+  const SteadyStateOutcome o = FindPeriodicState({0, 0}, pass);
+  ASSERT_TRUE(o.Converged) << o.Message;
+  EXPECT_EQ(o.Iterations, 1);
+  EXPECT_EQ(o.Passes, 2);
+  // (I - A) x = b by hand.
+  const double det = (1 - a[0]) * (1 - a[3]) - a[1] * a[2];
+  const double x0 = ((1 - a[3]) * b[0] + a[1] * b[1]) / det;
+  const double x1 = (a[2] * b[0] + (1 - a[0]) * b[1]) / det;
+  EXPECT_NEAR(o.State[0], x0, 1e-12 * std::fabs(x0));
+  EXPECT_NEAR(o.State[1], x1, 1e-12 * std::fabs(x1));
+  EXPECT_LE(o.Residual, 1e-9);
+}
+
+TEST(SteadyStateNewton, AlreadyPeriodicStartTakesNoStep) {
+  auto pass = [](const std::vector<double>& x, TrialPass& t) {
+    t.End = {0.5 * x[0] + 1};
+    t.Jacobian = {0.5};
+    return true;
+  };
+  const SteadyStateOutcome o = FindPeriodicState({2}, pass);
+  EXPECT_TRUE(o.Converged);
+  EXPECT_EQ(o.Iterations, 0);
+  EXPECT_EQ(o.Passes, 1);
+}
+
+// A one-state "rectifier": the slope of the map and its offset change where x crosses 1 (the
+// switching sequence changes there); the fixed point lies in the upper piece.
+TEST(SteadyStateNewton, PiecewiseMapSettlesItsSequence) {
+  auto pass = [](const std::vector<double>& x, TrialPass& t) {
+    const bool upper = x[0] > 1;
+    const double slope = upper ? 0.99 : 0.9;
+    const double offset = upper ? 0.03 : 0.5;  // fixed point of the upper piece: 3
+    t.End = {slope * x[0] + offset};
+    t.Jacobian = {slope};
+    t.Sequence = {upper ? 1 : 0};
+    return true;
+  };
+  const SteadyStateOutcome o = FindPeriodicState({0}, pass);
+  ASSERT_TRUE(o.Converged) << o.Message;
+  EXPECT_NEAR(o.State[0], 3, 1e-9);
+  EXPECT_EQ(o.Iterations, 2);  // the lower piece's fixed point 5 lies in the upper one
+}
+
+// A map that keeps a part unchanged (an integrator without a discharge path): J has an
+// eigenvalue 1, so there is no single periodic state; the routine says so instead of dividing
+// by zero.
+TEST(SteadyStateNewton, NoSingleFixedPointIsReported) {
+  auto pass = [](const std::vector<double>& x, TrialPass& t) {
+    t.End = {0.5 * x[0] + 1, x[1] + 0.1};
+    t.Jacobian = {0.5, 0, 0, 1};
+    return true;
+  };
+  const SteadyStateOutcome o = FindPeriodicState({0, 0}, pass);
+  EXPECT_FALSE(o.Converged);
+  EXPECT_NE(o.Message.find("no single periodic state"), std::string::npos) << o.Message;
+}
+
+// A wrong Jacobian (a generator's feedback left out, say) makes the iteration crawl: it stops
+// at the iteration limit with a message and the residual it reached, never a silent answer.
+TEST(SteadyStateNewton, IterationLimitGivesAMessage) {
+  auto pass = [](const std::vector<double>& x, TrialPass& t) {
+    t.End = {0.999 * x[0] + 1};
+    t.Jacobian = {0.0};  // far from the true 0.999
+    return true;
+  };
+  SteadyStateLimits limits;
+  limits.MaxIterations = 5;
+  const SteadyStateOutcome o = FindPeriodicState({0}, pass, limits);
+  EXPECT_FALSE(o.Converged);
+  EXPECT_EQ(o.Iterations, 5);
+  EXPECT_GT(o.Residual, 1e-9);
+  EXPECT_NE(o.Message.find("did not converge in 5 iterations"), std::string::npos) << o.Message;
+}
+
+TEST(SteadyStateNewton, FailingPassStopsWithTheCallersMessage) {
+  int calls = 0;
+  auto pass = [&](const std::vector<double>& x, TrialPass& t) {
+    if (++calls > 1) return false;
+    t.End = {0.5 * x[0] + 1};
+    t.Jacobian = {0.5};
+    return true;
+  };
+  const SteadyStateOutcome o = FindPeriodicState({0}, pass, {}, "overflow");
+  EXPECT_FALSE(o.Converged);
+  EXPECT_EQ(o.Message, "overflow");
+}
+
+struct FitCase {
+  double period, pass, step;
+  bool fits;
+};
+
+TEST(SteadyStateNewton, PeriodFitsPassOnlyForWholeNumbers) {
+  const FitCase cases[] = {
+      {0.02, 0.02, 0.02 / 2400, true},        // one period
+      {0.02, 0.07, 0.07 / 2400, false},       // 50 Hz on a 7 ms/div pass
+      {39.71e-6, 397.1e-6, 1e-7, true},       // ten timer cycles
+      {0.1, 0.02, 1e-5, false},               // longer than the pass
+      {0.02 * (1 + 1e-5), 0.2, 1e-5, false},  // drifts by 2e-6 s a pass, far above 1e-7
+      {0.02 * (1 + 1e-9), 0.2, 1e-5, true},   // float rounding of a period
+  };
+  for (const FitCase& c : cases)
+    EXPECT_EQ(PeriodFitsPass(c.period, c.pass, c.step), c.fits) << c.period << " in " << c.pass;
+}
+
+}  // namespace
+}  // namespace cirvo
