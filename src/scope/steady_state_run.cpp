@@ -1,0 +1,110 @@
+#include "scope/steady_state_run.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "scope/pass_runner.h"
+#include "timesim/trace_sink.h"
+
+namespace cirvo {
+namespace {
+
+// What a trial pass needs besides its end states, gathered as the engine advances: the product
+// of the state blocks of the step matrices in the order applied (d x_end / d x_start for the
+// switching sequence met), that sequence (the configuration of every step, in order), and, on
+// the first pass, the largest magnitude of any state: the scale the residual is measured
+// against (with the start and end states of every trial).
+class PassProduct : public TraceSink {
+ public:
+  void Begin(int states, bool watchStates) {
+    watch_ = watchStates;
+    n_ = size_t(std::max(0, states));
+    Product.assign(n_ * n_, 0.0);
+    for (size_t i = 0; i < n_; ++i) Product[i * n_ + i] = 1;
+    next_.assign(n_ * n_, 0.0);
+    Sequence.clear();
+  }
+  bool WantsSteps() const override { return watch_; }
+  void Step(const Model& m, const ScopeEngine& s) override {
+    for (int k = 1; k <= m.StateCount; ++k)
+      Largest = std::max(Largest, std::fabs(s.SimVector[size_t(m.InputCount + k)]));
+  }
+  bool WantsAdvances() const override { return true; }
+  void Advance(const Model& m, const ScopeEngine& s, const StateAdvance& a) override {
+    if (size_t(a.Rows) != n_) return;
+    const int inputs = m.InputCount;
+    for (size_t i = 0; i < n_; ++i) {
+      for (size_t j = 0; j < n_; ++j) {
+        double sum = 0;
+        for (size_t l = 0; l < n_; ++l)
+          sum += a.At(int(i) + 1, inputs + int(l) + 1) * Product[l * n_ + j];
+        next_[i * n_ + j] = sum;
+      }
+    }
+    Product.swap(next_);
+    // Where exact switching moves an instant inside its step the product changes with it, but
+    // not the sequence: one entry per configuration and step.
+    const int64_t step = s.StepsSinceRestart;
+    const size_t size = Sequence.size();
+    if (size >= 2 && Sequence[size - 2] == step && Sequence[size - 1] == a.Key) return;
+    Sequence.push_back(step);
+    Sequence.push_back(a.Key);
+  }
+
+  std::vector<double> Product;
+  std::vector<int64_t> Sequence;
+  double Largest = 0;
+
+ private:
+  size_t n_ = 0;
+  std::vector<double> next_;
+  bool watch_ = false;
+};
+
+}  // namespace
+
+SteadyStateRun FindSteadyState(const Model& circuit, Host& host, bool exact,
+                               const std::vector<double>& start, const SteadyStateLimits& limits) {
+  SteadyStateRun result;
+  PassRunner runner(PassRunner::OwnCopy{}, circuit, host);
+  runner.SetExactSwitching(exact);
+  PassProduct product;
+  runner.Add(&product);
+
+  std::vector<double> first = start;
+  if (first.empty())
+    for (int k = 1; k <= circuit.StateCount; ++k) first.push_back(circuit.StateInit[size_t(k)]);
+  first.resize(size_t(std::max(0, int(circuit.StateCount))), 0.0);
+
+  bool checked = false;
+  std::string refusal;
+  auto trial = [&](const std::vector<double>& x0, TrialPass& out) {
+    product.Begin(circuit.StateCount, !checked);
+    if (!runner.RunFrom(x0, 1)) return false;
+    if (!checked) {
+      // The first pass has prepared the generators and read the timers: ask them now.
+      checked = true;
+      refusal = PassPeriodRefusal(runner.Circuit(), runner.Engine());
+      if (!refusal.empty()) return false;
+    }
+    out.End = runner.States();
+    out.Jacobian = product.Product;
+    out.Sequence = product.Sequence;
+    out.Scale = product.Largest;
+    return true;
+  };
+
+  result.Outcome = FindPeriodicState(first, trial, limits);
+  if (!refusal.empty()) {
+    result.Message = refusal;
+  } else if (!result.Outcome.Converged) {
+    result.Message = result.Outcome.Message;
+    if (result.Message.empty() || result.Message == "the pass stopped")
+      result.Message = "Steady State: " + runner.Failure();
+  }
+  result.Found = result.Outcome.Converged && refusal.empty();
+  result.States = result.Outcome.State;
+  return result;
+}
+
+}  // namespace cirvo

@@ -1,0 +1,170 @@
+// "Steady State" against brute force (pass after pass until two passes agree) on the four
+// circuits that need it most: the slow RC filter, the buck and the boost converter with large
+// output capacitors and exact switching, the half-wave rectifier into 4,700 uF. Then what it
+// refuses: every generator kind whose output is not a function of time and the states, and
+// every source or timer whose period does not divide the pass.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "analysis/analysis_chain.h"
+#include "files/circuit_file.h"
+#include "files/startup.h"
+#include "model/status.h"
+#include "scope/pass_runner.h"
+#include "scope/steady_state_run.h"
+#include "support/brute_force_steady.h"
+#include "support/fake_host.h"
+
+namespace cirvo::test {
+namespace {
+
+std::unique_ptr<Model> Circuit(const std::string& path, const std::string& timebase = "") {
+  auto m = std::make_unique<Model>();
+  m->ProgramFolder = CIRVO_SOURCE_DIR "/data";
+  ApplyStartDefaults(*m);
+  m->CircuitPath = std::string(CIRVO_SOURCE_DIR) + "/" + path;
+  LoadCircuit(*m);
+  if (!timebase.empty()) m->SweepSettings[7] = timebase;
+  if (m->StatusCode == 0) RunAnalysisChain(*m);
+  return m;
+}
+
+// The periodic pass from the states found, as the window and cirvo-cli run it.
+TracePass PeriodicPass(const Model& circuit, Host& host, bool exact,
+                       const std::vector<double>& states) {
+  PassRunner runner(PassRunner::OwnCopy{}, circuit, host);
+  runner.SetExactSwitching(exact);
+  EXPECT_TRUE(runner.RunFrom(states, 1)) << runner.Failure();
+  return runner.Record().Finished();
+}
+
+struct Settling {
+  const char* file;
+  bool exact;
+  size_t channel;     // the output probe's index among the trace channels
+  double fullScale;   // eight divisions of its channel
+  int maxIterations;  // Newton steps expected at most
+  int brutePasses;    // brute force needs more passes than this
+};
+
+class SteadyStateAgainstBruteForce : public ::testing::TestWithParam<Settling> {};
+
+TEST_P(SteadyStateAgainstBruteForce, MatchesTheSettledPasses) {
+  const Settling& c = GetParam();
+  auto m = Circuit(c.file);
+  ASSERT_EQ(m->StatusCode, 0) << StatusLine(*m);
+  FakeHost host;
+  const SteadyStateRun found = FindSteadyState(*m, host, c.exact);
+  ASSERT_TRUE(found.Found) << found.Message;
+  EXPECT_LE(found.Outcome.Residual, 1e-9);
+  EXPECT_GE(found.Outcome.Iterations, 1);
+  EXPECT_LE(found.Outcome.Iterations, c.maxIterations);
+
+  const BruteForceRun brute = RunUntilSettled(*m, host, c.exact, 1e-11, 40000);
+  ASSERT_TRUE(brute.Settled) << brute.Passes << " passes";
+  // The slow ones need hundreds of passes: the reason for the command.
+  EXPECT_GT(brute.Passes, c.brutePasses);
+
+  const TracePass periodic = PeriodicPass(*m, host, c.exact, found.States);
+  ASSERT_EQ(periodic.Samples(), brute.Last.Samples());
+  const TraceDifference d = DifferenceOf(periodic, brute.Last, c.channel);
+  EXPECT_LE(d.Rms, 0.002 * c.fullScale);
+  EXPECT_LE(d.Max, 0.005 * c.fullScale);
+  // Far inside those bounds: both are the same periodic pass to the reference's accuracy.
+  EXPECT_LE(d.Max, 1e-5 * c.fullScale) << "rms " << d.Rms << " max " << d.Max;
+  // And the pass is periodic: it ends where it began.
+  const std::vector<double>& x0 = found.States;
+  PassRunner again(PassRunner::OwnCopy{}, *m, host);
+  again.SetExactSwitching(c.exact);
+  ASSERT_TRUE(again.RunFrom(x0, 1));
+  const std::vector<double> x1 = again.States();
+  double scale = 0, diff = 0;
+  for (size_t i = 0; i < x0.size(); ++i) {
+    scale = std::max(scale, std::fabs(x0[i]));
+    diff = std::max(diff, std::fabs(x1[i] - x0[i]));
+  }
+  EXPECT_LE(diff, 1e-9 * scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FourCircuits, SteadyStateAgainstBruteForce,
+    ::testing::Values(Settling{"tests/data/steady_rc_slow.ckt", false, 0, 8.0, 1, 1000},
+                      Settling{"tests/data/steady_buck.ckt", true, 0, 16.0, 4, 300},
+                      Settling{"tests/data/steady_boost.ckt", true, 0, 40.0, 4, 500},
+                      Settling{"tests/data/steady_half_wave.ckt", true, 1, 16.0, 8, 30}),
+    [](const ::testing::TestParamInfo<Settling>& info) {
+      std::string name = info.param.file;
+      name = name.substr(name.rfind('/') + 7);  // after "steady_"
+      name = name.substr(0, name.find('.'));
+      for (char& ch : name)
+        if (ch == '_') ch = 'X';
+      return name;
+    });
+
+// A linear circuit converges in one Newton step, from any start.
+TEST(SteadyState, LinearCircuitTakesOneStep) {
+  auto m = Circuit("tests/data/steady_rc_slow.ckt");
+  ASSERT_EQ(m->StatusCode, 0);
+  FakeHost host;
+  const SteadyStateRun found = FindSteadyState(*m, host, false, {123.0});
+  ASSERT_TRUE(found.Found) << found.Message;
+  EXPECT_EQ(found.Outcome.Iterations, 1);
+  EXPECT_EQ(found.Outcome.Passes, 2);
+  // The capacitor's mean over the period is the source's offset, 5 V; the pass starts at the
+  // sine's zero crossing, where the ripple (about 6.8 mV around 5 V, lagging by 90 degrees) is
+  // at its lowest: 5 - 10 / (2 pi 50 * 4.7) = 4.99323 V.
+  ASSERT_EQ(found.States.size(), 1u);
+  const double wrc = 2 * std::acos(-1.0) * 50 * 10e3 * 470e-6;
+  const double lowest = 5 - 10 * wrc / (1 + wrc * wrc);
+  EXPECT_NEAR(found.States[0], lowest, 2e-5);
+}
+
+struct Refusal {
+  const char* file;
+  const char* timebase;  // "" keeps the circuit's
+  const char* says[3];   // parts of the message
+};
+
+class SteadyStateRefuses : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(SteadyStateRefuses, WithAMessageNamingTheCause) {
+  const Refusal& c = GetParam();
+  auto m = Circuit(c.file, c.timebase);
+  ASSERT_EQ(m->StatusCode, 0) << StatusLine(*m);
+  FakeHost host;
+  const SteadyStateRun found = FindSteadyState(*m, host, false);
+  EXPECT_FALSE(found.Found);
+  for (const char* part : c.says) {
+    if (!part) continue;
+    EXPECT_NE(found.Message.find(part), std::string::npos) << found.Message;
+  }
+  // Refused before any Newton step.
+  EXPECT_EQ(found.Outcome.Iterations, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, SteadyStateRefuses,
+    ::testing::Values(
+        Refusal{"data/examples/gen_noise.ckt", "", {"random numbers", nullptr, nullptr}},
+        Refusal{"data/examples/gen_battery.ckt", "", {"after every pass", nullptr, nullptr}},
+        Refusal{"data/examples/gen_agc.ckt", "", {"gain", nullptr, nullptr}},
+        Refusal{"data/examples/gen_delayed_copy.ckt", "", {"delay line", nullptr, nullptr}},
+        Refusal{"data/examples/gen_sliding_mode.ckt", "", {"hysteresis", nullptr, nullptr}},
+        // 50 Hz on a pass of 70 ms; 60 or 80 ms (three or four periods) fits.
+        Refusal{
+            "data/examples/rc_lowpass.ckt", "7m", {"SINE1", "repeats every 20ms", "ms/div fits"}},
+        Refusal{"data/examples/thyristor_rectifier.ckt",
+                "3.5m",
+                {"repeats every", "/div fits", nullptr}},
+        Refusal{
+            "data/examples/gen_wave_file.ckt", "3m", {"repeats every 20ms", "/div fits", nullptr}},
+        Refusal{"data/examples/gen_pwm_file.ckt", "3m", {"repeats every", "/div fits", nullptr}},
+        Refusal{"data/examples/gen_steps.ckt", "3m", {"repeats every", "/div fits", nullptr}},
+        // 125.9 timer cycles of 39.71 us in a pass of 5 ms.
+        Refusal{"tests/data/buck_timer.ckt", "", {"the switch timers", "39.71us", "/div fits"}}));
+
+}  // namespace
+}  // namespace cirvo::test
