@@ -1,4 +1,5 @@
-// cirvo-cli list FILE.ckt net|sorted|state|debug|switch: prints one of the circuit listings.
+// cirvo-cli list FILE.ckt net|sorted|state|debug|switch|refs: prints one of the circuit listings,
+// or the references of its elements and generator settings.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "analysis/analysis_chain.h"
+#include "analysis/element_refs.h"
 #include "analysis/listings.h"
 #include "cli_common.h"
 #include "command.h"
@@ -23,10 +25,19 @@ int ListModeOf(const std::string& name) {
   return 0;
 }
 
+// One line per reference: reference, tab, kind, tab, text.
+int ListRefs(const std::string& path) {
+  Model m;
+  if (LoadForCli(m, path) != 0) return 1;
+  for (const ElementRef& ref : ListedRefs(m)) std::printf("%s\n", RefLine(m, ref).c_str());
+  return 0;
+}
+
 int RunList(const std::vector<std::string>& args) {
+  if (args.size() == 2 && args[1] == "refs") return ListRefs(args[0]);
   int mode = args.size() == 2 ? ListModeOf(args[1]) : 0;
   if (mode == 0) {
-    std::fprintf(stderr, "usage: cirvo-cli list FILE.ckt net|sorted|state|debug|switch\n");
+    std::fprintf(stderr, "usage: cirvo-cli list FILE.ckt net|sorted|state|debug|switch|refs\n");
     return 2;
   }
   Model m;
@@ -43,7 +54,7 @@ int RunList(const std::vector<std::string>& args) {
   return 0;
 }
 
-const Command kList("list", "list FILE.ckt net|sorted|state|debug|switch", &RunList);
+const Command kList("list", "list FILE.ckt net|sorted|state|debug|switch|refs", &RunList);
 
 }  // namespace
 }  // namespace cirvo::cli

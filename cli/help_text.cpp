@@ -35,7 +35,14 @@ const std::map<std::string, CommandHelp>& Table() {
         "Prints one listing of the circuit: net (the elements with their node numbers),\n"
         "sorted (the netlist as the analysis ordered it, the tree above the dashes), state\n"
         "(the inputs and the state variables before a sweep), debug (generator slots,\n"
-        "subcircuit sizes, part ends) or switch (the switch table).\n"}},
+        "subcircuit sizes, part ends), switch (the switch table) or refs (one line per\n"
+        "element and generator setting: its reference, a tab, its kind, a tab, its text).\n"
+        "\n"
+        "References: R, C, L, D (diodes and switches), VS and IS (independent sources),\n"
+        "E, H, G, F (controlled sources) and X (subcircuit instances), numbered per kind in\n"
+        "the file's row order; X1.R1 is an element of the subcircuit X1 is an instance of;\n"
+        "NAME.S1 .. NAME.S4 are the settings of the generator NAME (SINE1.S3: the sine's\n"
+        "amplitude). They are worked out from the file each time, never stored in it.\n"}},
       {"save",
        {"rewrite a circuit file in the present layout",
         "Loads IN.ckt, of any layout, and writes it to OUT.ckt in the present layout.\n"}},

@@ -114,7 +114,7 @@ TEST(CliConventions, UsageErrorsAreOneLineWithAHintAndStatusTwo) {
       {"freq " + rc + " --set", "cirvo-cli freq: option --set needs a value (SLOT=TEXT)",
        "'cirvo-cli help freq'"},
       {"time", "cirvo-cli time: missing FILE.ckt", "'cirvo-cli help time'"},
-      {"list " + rc, "cirvo-cli list: missing net|sorted|state|debug|switch",
+      {"list " + rc, "cirvo-cli list: missing net|sorted|state|debug|switch|refs",
        "'cirvo-cli help list'"},
       {"save " + rc, "cirvo-cli save: missing OUT.ckt", "'cirvo-cli help save'"},
       {"abcd " + rc + " " + rc, "cirvo-cli abcd: unexpected argument '" + rc + "'",
