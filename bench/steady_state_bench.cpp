@@ -109,33 +109,43 @@ void BM_SteadyStateVsBruteForce(benchmark::State& state) {
   SteadyStateRun found;
   test::TraceDifference error;
   int brutePasses = 0, loosePasses = 0;
+  // Each time is the best of a few runs: the machine is shared, a slow run says nothing.
+  constexpr int kRepeats = 5;
+  auto best = [](double& seconds, double run) {
+    seconds = seconds == 0 ? run : std::min(seconds, run);
+  };
   for (auto _ : state) {
-    // The steady state as the window runs it: Newton, then the periodic pass.
-    auto start = Clock::now();
-    found = FindSteadyState(*m, host, c.exact);
-    PassRunner periodic(PassRunner::OwnCopy{}, *m, host);
-    periodic.SetExactSwitching(c.exact);
-    periodic.RunFrom(found.States, 1);
-    steadySeconds = Seconds(start);
-    if (!found.Found) {
-      state.SkipWithError(found.Message.c_str());
-      return;
+    for (int r = 0; r < kRepeats; ++r) {
+      // The steady state as the window runs it: Newton, then the periodic pass on the
+      // window's engine (made beforehand, as the window is).
+      PassRunner periodic(PassRunner::OwnCopy{}, *m, host);
+      periodic.SetExactSwitching(c.exact);
+      periodic.Prepare();
+      const auto start = Clock::now();
+      found = FindSteadyState(*m, host, c.exact);
+      periodic.RunFrom(found.States, 1);
+      best(steadySeconds, Seconds(start));
+      if (!found.Found) {
+        state.SkipWithError(found.Message.c_str());
+        return;
+      }
+      error = test::DifferenceOf(periodic.Record().Finished(), reference.Last, c.channel);
     }
-    error = test::DifferenceOf(periodic.Record().Finished(), reference.Last, c.channel);
 
-    // Brute force to the same accuracy (no closer than a 1e-9 of full scale), then timed alone.
+    // Brute force to the same accuracy (no closer than 1e-9 of full scale), then timed alone.
     const double floor = 1e-9 * c.fullScale;
     brutePasses = PassesToReach(*m, host, c, reference.Last, std::max(error.Rms, floor),
                                 std::max(error.Max, floor));
-    start = Clock::now();
-    test::RunUntilSettled(*m, host, c.exact, 0, brutePasses, brutePasses);
-    bruteSeconds = Seconds(start);
-
     loosePasses =
         PassesToReach(*m, host, c, reference.Last, 0.002 * c.fullScale, 0.005 * c.fullScale);
-    start = Clock::now();
-    test::RunUntilSettled(*m, host, c.exact, 0, loosePasses, loosePasses);
-    looseSeconds = Seconds(start);
+    for (int r = 0; r < kRepeats; ++r) {
+      auto start = Clock::now();
+      test::RunUntilSettled(*m, host, c.exact, 0, brutePasses, brutePasses);
+      best(bruteSeconds, Seconds(start));
+      start = Clock::now();
+      test::RunUntilSettled(*m, host, c.exact, 0, loosePasses, loosePasses);
+      best(looseSeconds, Seconds(start));
+    }
   }
   state.SetLabel(c.file);
   state.counters["ratio"] = bruteSeconds / steadySeconds;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "scope/pass_runner.h"
 #include "timesim/trace_sink.h"
@@ -32,13 +33,17 @@ class PassProduct : public TraceSink {
   bool WantsAdvances() const override { return true; }
   void Advance(const Model& m, const ScopeEngine& s, const StateAdvance& a) override {
     if (size_t(a.Rows) != n_) return;
-    const int inputs = m.InputCount;
+    const size_t inputs = size_t(m.InputCount), stride = size_t(a.Stride);
+    const double* p = Product.data();
     for (size_t i = 0; i < n_; ++i) {
-      for (size_t j = 0; j < n_; ++j) {
-        double sum = 0;
-        for (size_t l = 0; l < n_; ++l)
-          sum += a.At(int(i) + 1, inputs + int(l) + 1) * Product[l * n_ + j];
-        next_[i * n_ + j] = sum;
+      const double* row = a.Matrix + i * stride + inputs;  // the state block's row i
+      double* out = next_.data() + i * n_;
+      for (size_t j = 0; j < n_; ++j) out[j] = 0;
+      for (size_t l = 0; l < n_; ++l) {
+        const double f = row[l];
+        if (f == 0) continue;
+        const double* from = p + l * n_;
+        for (size_t j = 0; j < n_; ++j) out[j] += f * from[j];
       }
     }
     Product.swap(next_);
@@ -89,7 +94,7 @@ SteadyStateRun FindSteadyState(const Model& circuit, Host& host, bool exact,
     }
     out.End = runner.States();
     out.Jacobian = product.Product;
-    out.Sequence = product.Sequence;
+    out.Sequence = std::move(product.Sequence);
     out.Scale = product.Largest;
     return true;
   };

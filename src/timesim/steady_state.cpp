@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "model/notation.h"
 #include "timesim/generator_eval.h"
@@ -173,7 +174,7 @@ SteadyStateOutcome FindPeriodicState(const std::vector<double>& start,
           "is given over a pass (a capacitor or inductor without a path that settles it).";
       break;
     }
-    used = trial.Sequence;
+    used = std::move(trial.Sequence);
     stepped = true;
     ++out.Iterations;
     double lambda = 1;
