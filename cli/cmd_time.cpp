@@ -1,6 +1,8 @@
-// cirvo-cli time FILE.ckt [--passes N] [--set SLOT=TEXT]... [--csv OUT] [--png OUT]
-// [--exact-switching]: the scope window's "New Sweep" without a window, every plotted point
-// written as CSV, the screen as PNG, the readings of the last pass on stdout.
+// cirvo-cli time FILE.ckt [--passes N | --steady-state] [--set SLOT=TEXT]... [--csv OUT]
+// [--png OUT] [--exact-switching]: the scope window's "New Sweep" without a window, every
+// plotted point written as CSV, the screen as PNG, the readings of the last pass on stdout.
+// With --steady-state the one pass run and written is the periodic one (the scope's "Steady
+// State"), and standard error gets one line with the Newton iterations and the residual.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "scope/measurements.h"
 #include "scope/pass_runner.h"
 #include "scope/spectrum.h"
+#include "scope/steady_state_run.h"
 #include "timesim/trace_record.h"
 #include "timesim/trace_sink.h"
 
@@ -27,7 +30,7 @@ namespace {
 
 constexpr const char* kUsage =
     "time FILE.ckt [--passes N] [--set SLOT=TEXT]... [--csv OUT] [--png OUT] "
-    "[--exact-switching]";
+    "[--exact-switching] [--steady-state]";
 
 int Usage(const char* why = nullptr) {
   if (why) std::fprintf(stderr, "cirvo-cli time: %s\n", why);
@@ -72,10 +75,12 @@ int RunTime(const std::vector<std::string>& args) {
   std::string path, csv, png;
   std::vector<std::string> sets;
   int passes = 1;
-  bool exact = false;
+  bool exact = false, steady = false, passesGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--exact-switching") {
       exact = true;
+    } else if (args[i] == "--steady-state") {
+      steady = true;
     } else if (args[i] == "--set" && i + 1 < args.size()) {
       int slot;
       std::string text;
@@ -85,6 +90,7 @@ int RunTime(const std::vector<std::string>& args) {
       csv = args[++i];
     } else if (args[i] == "--passes" && i + 1 < args.size()) {
       if (!ParsePasses(args[++i], passes)) return Usage("--passes wants a number from 1 to 100000");
+      passesGiven = true;
     } else if (args[i] == "--png" && i + 1 < args.size()) {
       png = args[++i];
     } else if (path.empty() && !args[i].empty() && args[i][0] != '-') {
@@ -94,9 +100,21 @@ int RunTime(const std::vector<std::string>& args) {
     }
   }
   if (path.empty()) return Usage();
+  if (steady && passesGiven) return Usage("--steady-state runs the one periodic pass: no --passes");
 
   auto m = std::make_unique<Model>();
   if (int rc = LoadAndAnalyse(*m, path, sets)) return rc;
+
+  CliHost host;
+  // The periodic state first, on a copy of the circuit: a refusal writes no CSV and no picture.
+  SteadyStateRun periodic;
+  if (steady) {
+    periodic = FindSteadyState(*m, host, exact);
+    if (!periodic.Found) {
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), periodic.Message.c_str());
+      return 1;
+    }
+  }
 
   std::FILE* out = nullptr;
   SafeFileWriter csvFile;  // a run that fails leaves no partial CSV
@@ -111,7 +129,6 @@ int RunTime(const std::vector<std::string>& args) {
     out = csvFile.Stream();
   }
 
-  CliHost host;
   std::unique_ptr<PngPicture> picture;  // --png: the screen as the window shows it
   if (!png.empty()) {
     std::string error;
@@ -132,7 +149,11 @@ int RunTime(const std::vector<std::string>& args) {
   const bool prepared = runner->Prepare();
   runner->SetExactSwitching(exact);
   const auto start = std::chrono::steady_clock::now();
-  if (prepared) runner->Run(passes);
+  if (prepared && steady) {
+    runner->RunFrom(periodic.States, 1);
+  } else if (prepared) {
+    runner->Run(passes);
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   rows.Flush();
@@ -158,6 +179,7 @@ int RunTime(const std::vector<std::string>& args) {
                  "at %s\n",
                  path.c_str(), static_cast<long long>(engine.Exact.UnsettledChains),
                  (FormatValue(engine.Exact.FirstUnsettledTime) + "s").c_str());
+  if (steady) std::fprintf(stderr, "%s\n", SteadyStateSummary(periodic.Outcome).c_str());
   if (picture && !picture->Save(png)) rc = kExitOutputFailed;
   if (out != stdout) {
     WriteReadings(*m, engine);
