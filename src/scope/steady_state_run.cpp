@@ -66,12 +66,58 @@ class PassProduct : public TraceSink {
   bool watch_ = false;
 };
 
+// The caller's host for the trial passes, without the window events: the trials run on a copy
+// of the circuit inside a handler of the window, which must not run again meanwhile.
+class TrialHost : public Host {
+ public:
+  explicit TrialHost(Host& host) : h_(host) {}
+  std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                         const std::string& fallback) override {
+    return h_.GetSetting(app, section, key, fallback);
+  }
+  void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                   const std::string& value) override {
+    h_.SaveSetting(app, section, key, value);
+  }
+  MsgResult MessageBox(const std::string& text, const std::string& title, MsgButtons buttons,
+                       MsgIcon icon) override {
+    return h_.MessageBox(text, title, buttons, icon);
+  }
+  std::optional<std::string> FileDialog(const FileDialogRequest& request) override {
+    return h_.FileDialog(request);
+  }
+  void SetClipboardText(const std::string& text) override { h_.SetClipboardText(text); }
+  std::string ClipboardText() override { return h_.ClipboardText(); }
+  void SetClipboardBitmap(const Bitmap& picture) override { h_.SetClipboardBitmap(picture); }
+  Surface* BeginPrint(bool showSetup, std::string& error) override {
+    return h_.BeginPrint(showSetup, error);
+  }
+  bool EndPrint() override { return h_.EndPrint(); }
+  bool ShowHelp(const std::string& keyword) override { return h_.ShowHelp(keyword); }
+  bool ShowHelpPage(const std::string& page) override { return h_.ShowHelpPage(page); }
+  void DoEvents() override {}  // the point of this host
+  double SecondsSinceMidnight() override { return h_.SecondsSinceMidnight(); }
+  double MonotonicSeconds() override { return h_.MonotonicSeconds(); }
+  std::string Date() override { return h_.Date(); }
+  double Random() override { return h_.Random(); }
+  void Beep() override { h_.Beep(); }
+  std::string ProgramFolder() override { return h_.ProgramFolder(); }
+  std::string ProgramPath() override { return h_.ProgramPath(); }
+  std::string CommandLine() override { return h_.CommandLine(); }
+  std::string UserDataFolder() override { return h_.UserDataFolder(); }
+  std::string SystemDataFolders() override { return h_.SystemDataFolders(); }
+
+ private:
+  Host& h_;
+};
+
 }  // namespace
 
 SteadyStateRun FindSteadyState(const Model& circuit, Host& host, bool exact,
                                const std::vector<double>& start, const SteadyStateLimits& limits) {
   SteadyStateRun result;
-  PassRunner runner(PassRunner::OwnCopy{}, circuit, host);
+  TrialHost quiet(host);
+  PassRunner runner(PassRunner::OwnCopy{}, circuit, quiet);
   runner.SetExactSwitching(exact);
   PassProduct product;
   runner.Add(&product);

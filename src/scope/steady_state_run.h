@@ -23,7 +23,8 @@ struct SteadyStateRun {
 
 // The circuit must be analysed and its sweep settings (SweepSettings 0..8, the timers) be those
 // to use. start: the first guess (empty: the circuit's initial states). exact: the scope's
-// "Exact switching". The circuit's own tables are not changed.
+// "Exact switching". The circuit's own tables are not changed, and no window events are served
+// while it runs (the host's DoEvents is not called).
 SteadyStateRun FindSteadyState(const Model& circuit, Host& host, bool exact,
                                const std::vector<double>& start = {},
                                const SteadyStateLimits& limits = {});
