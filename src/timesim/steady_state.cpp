@@ -23,17 +23,29 @@ struct Period {
   double Seconds = 0;
 };
 
-// The pass nearest to `pass` that holds a whole number of `named` and fits every period.
-double FittingPass(double named, double pass, int iterations, const std::vector<Period>& all) {
-  double best = 0;
+// The timebase text nearest to the present pass that fits: ten divisions of it hold a whole
+// number of `named` and of every other period, read back as the timebase field reads it (a
+// period of 1/300 s fits 1m but not the 3.333m its own four digits would give). Empty if none.
+std::string FittingTimebase(double named, double pass, int iterations,
+                            const std::vector<Period>& all) {
+  std::string best;
+  double bestPass = 0;
   for (int k = 1; k <= 2000; ++k) {
     const double candidate = k * named;
-    const double step = candidate / (480.0 * std::max(iterations, 1));
-    bool fits = true;
-    for (const Period& p : all) fits = fits && PeriodFitsPass(p.Seconds, candidate, step);
-    if (fits && (best == 0 || std::fabs(candidate - pass) < std::fabs(best - pass)))
-      best = candidate;
-    if (best != 0 && candidate > pass) break;  // later ones are farther away
+    if (!best.empty() && std::fabs(candidate - pass) > std::fabs(bestPass - pass)) {
+      if (candidate > pass) break;  // later ones are farther away
+      continue;
+    }
+    std::string text = Seconds(candidate / 10);
+    text.pop_back();  // the field takes the number and its letter, without the "s"
+    const double typed = 10 * double(ParseValue(text));
+    const double step = typed / (480.0 * std::max(iterations, 1));
+    bool fits = typed > 0;
+    for (const Period& p : all) fits = fits && PeriodFitsPass(p.Seconds, typed, step);
+    if (fits) {
+      best = text;
+      bestPass = typed;
+    }
   }
   return best;
 }
@@ -116,15 +128,15 @@ std::string PassPeriodRefusal(Model& m, ScopeEngine& s) {
   bool timers = false;
   for (int k = 1; k <= m.SwitchCount; ++k)
     timers = timers || m.SwitchTable[size_t(k)].T == kSwitchTimer;
-  if (timers) periods.push_back({"the switch timers", s.TimerCycle > 0 ? s.TimerCycle : pass});
+  if (timers) periods.push_back({"the timer cycle", s.TimerCycle > 0 ? s.TimerCycle : pass});
 
   for (const Period& p : periods) {
     if (PeriodFitsPass(p.Seconds, pass, s.TimeStep)) continue;
     std::string message = "Steady State needs a pass of whole periods: " + p.Name +
                           " repeats every " + Seconds(p.Seconds) +
                           ", the pass (10 divisions) lasts " + Seconds(pass) + ".";
-    const double fit = FittingPass(p.Seconds, pass, s.Iterations, periods);
-    if (fit > 0) message += " A timebase of " + Seconds(fit / 10) + "/div fits.";
+    const std::string fit = FittingTimebase(p.Seconds, pass, s.Iterations, periods);
+    if (!fit.empty()) message += " A timebase of " + fit + "s/div fits.";
     return message;
   }
   return {};

@@ -143,6 +143,16 @@ TEST_P(SteadyStateRefuses, WithAMessageNamingTheCause) {
   }
   // Refused before any Newton step.
   EXPECT_EQ(found.Outcome.Iterations, 0);
+  // The timebase the message offers, typed into the field, is taken.
+  const std::string offer = "A timebase of ";
+  const size_t at = found.Message.find(offer);
+  if (at == std::string::npos) return;
+  const size_t from = at + offer.size();
+  const std::string timebase = found.Message.substr(from, found.Message.find("s/div", from) - from);
+  auto fitted = Circuit(c.file, timebase);
+  ASSERT_EQ(fitted->StatusCode, 0) << StatusLine(*fitted);
+  const SteadyStateRun again = FindSteadyState(*fitted, host, false);
+  EXPECT_TRUE(again.Found) << timebase << ": " << again.Message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"data/examples/gen_pwm_file.ckt", "3m", {"repeats every", "/div fits", nullptr}},
         Refusal{"data/examples/gen_steps.ckt", "3m", {"repeats every", "/div fits", nullptr}},
         // 125.9 timer cycles of 39.71 us in a pass of 5 ms.
-        Refusal{"tests/data/buck_timer.ckt", "", {"the switch timers", "39.71us", "/div fits"}}));
+        Refusal{"tests/data/buck_timer.ckt",
+                "",
+                {"the timer cycle repeats every 39.71us", "520.2us/div fits", nullptr}}));
 
 }  // namespace
 }  // namespace cirvo::test
