@@ -7,8 +7,9 @@
 // Counters: ratio (brute force time / steady state time, goal at least 5), newton (iterations),
 // trials (passes the Newton ran), error (the steady state's largest difference from the
 // reference over the pass, of the channel's full scale), brute_passes (plain passes to that
-// accuracy), and loose_ratio, loose_passes for the accuracy the comparison asks at least
-// (0.2 % RMS and 0.5 % max of full scale).
+// accuracy), loose_ratio and loose_passes for the accuracy the comparison asks at least
+// (0.2 % RMS and 0.5 % max of full scale), and agree_ratio and agree_passes for plain passes
+// until two in a row agree to 1e-9 of the states' scale, the steady state's own criterion.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -108,7 +109,8 @@ void BM_SteadyStateVsBruteForce(benchmark::State& state) {
   double steadySeconds = 0, bruteSeconds = 0, looseSeconds = 0;
   SteadyStateRun found;
   test::TraceDifference error;
-  int brutePasses = 0, loosePasses = 0;
+  int brutePasses = 0, loosePasses = 0, agreePasses = 0;
+  double agreeSeconds = 0;
   // Each time is the best of a few runs: the machine is shared, a slow run says nothing.
   constexpr int kRepeats = 5;
   auto best = [](double& seconds, double run) {
@@ -145,6 +147,9 @@ void BM_SteadyStateVsBruteForce(benchmark::State& state) {
       start = Clock::now();
       test::RunUntilSettled(*m, host, c.exact, 0, loosePasses, loosePasses);
       best(looseSeconds, Seconds(start));
+      start = Clock::now();
+      agreePasses = test::RunUntilSettled(*m, host, c.exact, 1e-9, 100000).Passes;
+      best(agreeSeconds, Seconds(start));
     }
   }
   state.SetLabel(c.file);
@@ -159,6 +164,8 @@ void BM_SteadyStateVsBruteForce(benchmark::State& state) {
   state.counters["ref_passes"] = reference.Passes;
   state.counters["loose_passes"] = loosePasses;
   state.counters["loose_ratio"] = looseSeconds / steadySeconds;
+  state.counters["agree_passes"] = agreePasses;
+  state.counters["agree_ratio"] = agreeSeconds / steadySeconds;
 }
 BENCHMARK(BM_SteadyStateVsBruteForce)
     ->DenseRange(0, 3)
