@@ -1,5 +1,6 @@
 // "Steady State" against brute force, in one run: for each of the four circuits that need it,
-// the time of the steady state (Newton with its trial passes, then the periodic pass itself)
+// the time of the steady state (Newton with its trial passes, the last of them the periodic pass
+// on the window's engine, as the window runs it)
 // against the time of plain passes from the initial states until the last pass is as close to
 // the settled circuit as the steady state's pass is. The settled circuit is the reference: pass
 // after pass until two passes end in the same states to 1e-11.
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis_chain.h"
 #include "files/circuit_file.h"
@@ -123,9 +125,17 @@ void BM_SteadyStateVsBruteForce(benchmark::State& state) {
       PassRunner periodic(PassRunner::OwnCopy{}, *m, host);
       periodic.SetExactSwitching(c.exact);
       periodic.Prepare();
+      ShownPass onWindow = [&](const std::vector<double>& states, TraceSink& listener,
+                               std::vector<double>& end) {
+        periodic.Add(&listener);
+        const bool done = periodic.RunFrom(states, 1);
+        periodic.Remove(&listener);
+        end = periodic.States();
+        return done;
+      };
       const auto start = Clock::now();
-      found = FindSteadyState(*m, host, c.exact);
-      periodic.RunFrom(found.States, 1);
+      found = FindSteadyState(*m, host, c.exact, {}, {}, onWindow);
+      if (found.Found && !found.Outcome.Shown) periodic.RunFrom(found.States, 1);
       best(steadySeconds, Seconds(start));
       if (!found.Found) {
         state.SkipWithError(found.Message.c_str());

@@ -106,15 +106,6 @@ int RunTime(const std::vector<std::string>& args) {
   if (int rc = LoadAndAnalyse(*m, path, sets)) return rc;
 
   CliHost host;
-  // The periodic state first, on a copy of the circuit: a refusal writes no CSV and no picture.
-  SteadyStateRun periodic;
-  if (steady) {
-    periodic = FindSteadyState(*m, host, exact);
-    if (!periodic.Found) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), periodic.Message.c_str());
-      return 1;
-    }
-  }
 
   std::FILE* out = nullptr;
   SafeFileWriter csvFile;  // a run that fails leaves no partial CSV
@@ -140,24 +131,55 @@ int RunTime(const std::vector<std::string>& args) {
   }
   auto runner = std::make_unique<PassRunner>(*m, host, picture ? &picture->Picture() : nullptr);
   CsvPasses rows(runner->Record(), out);
-  if (out) {
-    const std::string header = TraceCsvHeader(TraceChannelsOf(*m, runner->Engine(), nullptr));
+  const std::string header = TraceCsvHeader(TraceChannelsOf(*m, runner->Engine(), nullptr));
+  if (out && !steady) {
     std::fwrite(header.data(), 1, header.size(), out);
+    runner->Add(&rows);
   }
-  runner->Add(&rows);
 
   const bool prepared = runner->Prepare();
   runner->SetExactSwitching(exact);
-  const auto start = std::chrono::steady_clock::now();
+  double seconds = 0;
+  SteadyStateRun periodic;
   if (prepared && steady) {
-    runner->RunFrom(periodic.States, 1);
+    // The step expected to land runs here, into the outputs: that pass is then the proof.
+    auto timedPass = [&](const std::vector<double>& states) {
+      const auto start = std::chrono::steady_clock::now();
+      const bool done = runner->RunFrom(states, 1);
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      return done;
+    };
+    ShownPass intoOutputs = [&](const std::vector<double>& states, TraceSink& listener,
+                                std::vector<double>& end) {
+      runner->Add(&listener);
+      const bool done = timedPass(states);
+      runner->Remove(&listener);
+      end = runner->States();
+      return done;
+    };
+    periodic = FindSteadyState(*m, host, exact, {}, {}, intoOutputs);
+    if (!periodic.Found) {
+      // Nothing is written: the CSV is not committed, the picture not saved.
+      const std::string why = m->StatusCode != 0 ? runner->Failure() : periodic.Message;
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
+      return 1;
+    }
+    if (!periodic.Outcome.Shown) timedPass(periodic.States);
+    if (out) {
+      std::fwrite(header.data(), 1, header.size(), out);
+      std::string text;
+      AppendTraceCsvRows(runner->Record().Finished(), text);
+      std::fwrite(text.data(), 1, text.size(), out);
+    }
   } else if (prepared) {
+    const auto start = std::chrono::steady_clock::now();
     runner->Run(passes);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  rows.Flush();
-  runner->Remove(&rows);
+  if (!steady) {
+    rows.Flush();
+    runner->Remove(&rows);
+  }
   const ScopeEngine& engine = runner->Engine();
 
   int rc = 0;

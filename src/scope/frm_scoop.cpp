@@ -423,18 +423,42 @@ void FrmScoop::MnuSteadyStateClick() {
   std::vector<double> start;
   if (S.BeamX != 0)
     for (int k = 1; k <= M.StateCount; ++k) start.push_back(S.SimVector[size_t(M.InputCount + k)]);
-  const SteadyStateRun found = FindSteadyState(M, HostRef, S.Exact.Enabled, start);
+  // The step expected to land is swept on the screen: that pass is then also the proof. With
+  // "Repeat" or the pause marker the pass would not end where a trial must; those sweep the
+  // periodic pass after the search, as they sweep any pass.
+  ShownPass onScreen;
+  if (!AutoRetrace.Value && !Marker.Visible) {
+    onScreen = [this](const std::vector<double>& states, TraceSink& listener,
+                      std::vector<double>& end) {
+      Listeners.Add(&listener);
+      S.StartStates = states;
+      S.ClearFirst = true;
+      S.Restart = true;
+      Sweep();
+      S.StartStates.clear();
+      Listeners.Remove(&listener);
+      end.clear();
+      for (int k = 1; k <= M.StateCount; ++k) end.push_back(S.SimVector[size_t(M.InputCount + k)]);
+      // Ended at the right edge (and not stopped, paused or refused on the way).
+      return M.StatusCode == 0 && S.SettingsError == 0 && S.BeamX == 60 &&
+             Listeners.Record.Finished().Number == 1;
+    };
+  }
+  const SteadyStateRun found = FindSteadyState(M, HostRef, S.Exact.Enabled, start, {}, onScreen);
   if (!found.Found) {
+    if (M.StatusCode == kStatusSweepStopped) return;  // "Back to Circuit" during the shown pass
     SteadyStateNote = found.Message;
     HostRef.MessageBox(found.Message, "Steady State", MsgButtons::Ok, MsgIcon::Exclamation);
     return;
   }
-  // The periodic pass from time 0, on the screen.
-  S.StartStates = found.States;
-  S.ClearFirst = true;
-  S.Restart = true;
-  Sweep();
-  S.StartStates.clear();
+  if (!found.Outcome.Shown) {
+    // The periodic pass from time 0, on the screen.
+    S.StartStates = found.States;
+    S.ClearFirst = true;
+    S.Restart = true;
+    Sweep();
+    S.StartStates.clear();
+  }
   const SteadyStateOutcome& o = found.Outcome;
   char residual[32];
   std::snprintf(residual, sizeof residual, "%.2g", o.Residual);

@@ -114,7 +114,8 @@ class TrialHost : public Host {
 }  // namespace
 
 SteadyStateRun FindSteadyState(const Model& circuit, Host& host, bool exact,
-                               const std::vector<double>& start, const SteadyStateLimits& limits) {
+                               const std::vector<double>& start, const SteadyStateLimits& limits,
+                               const ShownPass& shown) {
   SteadyStateRun result;
   TrialHost quiet(host);
   PassRunner runner(PassRunner::OwnCopy{}, circuit, quiet);
@@ -127,7 +128,7 @@ SteadyStateRun FindSteadyState(const Model& circuit, Host& host, bool exact,
     for (int k = 1; k <= circuit.StateCount; ++k) first.push_back(circuit.StateInit[size_t(k)]);
   first.resize(size_t(std::max(0, int(circuit.StateCount))), 0.0);
 
-  bool checked = false;
+  bool checked = false, shownStopped = false;
   std::string refusal;
   auto trial = [&](const std::vector<double>& x0, TrialPass& out) {
     product.Begin(circuit.StateCount, !checked);
@@ -144,14 +145,39 @@ SteadyStateRun FindSteadyState(const Model& circuit, Host& host, bool exact,
     out.Scale = product.Largest;
     return true;
   };
+  TrialPassFunction seen;
+  if (shown) {
+    seen = [&](const std::vector<double>& x0, TrialPass& out) {
+      PassProduct own;
+      own.Begin(circuit.StateCount, false);
+      if (!shown(x0, own, out.End)) {
+        shownStopped = true;
+        return false;
+      }
+      out.Jacobian = std::move(own.Product);
+      out.Sequence = std::move(own.Sequence);
+      out.Scale = product.Largest;  // the scale of the first trial
+      return true;
+    };
+  }
 
-  result.Outcome = FindPeriodicState(first, trial, limits);
+  SteadyStateLimits use = limits;
+  // No switch, no generator that follows a probe, no limited state: the pass map is affine.
+  bool followsProbe = false;
+  for (int n = 1; n <= circuit.InputCount; ++n)
+    followsProbe = followsProbe || circuit.Generators[size_t(n)].DriverOutput != 0;
+  use.Affine = limits.Affine || (circuit.SwitchCount == 0 && !circuit.HasLimit && !followsProbe);
+
+  result.Outcome = FindPeriodicState(first, trial, use, "the pass stopped", seen);
   if (!refusal.empty()) {
     result.Message = refusal;
   } else if (!result.Outcome.Converged) {
     result.Message = result.Outcome.Message;
-    if (result.Message.empty() || result.Message == "the pass stopped")
+    if (shownStopped) {
+      result.Message = "Steady State stopped: the pass did not reach the right edge.";
+    } else if (result.Message.empty() || result.Message == "the pass stopped") {
       result.Message = "Steady State: " + runner.Failure();
+    }
   }
   result.Found = result.Outcome.Converged && refusal.empty();
   result.States = result.Outcome.State;

@@ -1,16 +1,20 @@
 // "Steady State" of the oscilloscope: the periodic solution of the circuit with its sweep
-// settings, found by Newton on the pass map (timesim/steady_state.h) with every trial pass run
-// by the pass runner on its own copy of the circuit tables. The caller then runs the periodic
-// pass itself (the window on its screen, cirvo-cli into its CSV), from the states found: a
-// restart at time 0 from those states, so the pass shows exactly the settled circuit.
+// settings, found by Newton on the pass map (timesim/steady_state.h) with the trial passes run
+// by the pass runner on its own copy of the circuit tables. The periodic pass itself is the
+// caller's (the window on its screen, cirvo-cli into its CSV and picture): a restart at time 0
+// from the states found, so the pass shows exactly the settled circuit. A caller that hands in
+// its own pass (ShownPass) has the step expected to land run there, so that the pass the user
+// sees is the one that proves convergence.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "model/model.h"
 #include "platform/host.h"
 #include "timesim/steady_state.h"
+#include "timesim/trace_sink.h"
 
 namespace cirvo {
 
@@ -21,12 +25,20 @@ struct SteadyStateRun {
   std::string Message;         // why it was refused or did not converge; empty when Found
 };
 
+// The caller's own pass from `states` (a restart at time 0), with `listener` among its
+// listeners for that pass only; true when the pass reached the right edge, with the states
+// there in `end`.
+using ShownPass = std::function<bool(const std::vector<double>& states, TraceSink& listener,
+                                     std::vector<double>& end)>;
+
 // The circuit must be analysed and its sweep settings (SweepSettings 0..8, the timers) be those
 // to use. start: the first guess (empty: the circuit's initial states). exact: the scope's
 // "Exact switching". The circuit's own tables are not changed, and no window events are served
-// while it runs (the host's DoEvents is not called).
+// while the trials run (the host's DoEvents is not called). With `shown`, Found and
+// Outcome.Shown together mean the caller's last pass is the periodic one; otherwise the caller
+// runs it from States.
 SteadyStateRun FindSteadyState(const Model& circuit, Host& host, bool exact,
                                const std::vector<double>& start = {},
-                               const SteadyStateLimits& limits = {});
+                               const SteadyStateLimits& limits = {}, const ShownPass& shown = {});
 
 }  // namespace cirvo

@@ -144,19 +144,20 @@ std::string PassPeriodRefusal(Model& m, ScopeEngine& s) {
 
 SteadyStateOutcome FindPeriodicState(const std::vector<double>& start,
                                      const TrialPassFunction& pass, const SteadyStateLimits& limits,
-                                     const std::string& failure) {
+                                     const std::string& failure, const TrialPassFunction& shown) {
   SteadyStateOutcome out;
   const size_t n = start.size();
   std::vector<double> x = start;
   TrialPass trial;
-  auto run = [&](const std::vector<double>& from, TrialPass& t) {
+  auto run = [&](const std::vector<double>& from, TrialPass& t, bool seen) {
     ++out.Passes;
+    out.Shown = seen;
     t = TrialPass{};
-    if (!pass(from, t)) return false;
+    if (!(seen ? shown : pass)(from, t)) return false;
     return t.End.size() == n && t.Jacobian.size() == n * n;
   };
   out.State = x;
-  if (!run(x, trial)) {
+  if (!run(x, trial, false)) {
     out.Message = failure;
     return out;
   }
@@ -186,6 +187,11 @@ SteadyStateOutcome FindPeriodicState(const std::vector<double>& start,
           "is given over a pass (a capacitor or inductor without a path that settles it).";
       break;
     }
+    // Where this step should land, its pass is the one to show: it is then also the proof. It
+    // should where the map is affine, where the last step kept the switching sequence (the map
+    // is affine along it), or where the residual is small enough for Newton to square it away.
+    const bool kept = stepped && trial.Sequence == used;
+    const bool landing = bool(shown) && (limits.Affine || kept || residual <= limits.Landing);
     used = std::move(trial.Sequence);
     stepped = true;
     ++out.Iterations;
@@ -195,7 +201,7 @@ SteadyStateOutcome FindPeriodicState(const std::vector<double>& start,
     double nextResidual = 0;
     for (int back = 0;; ++back) {
       for (size_t i = 0; i < n; ++i) next[i] = x[i] + lambda * d[i];
-      if (!run(next, nextTrial)) {
+      if (!run(next, nextTrial, landing && back == 0)) {
         out.State = next;
         out.Message = failure;
         return out;

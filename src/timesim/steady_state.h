@@ -48,6 +48,11 @@ struct SteadyStateLimits {
   int MaxIterations = 30;   // Newton steps
   double Tolerance = 1e-9;  // |P(x0) - x0| relative to the states' scale
   int MaxBacktracks = 6;    // halvings of a Newton step that made the residual grow
+  // A Newton step from a residual this small is expected to land (Newton squares it).
+  double Landing = 1e-6;
+  // The pass map is affine in the start states (no switches, no generator that follows a
+  // probe, no limited state): the first Newton step lands.
+  bool Affine = false;
 };
 
 struct SteadyStateOutcome {
@@ -57,14 +62,19 @@ struct SteadyStateOutcome {
   double Residual = 0;        // max |P(x0) - x0| over the states' scale, of the last trial
   std::vector<double> State;  // the start states found (the last trial's when not converged)
   std::string Message;        // why it stopped without converging, empty when it converged
+  bool Shown = false;         // the last trial was run by `shown`: it is the periodic pass
 };
 
 // Newton from `start` (n = start.size() states). A pass that fails stops it with
-// `failure` as the message (the caller knows why).
+// `failure` as the message (the caller knows why). shown, if given, runs a trial where the user
+// sees it (the window's screen, the command line's outputs); it is used for a step expected to
+// land, so that the pass shown is the one that proves convergence and none is run twice. A
+// shown pass that does not prove it is an ordinary trial: the search goes on.
 SteadyStateOutcome FindPeriodicState(const std::vector<double>& start,
                                      const TrialPassFunction& pass,
                                      const SteadyStateLimits& limits = {},
-                                     const std::string& failure = "the pass stopped");
+                                     const std::string& failure = "the pass stopped",
+                                     const TrialPassFunction& shown = {});
 
 // The one-line summary the command line prints on standard error.
 std::string SteadyStateSummary(const SteadyStateOutcome& outcome);

@@ -106,6 +106,72 @@ TEST(SteadyStateNewton, FailingPassStopsWithTheCallersMessage) {
   EXPECT_EQ(o.Message, "overflow");
 }
 
+// The step expected to land runs where the user sees it, and that pass is the proof; one that
+// does not prove it (the sequence changed under it) is an ordinary trial and the search goes on.
+TEST(SteadyStateNewton, TheLandingStepIsTheShownPass) {
+  int hidden = 0, seen = 0;
+  auto map = [](const std::vector<double>& x, TrialPass& t) {
+    const bool upper = x[0] > 1;
+    const double slope = upper ? 0.99 : 0.9;
+    const double offset = upper ? 0.03 : 0.5;  // fixed point of the upper piece: 3
+    t.End = {slope * x[0] + offset};
+    t.Jacobian = {slope};
+    t.Sequence = {upper ? 1 : 0};
+    return true;
+  };
+  auto pass = [&](const std::vector<double>& x, TrialPass& t) {
+    ++hidden;
+    return map(x, t);
+  };
+  auto shown = [&](const std::vector<double>& x, TrialPass& t) {
+    ++seen;
+    return map(x, t);
+  };
+  SteadyStateLimits affine;
+  affine.Affine = true;  // claimed, but the map is only piecewise affine
+  const SteadyStateOutcome o = FindPeriodicState({0}, pass, affine, "stopped", shown);
+  ASSERT_TRUE(o.Converged) << o.Message;
+  EXPECT_NEAR(o.State[0], 3, 1e-9);
+  EXPECT_TRUE(o.Shown);
+  EXPECT_EQ(hidden, 1);  // only the first trial is out of sight
+  EXPECT_EQ(seen, 2);    // the first landing failed (the piece changed), the second proved it
+  EXPECT_EQ(o.Passes, 3);
+
+  // Without the claim, a step waits for a small residual or a kept sequence before it is shown:
+  // here the second step changes the piece and the third lands out of sight (the caller then
+  // sweeps the periodic pass itself).
+  hidden = seen = 0;
+  const SteadyStateOutcome plain = FindPeriodicState({0}, pass, {}, "stopped", shown);
+  ASSERT_TRUE(plain.Converged);
+  EXPECT_FALSE(plain.Shown);
+  EXPECT_EQ(hidden, 3);
+  EXPECT_EQ(seen, 0);
+  // A map that is not affine but keeps its sequence: after the first step the sequence was kept,
+  // so the next step is shown; Newton's quadratic steps reach the tolerance in a few of them.
+  hidden = seen = 0;
+  auto curved = [](const std::vector<double>& x, TrialPass& t) {
+    t.End = {0.5 * x[0] + 1 + 0.01 * x[0] * x[0]};
+    t.Jacobian = {0.5 + 0.02 * x[0]};
+    t.Sequence = {7};
+    return true;
+  };
+  auto curvedHidden = [&](const std::vector<double>& x, TrialPass& t) {
+    ++hidden;
+    return curved(x, t);
+  };
+  auto curvedShown = [&](const std::vector<double>& x, TrialPass& t) {
+    ++seen;
+    return curved(x, t);
+  };
+  const SteadyStateOutcome bent = FindPeriodicState({0}, curvedHidden, {}, "stopped", curvedShown);
+  ASSERT_TRUE(bent.Converged);
+  EXPECT_TRUE(bent.Shown);
+  EXPECT_EQ(hidden, 2);  // the start, and the first step's end
+  EXPECT_GE(seen, 1);
+  // 0.01 x^2 - 0.5 x + 1 = 0: x = 25 - sqrt(525).
+  EXPECT_NEAR(bent.State[0], 25 - std::sqrt(525.0), 1e-8);
+}
+
 struct FitCase {
   double period, pass, step;
   bool fits;
