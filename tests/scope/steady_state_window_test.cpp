@@ -90,12 +90,23 @@ TEST(SteadyStateWindow, ShowsThePeriodicPassAndResumeRepeatsIt) {
   EXPECT_NE(w.f->LblDMM[1].Caption.find("23.6"), std::string::npos) << w.f->LblDMM[1].Caption;
 }
 
+// Counts the passes the window sweeps.
+struct Passes : TraceSink {
+  int Started = 0;
+  void PassStart(const Model&, const ScopeEngine&) override { ++Started; }
+};
+
 TEST(SteadyStateWindow, StartsFromTheStatesTheSweepHas) {
   Window w("tests/data/steady_half_wave.ckt");
   ASSERT_TRUE(w.f->Show());
   w.f->TrigClick();
   for (int i = 0; i < 20; ++i) w.f->CmdResumeMouseUp(FrmScoop::kLeftButton);  // nearly settled
+  Passes passes;
+  w.f->Listeners.Add(&passes);
   w.f->MnuSteadyStateClick();
+  w.f->Listeners.Remove(&passes);
+  // The trials ran out of sight; the window swept one pass, the periodic one.
+  EXPECT_EQ(passes.Started, 1);
   ASSERT_TRUE(w.host.MessageBoxes.empty()) << w.host.MessageBoxes[0].Text;
   // From there Newton needs fewer steps than from rest (six, see the Newton's own tests).
   EXPECT_NE(w.f->SteadyStateNote.find("Steady State: "), std::string::npos);
