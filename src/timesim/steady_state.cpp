@@ -28,26 +28,24 @@ struct Period {
 // period of 1/300 s fits 1m but not the 3.333m its own four digits would give). Empty if none.
 std::string FittingTimebase(double named, double pass, int iterations,
                             const std::vector<Period>& all) {
-  std::string best;
-  double bestPass = 0;
-  for (int k = 1; k <= 2000; ++k) {
-    const double candidate = k * named;
-    if (!best.empty() && std::fabs(candidate - pass) > std::fabs(bestPass - pass)) {
-      if (candidate > pass) break;  // later ones are farther away
-      continue;
-    }
-    std::string text = Seconds(candidate / 10);
-    text.pop_back();  // the field takes the number and its letter, without the "s"
-    const double typed = 10 * double(ParseValue(text));
-    const double step = typed / (480.0 * std::max(iterations, 1));
-    bool fits = typed > 0;
-    for (const Period& p : all) fits = fits && PeriodFitsPass(p.Seconds, typed, step);
-    if (fits) {
-      best = text;
-      bestPass = typed;
+  if (!(named > 0) || !std::isfinite(named)) return {};
+  // Whole numbers of `named`, nearest to the present pass first.
+  const double k0 = std::max(1.0, std::round(pass / named));
+  for (int d = 0; d <= 2000; ++d) {
+    double ks[2] = {k0 - d, k0 + d};
+    if (std::fabs(ks[1] * named - pass) < std::fabs(ks[0] * named - pass)) std::swap(ks[0], ks[1]);
+    for (double k : ks) {
+      if (k < 1 || (d == 0 && k != ks[0])) continue;
+      std::string text = Seconds(k * named / 10);
+      text.pop_back();  // the field takes the number and its letter, without the "s"
+      const double typed = 10 * double(ParseValue(text));
+      const double step = typed / (480.0 * std::max(iterations, 1));
+      bool fits = typed > 0;
+      for (const Period& p : all) fits = fits && PeriodFitsPass(p.Seconds, typed, step);
+      if (fits) return text;
     }
   }
-  return best;
+  return {};
 }
 
 double Norm(const std::vector<double>& v) {
