@@ -1,4 +1,4 @@
-// "Steady State" against brute force, in one run: for each of the four circuits that need it,
+// "Steady State" against brute force, in one run: for each of the circuits that need it,
 // the time of the steady state (Newton with its trial passes, the last of them the periodic pass
 // on the window's engine, as the window runs it)
 // against the time of plain passes from the initial states until the last pass is as close to
@@ -46,6 +46,8 @@ const Circuit kCircuits[] = {
     {"tests/data/steady_buck.ckt", true, 0, 16.0},
     {"tests/data/steady_boost.ckt", true, 0, 40.0},
     {"tests/data/steady_half_wave.ckt", false, 1, 16.0},
+    // The same through 10 ohms, as a small transformer feeds it: it charges ten times slower.
+    {"tests/data/steady_half_wave_10ohm.ckt", false, 1, 16.0},
 };
 
 // Passes from the initial states until the last pass is within rms and max of the reference.
@@ -178,7 +180,7 @@ void BM_SteadyStateVsBruteForce(benchmark::State& state) {
   state.counters["agree_ratio"] = agreeSeconds / steadySeconds;
 }
 BENCHMARK(BM_SteadyStateVsBruteForce)
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 4)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

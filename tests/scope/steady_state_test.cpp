@@ -1,6 +1,7 @@
-// "Steady State" against brute force (pass after pass until two passes agree) on the four
-// circuits that need it most: the slow RC filter, the buck and the boost converter with large
-// output capacitors and exact switching, the half-wave rectifier into 4,700 uF. Then what it
+// "Steady State" against brute force (pass after pass until two passes agree) on the circuits
+// that need it most: the slow RC filter, the buck and the boost converter with large output
+// capacitors and exact switching, the half-wave rectifier into 4,700 uF (through 1 and through
+// 10 ohms). Then what it
 // refuses: every generator kind whose output is not a function of time and the states, and
 // every source or timer whose period does not divide the pass.
 #include <gtest/gtest.h>
@@ -90,11 +91,12 @@ TEST_P(SteadyStateAgainstBruteForce, MatchesTheSettledPasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FourCircuits, SteadyStateAgainstBruteForce,
+    SlowCircuits, SteadyStateAgainstBruteForce,
     ::testing::Values(Settling{"tests/data/steady_rc_slow.ckt", false, 0, 8.0, 1, 1000},
                       Settling{"tests/data/steady_buck.ckt", true, 0, 16.0, 4, 300},
                       Settling{"tests/data/steady_boost.ckt", true, 0, 40.0, 4, 500},
-                      Settling{"tests/data/steady_half_wave.ckt", true, 1, 16.0, 8, 30}),
+                      Settling{"tests/data/steady_half_wave.ckt", true, 1, 16.0, 8, 30},
+                      Settling{"tests/data/steady_half_wave_10ohm.ckt", false, 1, 16.0, 8, 150}),
     [](const ::testing::TestParamInfo<Settling>& info) {
       std::string name = info.param.file;
       name = name.substr(name.rfind('/') + 7);  // after "steady_"
