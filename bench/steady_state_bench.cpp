@@ -184,6 +184,65 @@ BENCHMARK(BM_SteadyStateVsBruteForce)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// Locators of the grid edges: horizontal from (col, row) to (col + 1, row), vertical from
+// (col, row) down to (col, row + 1).
+int H(int col, int row) {
+  return col + 16 * row;
+}
+int Ve(int col, int row) {
+  return -(col - 1 + 16 * row);
+}
+
+// The product of the step matrices costs states^3 per step: its price on a large circuit, a
+// 50 Hz sine through 10 ohm into ten LC sections (10 mH, 10 uF) ended by 30 ohm, 20 states, at
+// 2 ms/div (one period per pass). Counter passes_equivalent: the steady state's time in plain
+// passes of the same circuit.
+void BM_SteadyStateLadder20States(benchmark::State& state) {
+  auto m = std::make_unique<Model>();
+  FakeHost host;
+  m->ProgramFolder = CIRVO_SOURCE_DIR "/data";
+  ApplyStartDefaults(*m);
+  auto add = [&](int kind, int loc, const std::string& text, int label = 0) {
+    return InsertElement(*m, 0, loc, kind, label, text) != 0;
+  };
+  bool ok = add(kVoltageSource, Ve(1, 1), "Sine1") && add(kGround, Ve(1, 2), "") &&
+            add(kResistor, H(1, 1), "10");
+  for (int i = 0; i < 10; ++i) {
+    const int col = 2 + i;
+    ok = ok && add(kInductor, H(col, 1), "10m") &&
+         add(kCapacitor, Ve(col + 1, 1), "10u", i == 9 ? 1 : 0) && add(kGround, Ve(col + 1, 2), "");
+  }
+  ok = ok && add(kWire, H(12, 1), "") && add(kResistor, Ve(13, 1), "30") &&
+       add(kGround, Ve(13, 2), "");
+  m->ProbeKind[1] = 2;
+  m->Generators[1].Setting = {"SINE1", "50", "0", "1", "0"};
+  m->SweepSettings[7] = "2m";
+  if (ok) RunAnalysisChain(*m);
+  if (!ok || m->StatusCode != 0 || m->StateCount != 20) {
+    state.SkipWithError("the ladder did not build");
+    return;
+  }
+  double steadySeconds = 0, passSeconds = 0;
+  SteadyStateRun found;
+  for (auto _ : state) {
+    PassRunner plain(PassRunner::OwnCopy{}, *m, host);
+    plain.Prepare();
+    auto start = Clock::now();
+    plain.Run(5);
+    passSeconds = Seconds(start) / 5;
+    start = Clock::now();
+    found = FindSteadyState(*m, host, false);
+    plain.RunFrom(found.States, 1);
+    steadySeconds = Seconds(start);
+  }
+  if (!found.Found) state.SkipWithError(found.Message.c_str());
+  state.counters["steady_ms"] = steadySeconds * 1000;
+  state.counters["pass_ms"] = passSeconds * 1000;
+  state.counters["passes_equivalent"] = steadySeconds / passSeconds;
+  state.counters["newton"] = found.Outcome.Iterations;
+}
+BENCHMARK(BM_SteadyStateLadder20States)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

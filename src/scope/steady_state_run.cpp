@@ -20,9 +20,10 @@ class PassProduct : public TraceSink {
   void Begin(int states, bool watchStates) {
     watch_ = watchStates;
     n_ = size_t(std::max(0, states));
-    Product.assign(n_ * n_, 0.0);
-    for (size_t i = 0; i < n_; ++i) Product[i * n_ + i] = 1;
-    next_.assign(n_ * n_, 0.0);
+    product_.assign(n_ * n_, 0.0);
+    for (size_t i = 0; i < n_; ++i) product_[i * n_ + i] = 1;
+    run_.assign(n_ * n_, 0.0);
+    runLength_ = 0;
     Sequence.clear();
   }
   bool WantsSteps() const override { return watch_; }
@@ -33,20 +34,26 @@ class PassProduct : public TraceSink {
   bool WantsAdvances() const override { return true; }
   void Advance(const Model& m, const ScopeEngine& s, const StateAdvance& a) override {
     if (size_t(a.Rows) != n_) return;
+    // Steps in one configuration repeat one matrix: a run of them is multiplied in as a power
+    // (by squaring), so the product costs states^3 per change of matrix, not per step.
+    // The same matrix as the step before: the same place, configuration and piece (a rebuilt
+    // one, after a setting changed in the middle of a pass, shows in its first row).
     const size_t inputs = size_t(m.InputCount), stride = size_t(a.Stride);
-    const double* p = Product.data();
-    for (size_t i = 0; i < n_; ++i) {
-      const double* row = a.Matrix + i * stride + inputs;  // the state block's row i
-      double* out = next_.data() + i * n_;
-      for (size_t j = 0; j < n_; ++j) out[j] = 0;
-      for (size_t l = 0; l < n_; ++l) {
-        const double f = row[l];
-        if (f == 0) continue;
-        const double* from = p + l * n_;
-        for (size_t j = 0; j < n_; ++j) out[j] += f * from[j];
-      }
+    bool same = runLength_ > 0 && a.Matrix == runMatrix_ && a.Key == runKey_ &&
+                a.Units == runUnits_ && n_ > 0 &&
+                std::equal(run_.begin(), run_.begin() + long(n_), a.Matrix + inputs);
+    if (same) {
+      ++runLength_;
+    } else {
+      Flush();
+      for (size_t i = 0; i < n_; ++i)
+        std::copy(a.Matrix + i * stride + inputs, a.Matrix + i * stride + inputs + n_,
+                  run_.begin() + long(i * n_));
+      runLength_ = 1;
+      runMatrix_ = a.Matrix;
+      runKey_ = a.Key;
+      runUnits_ = a.Units;
     }
-    Product.swap(next_);
     // Where exact switching moves an instant inside its step the product changes with it, but
     // not the sequence: one entry per configuration and step.
     const int64_t step = s.StepsSinceRestart;
@@ -56,13 +63,53 @@ class PassProduct : public TraceSink {
     Sequence.push_back(a.Key);
   }
 
-  std::vector<double> Product;
+  // d x_end / d x_start of the advances so far, n x n row after row.
+  std::vector<double> Product() {
+    Flush();
+    return product_;
+  }
+
   std::vector<int64_t> Sequence;
   double Largest = 0;
 
  private:
+  // out := a b, all n x n.
+  void Multiply(const std::vector<double>& a, const std::vector<double>& b,
+                std::vector<double>& out) const {
+    out.assign(n_ * n_, 0.0);
+    for (size_t i = 0; i < n_; ++i) {
+      double* row = out.data() + i * n_;
+      for (size_t l = 0; l < n_; ++l) {
+        const double f = a[i * n_ + l];
+        if (f == 0) continue;
+        const double* from = b.data() + l * n_;
+        for (size_t j = 0; j < n_; ++j) row[j] += f * from[j];
+      }
+    }
+  }
+  // product := run^runLength product.
+  void Flush() {
+    if (runLength_ == 0) return;
+    std::vector<double> base = run_, next;
+    for (int64_t k = runLength_; k > 0; k >>= 1) {
+      if (k & 1) {
+        Multiply(base, product_, next);
+        product_.swap(next);
+      }
+      if (k > 1) {
+        Multiply(base, base, next);
+        base.swap(next);
+      }
+    }
+    runLength_ = 0;
+  }
+
   size_t n_ = 0;
-  std::vector<double> next_;
+  std::vector<double> product_, run_;
+  int64_t runLength_ = 0;
+  const double* runMatrix_ = nullptr;
+  int32_t runKey_ = 0;
+  int runUnits_ = 0;
   bool watch_ = false;
 };
 
@@ -140,7 +187,7 @@ SteadyStateRun FindSteadyState(const Model& circuit, Host& host, bool exact,
       if (!refusal.empty()) return false;
     }
     out.End = runner.States();
-    out.Jacobian = product.Product;
+    out.Jacobian = product.Product();
     out.Sequence = std::move(product.Sequence);
     out.Scale = product.Largest;
     return true;
@@ -154,7 +201,7 @@ SteadyStateRun FindSteadyState(const Model& circuit, Host& host, bool exact,
         shownStopped = true;
         return false;
       }
-      out.Jacobian = std::move(own.Product);
+      out.Jacobian = own.Product();
       out.Sequence = std::move(own.Sequence);
       out.Scale = product.Largest;  // the scale of the first trial
       return true;
