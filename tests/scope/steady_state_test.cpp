@@ -124,6 +124,53 @@ TEST(SteadyState, LinearCircuitTakesOneStep) {
   EXPECT_NEAR(found.States[0], lowest, 2e-5);
 }
 
+// The product of the step matrices is the exact derivative of a linear circuit's pass: one
+// Newton step lands, whatever the number of states (a wrong product would need more).
+TEST(SteadyState, LinearExamplesTakeOneStep) {
+  for (const char* name : {"rc_lowpass.ckt", "rlc_bandpass.ckt", "series_rlc.ckt",
+                           "sallen_key_lowpass.ckt", "subcircuit_ladder.ckt"}) {
+    auto m = Circuit(std::string("data/examples/") + name);
+    ASSERT_EQ(m->StatusCode, 0) << name << ": " << StatusLine(*m);
+    ASSERT_GE(m->StateCount, 1) << name;
+    FakeHost host;
+    const SteadyStateRun found = FindSteadyState(*m, host, false);
+    ASSERT_TRUE(found.Found) << name << ": " << found.Message;
+    EXPECT_EQ(found.Outcome.Iterations, 1) << name << " with " << m->StateCount << " states";
+    EXPECT_LE(found.Outcome.Residual, 1e-12) << name;
+  }
+}
+
+// Ten LC sections (10 mH, 10 uF) between 10 and 30 ohm, driven by 50 Hz at 2 ms/div: 20 states.
+TEST(SteadyState, TwentyStateLadderTakesOneStep) {
+  auto m = std::make_unique<Model>();
+  m->ProgramFolder = CIRVO_SOURCE_DIR "/data";
+  ApplyStartDefaults(*m);
+  auto h = [](int col, int row) { return col + 16 * row; };
+  auto v = [](int col, int row) { return -(col - 1 + 16 * row); };
+  auto add = [&](int kind, int loc, const std::string& text, int label = 0) {
+    return InsertElement(*m, 0, loc, kind, label, text) != 0;
+  };
+  bool ok = add(kVoltageSource, v(1, 1), "Sine1") && add(kGround, v(1, 2), "") &&
+            add(kResistor, h(1, 1), "10");
+  for (int i = 0; i < 10; ++i)
+    ok = ok && add(kInductor, h(2 + i, 1), "10m") &&
+         add(kCapacitor, v(3 + i, 1), "10u", i == 9 ? 1 : 0) && add(kGround, v(3 + i, 2), "");
+  ok = ok && add(kWire, h(12, 1), "") && add(kResistor, v(13, 1), "30") &&
+       add(kGround, v(13, 2), "");
+  m->ProbeKind[1] = 2;
+  m->Generators[1].Setting = {"SINE1", "50", "0", "1", "0"};
+  m->SweepSettings[7] = "2m";
+  ASSERT_TRUE(ok);
+  RunAnalysisChain(*m);
+  ASSERT_EQ(m->StatusCode, 0) << StatusLine(*m);
+  ASSERT_EQ(m->StateCount, 20);
+  FakeHost host;
+  const SteadyStateRun found = FindSteadyState(*m, host, false);
+  ASSERT_TRUE(found.Found) << found.Message;
+  EXPECT_EQ(found.Outcome.Iterations, 1);
+  EXPECT_LE(found.Outcome.Residual, 1e-12);
+}
+
 struct Refusal {
   const char* file;
   const char* timebase;  // "" keeps the circuit's
