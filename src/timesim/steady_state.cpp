@@ -163,6 +163,10 @@ SteadyStateOutcome FindPeriodicState(const std::vector<double>& start,
   out.Residual = residual;
   std::vector<int64_t> used;  // the sequence the last Newton step was made for
   bool stepped = false;
+  // What the product of the step matrices leaves out of the derivative (a generator that
+  // follows a probe feeds the states back into the inputs): learnt from the secants of steps
+  // that kept their switching sequence (Broyden's update), zero for a circuit without it.
+  std::vector<double> missing(n * n, 0.0);
   for (;;) {
     if (residual <= limits.Tolerance && (!stepped || trial.Sequence == used)) {
       out.Converged = true;
@@ -170,26 +174,30 @@ SteadyStateOutcome FindPeriodicState(const std::vector<double>& start,
     }
     if (out.Iterations >= limits.MaxIterations) {
       out.Message = "Steady State did not converge in " + std::to_string(out.Iterations) +
-                    " iterations (residual " + Exponent(residual) +
-                    " of the states' scale): the switching pattern keeps changing from pass to "
-                    "pass. Try \"Exact switching\", more iterations per pixel, or a few passes "
-                    "with \"Repeat\" first.";
+                    " iterations (residual " + Exponent(residual) + " of the states' scale): " +
+                    (trial.Sequence == used
+                         ? std::string("the pass depends on its start in a way the search does "
+                                       "not follow (a generator that follows a probe, a state "
+                                       "held at its limit). Try a few passes with \"Repeat\" "
+                                       "first.")
+                         : std::string("the switching pattern keeps changing from pass to pass. "
+                                       "Try \"Exact switching\", more iterations per pixel, or "
+                                       "a few passes with \"Repeat\" first."));
       break;
     }
     // Newton: (J - I) d = x - P(x).
-    std::vector<double> d(n);
+    std::vector<double> d(n), jacobian = trial.Jacobian;
     for (size_t i = 0; i < n; ++i) d[i] = x[i] - trial.End[i];
-    if (!SolveShifted(trial.Jacobian, d)) {
+    for (size_t i = 0; i < n * n; ++i) jacobian[i] += missing[i];
+    if (!SolveShifted(jacobian, d)) {
       out.Message =
           "Steady State: this circuit has no single periodic state: a part of it keeps what it "
           "is given over a pass (a capacitor or inductor without a path that settles it).";
       break;
     }
     // Where this step should land, its pass is the one to show: it is then also the proof. It
-    // should where the map is affine, where the last step kept the switching sequence (the map
-    // is affine along it), or where the residual is small enough for Newton to square it away.
-    const bool kept = stepped && trial.Sequence == used;
-    const bool landing = bool(shown) && (limits.Affine || kept || residual <= limits.Landing);
+    // should where the map is affine or the residual small enough for Newton to square it away.
+    const bool landing = bool(shown) && (limits.Affine || residual <= limits.Landing);
     used = std::move(trial.Sequence);
     stepped = true;
     ++out.Iterations;
@@ -209,6 +217,26 @@ SteadyStateOutcome FindPeriodicState(const std::vector<double>& start,
           back >= limits.MaxBacktracks)
         break;
       lambda /= 2;
+    }
+    if (nextTrial.Sequence == used) {
+      // The same piece of the map from x to next: the secant there, against the mean of the two
+      // products, shows what they leave out.
+      std::vector<double> dx(n), r(n);
+      double dx2 = 0;
+      for (size_t i = 0; i < n; ++i) {
+        dx[i] = next[i] - x[i];
+        dx2 += dx[i] * dx[i];
+      }
+      for (size_t i = 0; i < n && dx2 > 0; ++i) {
+        double predicted = 0;
+        for (size_t j = 0; j < n; ++j)
+          predicted += (0.5 * (trial.Jacobian[i * n + j] + nextTrial.Jacobian[i * n + j]) +
+                        missing[i * n + j]) *
+                       dx[j];
+        r[i] = nextTrial.End[i] - trial.End[i] - predicted;
+      }
+      for (size_t i = 0; i < n && dx2 > 0; ++i)
+        for (size_t j = 0; j < n; ++j) missing[i * n + j] += r[i] * dx[j] / dx2;
     }
     x = next;
     trial = std::move(nextTrial);

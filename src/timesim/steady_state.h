@@ -6,7 +6,9 @@
 // step matrices the engine applied along the pass (with exact switching the fractional steps'
 // matrices too): for the switching sequence the pass took, P is affine in x0 and that product is
 // its exact derivative, so a linear circuit converges in one step and a switched one as soon as
-// its switching sequence settles. Each trial pass is run by the caller (the pass runner of the
+// its switching sequence settles. What the product leaves out (a generator that follows a probe
+// feeds the states back into the inputs) is learnt from the secants of steps that kept their
+// sequence (Broyden's update), so such a circuit settles in a few steps too. Each trial pass is run by the caller (the pass runner of the
 // scope layer), which hands back the end states, the product and the sequence.
 #pragma once
 

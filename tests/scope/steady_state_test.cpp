@@ -171,6 +171,19 @@ TEST(SteadyState, TwentyStateLadderTakesOneStep) {
   EXPECT_LE(found.Outcome.Residual, 1e-12);
 }
 
+// A generator that follows a probe feeds the states back into the input, which the product of
+// the step matrices leaves out: the search still settles in a few steps, on the closed form.
+TEST(SteadyState, ProbeFeedbackSettlesToo) {
+  auto m = Circuit("tests/data/steady_rc_feedback.ckt");
+  ASSERT_EQ(m->StatusCode, 0) << StatusLine(*m);
+  FakeHost host;
+  const SteadyStateRun found = FindSteadyState(*m, host, false);
+  ASSERT_TRUE(found.Found) << found.Message;
+  EXPECT_LE(found.Outcome.Iterations, 4);
+  ASSERT_EQ(found.States.size(), 1u);
+  EXPECT_NEAR(found.States[0], 10, 1e-6);  // v = 0.9 v + 1
+}
+
 struct Refusal {
   const char* file;
   const char* timebase;  // "" keeps the circuit's

@@ -76,21 +76,39 @@ TEST(SteadyStateNewton, NoSingleFixedPointIsReported) {
   EXPECT_NE(o.Message.find("no single periodic state"), std::string::npos) << o.Message;
 }
 
-// A wrong Jacobian (a generator's feedback left out, say) makes the iteration crawl: it stops
-// at the iteration limit with a message and the residual it reached, never a silent answer.
+// A product that leaves out part of the derivative (a generator that follows a probe feeds the
+// states back): the secants of the steps make up for it, so the search still converges fast.
+TEST(SteadyStateNewton, MissingFeedbackIsLearntFromTheSecants) {
+  auto pass = [](const std::vector<double>& x, TrialPass& t) {
+    t.End = {0.95 * x[0] + 1};
+    t.Jacobian = {0.5};  // the true 0.95 less the feedback
+    t.Sequence = {1};
+    return true;
+  };
+  const SteadyStateOutcome o = FindPeriodicState({0}, pass);
+  ASSERT_TRUE(o.Converged) << o.Message;
+  EXPECT_NEAR(o.State[0], 20, 1e-7);
+  EXPECT_LE(o.Iterations, 4);  // by the product alone: 0.9 per step, some 200 of them
+}
+
+// Each piece's fixed point lies in the other piece: no periodic state, the pattern flips for
+// ever. The search stops at its limit with a message and the residual it reached.
 TEST(SteadyStateNewton, IterationLimitGivesAMessage) {
   auto pass = [](const std::vector<double>& x, TrialPass& t) {
-    t.End = {0.999 * x[0] + 1};
-    t.Jacobian = {0.0};  // far from the true 0.999
+    const bool upper = x[0] > 0;
+    t.End = {0.5 * x[0] + (upper ? -1 : 1)};
+    t.Jacobian = {0.5};
+    t.Sequence = {upper ? 1 : 0};
     return true;
   };
   SteadyStateLimits limits;
   limits.MaxIterations = 5;
-  const SteadyStateOutcome o = FindPeriodicState({0}, pass, limits);
+  const SteadyStateOutcome o = FindPeriodicState({0.1}, pass, limits);
   EXPECT_FALSE(o.Converged);
   EXPECT_EQ(o.Iterations, 5);
   EXPECT_GT(o.Residual, 1e-9);
   EXPECT_NE(o.Message.find("did not converge in 5 iterations"), std::string::npos) << o.Message;
+  EXPECT_NE(o.Message.find("switching pattern keeps changing"), std::string::npos) << o.Message;
 }
 
 TEST(SteadyStateNewton, FailingPassStopsWithTheCallersMessage) {
@@ -146,8 +164,8 @@ TEST(SteadyStateNewton, TheLandingStepIsTheShownPass) {
   EXPECT_FALSE(plain.Shown);
   EXPECT_EQ(hidden, 3);
   EXPECT_EQ(seen, 0);
-  // A map that is not affine but keeps its sequence: after the first step the sequence was kept,
-  // so the next step is shown; Newton's quadratic steps reach the tolerance in a few of them.
+  // A curved map: the step is shown once the residual is small enough for Newton to square it
+  // below the tolerance (here: from 1e-2 on).
   hidden = seen = 0;
   auto curved = [](const std::vector<double>& x, TrialPass& t) {
     t.End = {0.5 * x[0] + 1 + 0.01 * x[0] * x[0]};
@@ -163,11 +181,14 @@ TEST(SteadyStateNewton, TheLandingStepIsTheShownPass) {
     ++seen;
     return curved(x, t);
   };
-  const SteadyStateOutcome bent = FindPeriodicState({0}, curvedHidden, {}, "stopped", curvedShown);
+  SteadyStateLimits wide;
+  wide.Landing = 1e-2;
+  const SteadyStateOutcome bent =
+      FindPeriodicState({0}, curvedHidden, wide, "stopped", curvedShown);
   ASSERT_TRUE(bent.Converged);
   EXPECT_TRUE(bent.Shown);
-  EXPECT_EQ(hidden, 2);  // the start, and the first step's end
   EXPECT_GE(seen, 1);
+  EXPECT_GE(hidden, 1);
   // 0.01 x^2 - 0.5 x + 1 = 0: x = 25 - sqrt(525).
   EXPECT_NEAR(bent.State[0], 25 - std::sqrt(525.0), 1e-8);
 }
