@@ -7,9 +7,24 @@
 #include <memory>
 
 #include "sources/generator_kind.h"
+#include "sources/kinds/agc.h"
+#include "sources/kinds/battery.h"
+#include "sources/kinds/clip.h"
+#include "sources/kinds/comparator.h"
+#include "sources/kinds/constant.h"
+#include "sources/kinds/delayed_copy.h"
+#include "sources/kinds/divider.h"
+#include "sources/kinds/multiplier.h"
+#include "sources/kinds/noise.h"
+#include "sources/kinds/polynomial.h"
+#include "sources/kinds/quantiser.h"
 #include "sources/kinds/rectifier.h"
+#include "sources/kinds/sine.h"
+#include "sources/kinds/sliding_mode.h"
 #include "sources/kinds/steps.h"
+#include "sources/kinds/variable_dc.h"
 #include "sources/kinds/wave_file.h"
+#include "timesim/scope_state.h"
 
 namespace cirvo {
 namespace {
@@ -20,14 +35,13 @@ struct Answer {
 };
 
 TEST(GeneratorRepeats, EveryKindAnswers) {
+  // The kinds see an engine's state through its view.
   Model m;
-  GenParTable par{};
-  GenSweep g;
-  g.M = &m;
-  g.Par = &par;
-  g.TimeStep = 1e-5;
-  g.Timebase = 2e-3;
-  par[1][1] = float(2 * std::acos(-1.0) * 50);  // a prepared sine of 50 Hz on input 1
+  auto s = std::make_unique<ScopeEngine>();
+  s->TimeStep = 1e-5;
+  s->Timebase = 2e-3;
+  s->GenPar[1][1] = float(2 * std::acos(-1.0) * 50);  // a prepared sine of 50 Hz on input 1
+  GenSweep& g = s->GenView.Of(m, *s, nullptr);
   const Answer answers[] = {
       {kGenVariableDC, GenRepeat::kTimeless}, {kGenDelayedCopy, GenRepeat::kRunning},
       {kGenWaveFile, GenRepeat::kPeriodic},   {kGenPwmFile, GenRepeat::kPeriodic},
@@ -54,15 +68,13 @@ TEST(GeneratorRepeats, EveryKindAnswers) {
 
 TEST(GeneratorRepeats, PeriodsComeFromThePreparedValues) {
   Model m;
-  GenParTable par{};
-  GenSweep g;
-  g.M = &m;
-  g.Par = &par;
-  g.TimeStep = 1e-5;
-  g.Timebase = 1e-3;
+  auto s = std::make_unique<ScopeEngine>();
+  s->TimeStep = 1e-5;
+  s->Timebase = 1e-3;
+  GenSweep& g = s->GenView.Of(m, *s, nullptr);
 
   kinds::RectifierKind rect;  // six pulses on 50 Hz: one firing every 1/300 s
-  rect.MainsStep = float(2 * std::acos(-1.0) * 50 * g.TimeStep);
+  rect.MainsStep = float(2 * std::acos(-1.0) * 50 * g.TimeStep());
   rect.PulseAngle = float(2 * std::acos(-1.0) / 6);
   EXPECT_EQ(rect.Repeats(g, 1).How, GenRepeat::kPeriodic);
   EXPECT_NEAR(rect.Repeats(g, 1).Period, 1.0 / 300, 1e-9);
@@ -81,16 +93,18 @@ TEST(GeneratorRepeats, PeriodsComeFromThePreparedValues) {
 }
 
 // A kind written without the steady state in mind.
-class Silent : public kinds::Kind<Silent> {
+class Silent : public kinds::Kind<Silent, kGenUnused> {
  public:
+  const char* ShippedName() const override { return "QUIET"; }
   void Report(const GenReport&) const override {}
-  void Evaluate(GenSweep& g, int n) override { g.SimVector[size_t(n)] = 0; }
+  void Evaluate(GenSweep& g, int n) override { g.Input(n) = 0; }
 };
 
 TEST(GeneratorRepeats, AKindThatDoesNotSayIsRefused) {
   Silent kind;
-  GenSweep g;
-  const GenRepeat r = kind.Repeats(g, 1);
+  Model m;
+  auto s = std::make_unique<ScopeEngine>();
+  const GenRepeat r = kind.Repeats(s->GenView.Of(m, *s, nullptr), 1);
   EXPECT_EQ(r.How, GenRepeat::kRunning);
   EXPECT_FALSE(r.Why.empty());
 }
