@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -319,8 +321,7 @@ TEST_F(ScopeViewTest, ExactSwitchingIsACheckItemOfTheOptionsMenu) {
   item->trigger();
   EXPECT_TRUE(item->isChecked());
   EXPECT_TRUE(view.Core().S.Exact.Enabled);
-  EXPECT_EQ(host_.GetSetting(kSettingsApp, kSettingsSection, kExactSwitchingKey, ""),
-            "1");
+  EXPECT_EQ(host_.GetSetting(kSettingsApp, kSettingsSection, kExactSwitchingKey, ""), "1");
   item->trigger();
   EXPECT_FALSE(item->isChecked());
   EXPECT_FALSE(view.Core().S.Exact.Enabled);
@@ -342,6 +343,18 @@ TEST_F(ScopeViewTest, SteadyStateIsAnItemOfTheOptionsMenuWithF9) {
   // A refused setting's reason comes first; "New Sweep" clears the note.
   view.Core().TrigClick();
   EXPECT_TRUE(view.Core().SteadyStateNote.empty());
+}
+
+// F9 pressed on the scope screen itself reaches the menu item, not the typing on the screen.
+TEST_F(ScopeViewTest, F9OnTheScreenRunsSteadyState) {
+  ScopeView& view = ShowTime("half_wave_rectifier.ckt");
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  view.PlotArea()->setFocus();
+  QTest::keyClick(view.PlotArea(), Qt::Key_F9);
+  QApplication::processEvents();
+  EXPECT_EQ(view.Core().Listeners.Record.Finished().Number, 1);
+  EXPECT_EQ(view.Core().SteadyStateNote.find("Steady State: "), 0u) << view.Core().SteadyStateNote;
 }
 
 // Through the circuit window's Sweep menu: "Time", "New Sweep", "Repeat", "Back to Circuit";
