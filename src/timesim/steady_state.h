@@ -8,8 +8,9 @@
 // its exact derivative, so a linear circuit converges in one step and a switched one as soon as
 // its switching sequence settles. What the product leaves out (a generator that follows a probe
 // feeds the states back into the inputs) is learnt from the secants of steps that kept their
-// sequence (Broyden's update), so such a circuit settles in a few steps too. Each trial pass is run by the caller (the pass runner of the
-// scope layer), which hands back the end states, the product and the sequence.
+// sequence (Broyden's update), so such a circuit settles in a few steps too. Each trial pass is run
+// by the caller (the pass runner of the scope layer), which hands back the end states, the product
+// and the sequence.
 #pragma once
 
 #include <cstdint>
