@@ -16,6 +16,13 @@ namespace cirvo::kinds {
 
 class SineKind : public Kind<SineKind, kGenSine> {
  public:
+  // The true period of the prepared angular frequency (a sine of 0 Hz is a constant).
+  GenRepeat Repeats(const GenSweep& g, int n) const override {
+    const double omega = std::fabs(double(g.Par()[1][size_t(n)]));
+    if (omega == 0) return GenRepeat::Timeless();
+    return GenRepeat::Every(2 * std::acos(-1.0) / omega);
+  }
+
   const char* ShippedName() const override { return "SIN"; }
   CircuitTies Ties() const override { return {.SwitchPhase = true}; }
 
