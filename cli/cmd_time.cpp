@@ -1,6 +1,8 @@
-// cirvo-cli time FILE.ckt [--passes N] [--set SLOT=TEXT]... [--csv OUT] [--png OUT]
-// [--exact-switching]: the scope window's "New Sweep" without a window, every plotted point
-// written as CSV, the screen as PNG, the readings of the last pass on stdout.
+// cirvo-cli time FILE.ckt [--passes N | --steady-state] [--set SLOT=TEXT]... [--csv OUT]
+// [--png OUT] [--exact-switching]: the scope window's "New Sweep" without a window, every
+// plotted point written as CSV, the screen as PNG, the readings of the last pass on stdout.
+// With --steady-state the one pass run and written is the periodic one (the scope's "Steady
+// State"), and standard error gets one line with the Newton iterations and the residual.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "scope/measurements.h"
 #include "scope/pass_runner.h"
 #include "scope/spectrum.h"
+#include "scope/steady_state_run.h"
 #include "timesim/trace_record.h"
 #include "timesim/trace_sink.h"
 
@@ -28,7 +31,7 @@ namespace {
 
 constexpr const char* kUsage =
     "time FILE.ckt [--passes N] [--set SLOT=TEXT]... [--csv OUT] [--png OUT] "
-    "[--exact-switching]";
+    "[--exact-switching] [--steady-state]";
 
 // Writes each pass's rows from the trace record as the pass ends.
 class CsvPasses : public TraceSink {
@@ -70,6 +73,7 @@ int RunTime(const std::vector<std::string>& args) {
   const std::vector<std::string> sets = a.Values("--set");
   int passes = 1;
   const bool exact = a.Has("--exact-switching");
+  const bool steady = a.Has("--steady-state");
   for (const std::string& set : sets) {
     int slot;
     std::string text;
@@ -79,9 +83,13 @@ int RunTime(const std::vector<std::string>& args) {
   if (a.Has("--passes") && !ParsePasses(a.Value("--passes"), passes))
     return UsageError(
         "time", "--passes wants a number from 1 to 100000, not '" + a.Value("--passes") + "'");
+  if (steady && a.Has("--passes"))
+    return UsageError("time", "--steady-state runs the one periodic pass: no --passes");
 
   auto m = std::make_unique<Model>();
   if (int rc = LoadAndAnalyse(*m, path, sets)) return rc;
+
+  CliHost host;
 
   // A run that fails leaves the old CSV and picture: they are put in place at the end, and
   // only when the run succeeded.
@@ -90,7 +98,6 @@ int RunTime(const std::vector<std::string>& args) {
   if (!png.empty() && !pngOut.Open(png)) return kExitOutputFailed;
   std::FILE* out = csv.IsOpen() ? csv.Stream() : nullptr;
 
-  CliHost host;
   std::unique_ptr<PngPicture> picture;  // --png: the screen as the window shows it
   if (!png.empty()) {
     std::string error;
@@ -102,20 +109,55 @@ int RunTime(const std::vector<std::string>& args) {
   }
   auto runner = std::make_unique<PassRunner>(*m, host, picture ? &picture->Picture() : nullptr);
   CsvPasses rows(runner->Record(), out);
-  if (out) {
-    const std::string header = TraceCsvHeader(TraceChannelsOf(*m, runner->Engine(), nullptr));
+  const std::string header = TraceCsvHeader(TraceChannelsOf(*m, runner->Engine(), nullptr));
+  if (out && !steady) {
     std::fwrite(header.data(), 1, header.size(), out);
+    runner->Add(&rows);
   }
-  runner->Add(&rows);
 
   const bool prepared = runner->Prepare();
   runner->SetExactSwitching(exact);
-  const auto start = std::chrono::steady_clock::now();
-  if (prepared) runner->Run(passes);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  rows.Flush();
-  runner->Remove(&rows);
+  double seconds = 0;
+  SteadyStateRun periodic;
+  if (prepared && steady) {
+    // The step expected to land runs here, into the outputs: that pass is then the proof.
+    auto timedPass = [&](const std::vector<double>& states) {
+      const auto start = std::chrono::steady_clock::now();
+      const bool done = runner->RunFrom(states, 1);
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      return done;
+    };
+    ShownPass intoOutputs = [&](const std::vector<double>& states, TraceSink& listener,
+                                std::vector<double>& end) {
+      runner->Add(&listener);
+      const bool done = timedPass(states);
+      runner->Remove(&listener);
+      end = runner->States();
+      return done;
+    };
+    periodic = FindSteadyState(*m, host, exact, {}, {}, intoOutputs);
+    if (!periodic.Found) {
+      // Nothing is written: the CSV is not committed, the picture not saved.
+      const std::string why = m->StatusCode != 0 ? runner->Failure() : periodic.Message;
+      ReportFailure(path, why);
+      return 1;
+    }
+    if (!periodic.Outcome.Shown) timedPass(periodic.States);
+    if (out) {
+      std::fwrite(header.data(), 1, header.size(), out);
+      std::string text;
+      AppendTraceCsvRows(runner->Record().Finished(), text);
+      std::fwrite(text.data(), 1, text.size(), out);
+    }
+  } else if (prepared) {
+    const auto start = std::chrono::steady_clock::now();
+    runner->Run(passes);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  if (!steady) {
+    rows.Flush();
+    runner->Remove(&rows);
+  }
   const ScopeEngine& engine = runner->Engine();
 
   if (m->StatusCode != 0 || engine.SettingsError != 0) {
@@ -128,6 +170,7 @@ int RunTime(const std::vector<std::string>& args) {
     ReportFailure(path, "exact switching: " + std::to_string(engine.Exact.UnsettledChains) +
                             " switching instants did not settle, the first at " +
                             FormatValue(engine.Exact.FirstUnsettledTime) + "s");
+  if (steady) std::fprintf(stderr, "%s\n", SteadyStateSummary(periodic.Outcome).c_str());
   if (picture && !picture->Save(pngOut)) rc = kExitOutputFailed;
   if (!csv.IsStandardOutput()) {
     WriteReadings(*m, engine);
