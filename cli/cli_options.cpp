@@ -166,10 +166,15 @@ ParsedArgs ReadCommandLine(const std::string& usage, const std::vector<std::stri
   return parsed;
 }
 
-bool AsksForHelp(const std::vector<std::string>& args) {
-  for (const std::string& arg : args) {
+bool AsksForHelp(const std::string& usage, const std::vector<std::string>& args) {
+  const Accepted accepted = ReadUsage(usage);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--") return false;
     if (arg == "--help" || arg == "-h") return true;
+    // "--csv -h" names a file "-h".
+    auto option = accepted.options.find(arg);
+    if (option != accepted.options.end() && !option->second.empty()) ++i;
   }
   return false;
 }

@@ -35,8 +35,8 @@ bool ParseCommandLine(const std::string& usage, const std::vector<std::string>& 
 // The arguments of a command that cirvo-cli has checked against its usage line already.
 ParsedArgs ReadCommandLine(const std::string& usage, const std::vector<std::string>& args);
 
-// True when one of args before a "--" asks for help (--help, -h).
-bool AsksForHelp(const std::vector<std::string>& args);
+// True when one of args before a "--" asks for help (--help, -h); an option's value is none.
+bool AsksForHelp(const std::string& usage, const std::vector<std::string>& args);
 
 // Prints "cirvo-cli COMMAND: WHAT (try 'cirvo-cli help COMMAND')" (or, without a command,
 // "cirvo-cli: WHAT (try 'cirvo-cli --help')") on stderr and returns kExitUsage.

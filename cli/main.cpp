@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   }
   if (first.size() > 1 && first[0] == '-') return UsageError("", "unknown option '" + first + "'");
   if (Registry().count(first) == 0) return UsageError("", "unknown command '" + first + "'");
-  if (AsksForHelp(args)) {
+  if (AsksForHelp(Registry()[first].usage, args)) {
     PrintCommandHelp(first);
     return FinishStandardOutput(kExitDone);
   }

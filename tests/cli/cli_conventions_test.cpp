@@ -296,6 +296,7 @@ TEST(CliConventions, EveryMessageSaysWhatAndWhereInOneLine) {
        "cirvo-cli time: unknown option '--bogus' (try 'cirvo-cli help time')"},
       {"check {dir}/missing.ckt", 1, "cirvo-cli: {dir}/missing.ckt: file not found"},
       {"check -- --help", 1, "cirvo-cli: --help: file not found"},
+      {"time {dir}/missing.ckt --csv -h", 1, "cirvo-cli: {dir}/missing.ckt: file not found"},
       {"time -", 1, "cirvo-cli: -: This is not a Cirvo circuit file"},
       {"time {rc} --set 7=1000", 1,
        "cirvo-cli: {rc}: timebase rejected: the calculation step is too long for the circuit"},
