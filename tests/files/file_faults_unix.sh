@@ -478,6 +478,11 @@ if [ -n "$WINDOW" ] && [ -x "$WINDOW" ]; then
       QT_QPA_PLATFORM=offscreen timeout 30 \
       setpriv --reuid=$NOBODY --regid=$NOBODY --clear-groups "$WINDOW" --check-load a.ckt 2>&1)
     check "13 HOME cannot be written: said ($msg)" says "preferences cannot be stored"
+    msg=$(cd "$w" && env XDG_CONFIG_HOME=/cirvo-missing-config HOME="$w/home" \
+      XDG_DATA_HOME="$w/data" QT_QPA_PLATFORM=offscreen timeout 30 \
+      setpriv --reuid=$NOBODY --regid=$NOBODY --clear-groups "$WINDOW" --check-load a.ckt 2>&1)
+    check "13 XDG_CONFIG_HOME a folder that cannot be made: said ($msg)" \
+      says "preferences cannot be stored in /cirvo-missing-config/Cirvo/Cirvo.conf"
     chmod 755 "$w/home"
     # Without HOME, the account's home folder (here a scratch one over /root) holds them.
     if [ ! -e /.config ]; then
