@@ -22,7 +22,7 @@ struct Bench {
   ScopeControls c;
   NullSurface screen;
   FakeHost host;
-  ScopeTraceListeners listeners{m, s, c, screen};  // as the window listens
+  ScopeTraceListeners listeners{c, screen};  // as the window listens
 };
 
 // A ladder of n equal RC sections driven by a sine, probe 1 on the last capacitor.

@@ -161,9 +161,9 @@ int RunTime(const std::vector<std::string>& args) {
   if (picture && !picture->Save(png)) rc = kExitOutputFailed;
   if (out != stdout) {
     WriteReadings(*m, engine);
-    if (engine.FftOutput != 0) {
+    if (runner->Spectrum().FftOutput != 0) {
       RasterSurface table(7395, 5055);
-      PutFFT(*m, engine, table);
+      PutFFT(*m, engine, runner->Spectrum(), table);
       std::printf("%s\n", table.PrintedText().c_str());
     }
     std::printf("pass time: %.3f ms\n", seconds * 1000 / passes);

@@ -77,7 +77,7 @@ class FrmScoop {
   ScopeControls C;  // what the engine sees of the controls
   // The sweep's listeners: meters, spectrum, screen and the trace record (Listeners.Record);
   // more can be added with Listeners.Add.
-  ScopeTraceListeners Listeners{M, S, C, PlotArea};
+  ScopeTraceListeners Listeners{C, PlotArea};
 
   // --- window ---
   std::string Caption = "Osciloscope";

@@ -139,7 +139,7 @@ void PassRunner::Build(Surface* screen) {
   screen_ = screen ? screen : &nowhere_;
   s_ = std::make_unique<ScopeEngine>();
   c_ = std::make_unique<ScopeControls>();
-  listeners_ = std::make_unique<ScopeTraceListeners>(*m_, *s_, *c_, *screen_);
+  listeners_ = std::make_unique<ScopeTraceListeners>(*c_, *screen_);
   listeners_->Add(&control_);
 }
 

@@ -109,6 +109,8 @@ class PassRunner {
   const ScopeControls& Controls() const { return *c_; }
   // The trace record: the pass under way and the last complete one, as the window keeps them.
   const TraceRecord& Record() const { return listeners_->Record; }
+  // The spectrum of the channel in settings field 0 over the last complete pass.
+  const SpectrumState& Spectrum() const { return listeners_->Spectrum.State(); }
 
   // Listeners of the caller's, called after the window's own; not owned.
   void Add(TraceSink* listener);

@@ -69,40 +69,27 @@ void ScopeScreen::Stroke(const Model& m, const ScopeEngine& s, const TraceStroke
   }
 }
 
-void ScopeMeters::PassStart(const Model& /*m*/, const ScopeEngine& /*s*/) {
-  DMMinit(m_, s_, c_);
-}
-
-void ScopeMeters::Stroke(const Model& m, const ScopeEngine& /*s*/, const TraceStroke& stroke) {
-  for (int o = 1; o <= m.ProbeCount; ++o)
-    if (DrawnChannel(m, o)) AddMeasurementSample(s_, o, stroke.Deflection[size_t(o)]);
-}
-
-void ScopeMeters::PassEnd(const Model& /*m*/, const ScopeEngine& /*s*/) {
-  DMMresult(m_, s_, c_);
-  // The integrating battery moves so that the chosen measure of its probe approaches the
-  // target, once per pass.
-  EndGeneratorPass(m_, s_);
+void ScopeMeters::PassEnd(const Model& m, const ScopeEngine& s) {
+  DMMresult(m, s, c_);
 }
 
 void ScopeSpectrum::PassStart(const Model& m, const ScopeEngine& /*s*/) {
-  InitFFT(m, s_, c_);
+  InitFFT(m, state_);
 }
 
-void ScopeSpectrum::Stroke(const Model& m, const ScopeEngine& /*s*/, const TraceStroke& stroke) {
-  const int o = s_.FftOutput;
+void ScopeSpectrum::Stroke(const Model& m, const ScopeEngine& s, const TraceStroke& stroke) {
+  const int o = state_.FftOutput;
   if (o >= 1 && o <= m.ProbeCount && DrawnChannel(m, o))
-    AddSpectrumSample(s_, stroke.Deflection[size_t(o)]);
+    AddSpectrumSample(state_, s, stroke.Deflection[size_t(o)]);
 }
 
-void ScopeSpectrum::PassEnd(const Model& m, const ScopeEngine& /*s*/) {
-  SaveFFT(s_);
-  PutFFT(m, s_, screen_);
+void ScopeSpectrum::PassEnd(const Model& m, const ScopeEngine& s) {
+  SaveFFT(state_);
+  PutFFT(m, s, state_, screen_);
 }
 
-ScopeTraceListeners::ScopeTraceListeners(Model& m, ScopeEngine& s, ScopeControls& c,
-                                         Surface& screen)
-    : Meters(m, s, c), Spectrum(s, c, screen), Screen(c, screen), Record(&c) {
+ScopeTraceListeners::ScopeTraceListeners(ScopeControls& c, Surface& screen)
+    : Meters(c), Spectrum(screen), Screen(c, screen), Record(&c) {
   Add(&Meters);
   Add(&Spectrum);
   Add(&Screen);

@@ -10,7 +10,7 @@
 //               ExpDeltaT; if SettingsError == 0: TimeSweep
 //   Back        StatusCode = 100 while SweepPhase == 2 (seen before the next calculation step)
 //   Text1(k)    ResetCache; for k = 7, 8 during a pass also ExpDeltaT, PrepareGenerators
-//   Clear       DrawGrid;  DM scrolled: DmIndex, DMMresult
+//   Clear       DrawGrid;  DM scrolled: DmIndex, DMMresult (the readings only)
 // TimeSweep serves window events through Host::DoEvents every third point and reads the
 // controls again afterwards; the view mirrors ScopeControls back into its widgets. The samples
 // go to the window's listeners (trace_sink.h): the screen, the meters, the spectrum, the record.
@@ -29,7 +29,6 @@ namespace cirvo {
 
 class TraceSink;
 
-constexpr int kHarmonics = 34;                 // SpecSin/SpecCos/SpecAmp 1..33
 constexpr int kOutputSlots = kMaxOutputs + 1;  // per-output tables 0..24
 
 // The scope window's controls as far as the engine reads or writes them. The window keeps one
@@ -93,15 +92,13 @@ struct ScopeEngine {
   // TimeSweep runs; null otherwise, so the engine's loop costs nothing more without them.
   TraceSink* AdvanceSink = nullptr;
 
-  // --- measurements ---
+  // --- the sums of every drawn output over the pass (pass_sums.h): the AC coupling and the
+  // integrating battery read them back, the meters read their readings from them ---
   std::array<double, kOutputSlots> DmmSumSq{}, DmmSum{}, DmmMax{}, DmmMin{};
-  std::array<std::string, kOutputSlots> DmmText;
-  int DmIndex = 0;
+  int DmIndex = 0;  // the measurement chosen when the pass began (also in SweepSettings slot 9)
 
-  // --- spectrum ---
+  // --- one period of the sine for the spectrum's sums (scope/spectrum.h keeps the sums) ---
   std::array<float, 481> SineTable{};
-  int16_t FftOutput = 0;
-  std::array<float, kHarmonics> SpecSin{}, SpecCos{}, SpecAmp{};
 
   // --- generators: each kind's own prepared and running values, and what they share ---
   GeneratorSet Gens;

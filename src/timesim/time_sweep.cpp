@@ -10,6 +10,7 @@
 #include "timesim/discretisation.h"
 #include "timesim/exact_switching.h"
 #include "timesim/generator_eval.h"
+#include "timesim/pass_sums.h"
 #include "timesim/switches.h"
 #include "timesim/trace_sink.h"
 
@@ -68,6 +69,7 @@ void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
     if (std::isnan(y)) y = kOutputLimit;
     y = std::clamp(y, -kOutputLimit, kOutputLimit);
     stroke.Deflection[size_t(o)] = y;
+    AddMeasurementSample(s, o, y);
     if (c.AcMark[size_t(channel)]) y -= s.TraceMean[size_t(o)];
     const double yp = s.Baseline[size_t(o)] - y;
     int32_t& last = s.TraceY[size_t(o)];
@@ -139,7 +141,21 @@ bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen
   return true;
 }
 
+// The beam is at the left edge: what the pass starts with, before the listeners hear of it.
+void BeginPass(Model& m, ScopeEngine& s, ScopeControls& c) {
+  BeginPassSums(m, s);
+  // The measurement chosen is kept with the circuit's sweep settings.
+  s.DmIndex = c.DmIndex;
+  m.SweepSettings[9] = NumberText(double(s.DmIndex));
+  // A spectrum channel of 7 and above is none: its field is emptied.
+  if (RoundHalfEven(LeadingNumber(m.SweepSettings[0])) >= 7) c.Text1[0].clear();
+}
+
 void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Host& host, TraceSink& sink) {
+  // What the next pass reads back, before the listeners: the means for the AC coupling, and
+  // the generators' once-per-pass update (the integrating battery follows its probe).
+  EndPassSums(m, s);
+  EndGeneratorPass(m, s);
   sink.PassEnd(m, s);
   s.SweepPhase = 1;
   s.BeamX = kLeftX;
@@ -178,6 +194,7 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
     if (s.BeamX == kLeftX) {
       s.TraceLastX = kLeftX;
       s.SweepPhase = 2;  // a listener that clicks "Resume" now is ignored, as during the pass
+      BeginPass(m, s, c);
       sink.PassStart(m, s);
       s.StartTime = host.MonotonicSeconds();
     }

@@ -97,8 +97,7 @@ TEST_P(PassMean, IsPixelStepTimesSumOverSamples) {
   rig->s.PixelStep = k.pixelStep;
   rig->s.SamplesPerSweep = k.samples;
   rig->s.DmmSum[1] = k.sum;
-  rig->c.DmIndex = 2;
-  DMMresult(rig->m, rig->s, rig->c);
+  EndPassSums(rig->m, rig->s);
   EXPECT_EQ(rig->s.TraceMean[1], double(k.pixelStep) * k.sum / k.samples);
 }
 

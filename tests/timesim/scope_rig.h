@@ -23,7 +23,7 @@ struct ScopeRig {
   ScopeControls c;
   RecordingSurface screen{7395, 5055};
   FakeHost host;
-  ScopeTraceListeners listeners{m, s, c, screen};
+  ScopeTraceListeners listeners{c, screen};
 
   ScopeRig() {
     m.SweepSettings[0] = "0";
