@@ -148,7 +148,7 @@ int RunTime(const std::vector<std::string>& args) {
     std::fprintf(stderr, "cirvo-cli: standard output: cannot write\n");
     rc = kExitOutputFailed;
   }
-  if (m->StatusCode != 0 || engine.SettingsError != 0) {
+  if (m->StatusCode != 0 || engine.SettingsError != SettingsRefusal::None) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), runner->Failure().c_str());
     return 1;
   }

@@ -22,15 +22,15 @@ MeterReading MeterReadings(const ScopeEngine& s, int o) {
 }
 
 void DMMresult(const Model& m, const ScopeEngine& s, ScopeControls& c) {
-  const int which = c.DmIndex;
+  const int which = c.DM.ListIndex;
   for (int k = 1; k <= 6; ++k) {
     const int output = m.ProbeOutput[size_t(k)];
     if (m.ProbeKind[size_t(k)] < 2 || which <= 0 || which > 5 || output < 1) {
-      c.LblDMM[size_t(k)].clear();
+      c.LblDMM[size_t(k)].Caption.clear();
       continue;
     }
     if (output > m.ProbeCount) {  // an output with no sums: the measurement's name alone
-      c.LblDMM[size_t(k)] = kDmSuffix[which];
+      c.LblDMM[size_t(k)].Caption = kDmSuffix[which];
       continue;
     }
     const MeterReading reading = MeterReadings(s, output);
@@ -39,7 +39,7 @@ void DMMresult(const Model& m, const ScopeEngine& s, ScopeControls& c) {
                      : which == 3 ? reading.Max
                      : which == 4 ? reading.Min
                                   : reading.PkPk;
-    c.LblDMM[size_t(k)] =
+    c.LblDMM[size_t(k)].Caption =
         FormatValue(r) + ProbeUnit(m, m.OutputProbe[size_t(output)]) + kDmSuffix[which];
   }
 }

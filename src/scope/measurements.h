@@ -16,8 +16,8 @@ struct MeterReading {
 };
 MeterReading MeterReadings(const ScopeEngine& s, int o);
 
-// The readings of the measurement selected in c.DmIndex into c.LblDMM(1..6), from the engine's
-// sums of the pass (at its end, or when the list is scrolled). Reads the engine only.
+// The readings of the measurement chosen in c.DM into the captions of c.LblDMM(1..6), from the
+// engine's sums of the pass (at its end, or when the list is scrolled). Reads the engine only.
 void DMMresult(const Model& m, const ScopeEngine& s, ScopeControls& c);
 
 }  // namespace cirvo

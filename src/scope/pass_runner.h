@@ -148,8 +148,9 @@ class PassRunner {
   const std::vector<std::vector<double>>& PassEndStates() const { return passEnds_; }
   // Complete passes of the last run.
   int PassesDone() const { return int(passEnds_.size()); }
-  // Why the last run failed, as cirvo-cli reports it; empty when it did not fail. A status code
-  // stays in the circuit until the caller clears it: a run refuses to start while one is set.
+  // Why the last run failed, as cirvo-cli reports it (RefusalMessage for a refused setting); empty
+  // when it did not fail. A status code stays in the circuit until the caller clears it: a run
+  // refuses to start while one is set.
   std::string Failure() const;
 
   // Keeps the step log of every following run (each run starts it anew); off by default: it

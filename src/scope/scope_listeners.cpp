@@ -38,7 +38,7 @@ void ScopeScreen::Point(const Model& /*m*/, const ScopeEngine& s) {
     screen_.Print(s.StepFreqText);
     PrintGeneratorNotes(s, screen_);
   }
-  if (c_.EraseChecked) EraseAhead(s);
+  if (c_.ChkErase.Value) EraseAhead(s);
 }
 
 void ScopeScreen::EraseAhead(const ScopeEngine& s) {
@@ -51,8 +51,8 @@ void ScopeScreen::EraseAhead(const ScopeEngine& s) {
     } else {
       screen_.Line(x, 105, x, 4890, kGridGrey);
       screen_.Line(x, 0, x, 90, kWhite);
-      c_.LijnX1 = c_.LijnX + x / 5;
-      c_.LijnX2 = c_.LijnX1 + 150;
+      c_.Lijn.X1 = c_.LijnX + x / 5;
+      c_.Lijn.X2 = c_.Lijn.X1 + 150;
     }
   }
 }
@@ -64,7 +64,7 @@ void ScopeScreen::Stroke(const Model& m, const ScopeEngine& s, const TraceStroke
     const int32_t last = stroke.FromY[size_t(o)];
     const double yp = stroke.ToY[size_t(o)];
     // With "+", large jumps within a column are left out: a stroke per step stays vertical.
-    if (c_.ChanChecked[size_t(channel)] && (s.PlusMode == 0 || std::fabs(last - yp) < 300))
+    if (c_.ChkChan[size_t(channel)].Value && (s.PlusMode == 0 || std::fabs(last - yp) < 300))
       screen_.Line(s.TraceLastX, last, s.BeamX, yp, m.TraceColour[size_t(channel)]);
   }
 }

@@ -70,7 +70,7 @@ void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
     y = std::clamp(y, -kOutputLimit, kOutputLimit);
     stroke.Deflection[size_t(o)] = y;
     AddMeasurementSample(s, o, y);
-    if (c.AcMark[size_t(channel)]) y -= s.TraceMean[size_t(o)];
+    if (c.LblAC[size_t(channel)].Visible) y -= s.TraceMean[size_t(o)];
     const double yp = s.Baseline[size_t(o)] - y;
     int32_t& last = s.TraceY[size_t(o)];
     stroke.FromY[size_t(o)] = last;
@@ -145,10 +145,10 @@ bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen
 void BeginPass(Model& m, ScopeEngine& s, ScopeControls& c) {
   BeginPassSums(m, s);
   // The measurement chosen is kept with the circuit's sweep settings.
-  s.DmIndex = c.DmIndex;
+  s.DmIndex = c.DM.ListIndex;
   m.SweepSettings[9] = NumberText(double(s.DmIndex));
   // A spectrum channel of 7 and above is none: its field is emptied.
-  if (RoundHalfEven(LeadingNumber(m.SweepSettings[0])) >= 7) c.Text1[0].clear();
+  if (RoundHalfEven(LeadingNumber(m.SweepSettings[0])) >= 7) c.Text1[0].Text.clear();
 }
 
 void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Host& host, TraceSink& sink) {
@@ -160,9 +160,10 @@ void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Host& host, TraceSink
   s.SweepPhase = 1;
   s.BeamX = kLeftX;
   s.TraceLastX = kLeftX;
-  c.CalcTime = NumberText(std::floor((host.MonotonicSeconds() - s.StartTime) * 1000)) + "ms";
-  c.LijnX1 = c.LijnX;
-  c.LijnX2 = c.LijnX + 1500;
+  c.CalcTime.Caption =
+      NumberText(std::floor((host.MonotonicSeconds() - s.StartTime) * 1000)) + "ms";
+  c.Lijn.X1 = c.LijnX;
+  c.Lijn.X2 = c.LijnX + 1500;
 }
 
 }  // namespace
@@ -222,14 +223,14 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
       s.PointsSinceEvents = 0;
       host.DoEvents();
     }
-    if (c.MarkerVisible && std::fabs(s.BeamX - c.MarkerX1) < 31) {
-      c.MarkerVisible = false;
+    if (c.Marker.Visible && std::fabs(s.BeamX - c.Marker.X1) < 31) {
+      c.Marker.Visible = false;
       s.SweepPhase = 1;
       return;
     }
     if (s.BeamX < kRightX) continue;
     EndOfPass(m, s, c, host, sink);
-    if (!c.RepeatChecked) return;
+    if (!c.AutoRetrace.Value) return;
   }
 }
 

@@ -138,7 +138,7 @@ TEST_F(SweepPacingTest, WhatTheUserDoesDuringAPassRunsAtTheNextService) {
   };
   // Should the click never arrive, the run still ends.
   clock_.OnPassEnd = [&](int pass) {
-    if (pass == 5) view_->Core().C.RepeatChecked = false;
+    if (pass == 5) view_->Core().C.AutoRetrace.Value = false;
   };
   view_->AutoRetrace()->click();
   stoppedAfter = clock_.Points;

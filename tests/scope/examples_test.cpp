@@ -14,9 +14,9 @@
 #include "files/circuit_file.h"
 #include "files/startup.h"
 #include "model/status.h"
+#include "scope/frm_scoop.h"
 #include "support/fake_host.h"
 #include "support/recording_surface.h"
-#include "scope/frm_scoop.h"
 
 namespace cirvo::test {
 namespace {
@@ -70,7 +70,7 @@ TEST(ExamplesTest, EveryExampleRunsAPassAndDrawsItsProbes) {
     auto run = std::make_unique<ExampleRun>(path);
     ASSERT_EQ(run->m.StatusCode, 0) << StatusLine(run->m);
     ASSERT_TRUE(run->f);
-    EXPECT_EQ(run->f->S.SettingsError, 0);
+    EXPECT_EQ(run->f->S.SettingsError, SettingsRefusal::None);
     EXPECT_EQ(run->f->S.SweepPhase, 1);
     EXPECT_FALSE(run->m.CircuitInfo.empty());
     EXPECT_GT(run->m.ProbeCount, 0);
@@ -126,8 +126,8 @@ TEST(ExamplesTest, EveryGeneratorKindHasItsOwnExample) {
                          "gen_battery.ckt"};
   for (int kind = 1; kind <= 18; ++kind) {
     SCOPED_TRACE(own[kind]);
-    auto run = std::make_unique<ExampleRun>(std::string(CIRVO_SOURCE_DIR) + "/data/examples/" +
-                                            own[kind]);
+    auto run =
+        std::make_unique<ExampleRun>(std::string(CIRVO_SOURCE_DIR) + "/data/examples/" + own[kind]);
     ASSERT_EQ(run->m.StatusCode, 0) << StatusLine(run->m);
     // The kind is there, and apart from sines that drive it nothing else is (the variable
     // source sits in series with a constant one).

@@ -16,9 +16,9 @@
 #include "files/startup.h"
 #include "model/notation.h"
 #include "model/status.h"
+#include "support/circuit_builder.h"
 #include "support/fake_host.h"
 #include "support/recording_surface.h"
-#include "support/circuit_builder.h"
 
 namespace cirvo::test {
 namespace {
@@ -327,15 +327,15 @@ TEST(FrmScoopTest, RejectedTimebaseDuringRepeatUnchecksRepeat) {
   };
   rig->f->AutoRetraceMouseUp(true);
   EXPECT_FALSE(rig->f->AutoRetrace.Value);
-  EXPECT_TRUE(rig->f->DivError.Visible);
-  EXPECT_NE(rig->f->S.SettingsError, 0);
+  EXPECT_TRUE(rig->f->DivErrorVisible());
+  EXPECT_NE(rig->f->S.SettingsError, SettingsRefusal::None);
   EXPECT_EQ(rig->Trace().size(), 240u);  // the pass ends, no next one
   rig->f->TrigClick();                   // blocked until the field is corrected
   EXPECT_EQ(rig->Trace().size(), 240u);
   rig->f->Text1[7].Text = "10m";
   rig->f->Text1Change(7);
   rig->f->TrigClick();
-  EXPECT_FALSE(rig->f->DivError.Visible);
+  EXPECT_FALSE(rig->f->DivErrorVisible());
   EXPECT_EQ(rig->Trace().size(), 480u);
 }
 
@@ -343,37 +343,37 @@ TEST(FrmScoopTest, ARefusedSettingSaysWhyAndItsFrameGoesWhenCorrected) {
   auto rig = std::make_unique<ScoopRig>();
   rig->DrawRc();
   ASSERT_TRUE(rig->Open());
-  EXPECT_EQ(rig->f->SettingsField, 0);
-  EXPECT_EQ(rig->f->SettingsMessage, "");
+  EXPECT_EQ(rig->f->SettingsField(), 0);
+  EXPECT_EQ(rig->f->SettingsMessage(), "");
   rig->f->Text1[7].Text = "1000";  // one step of 10 s against a 10 ms time constant
   rig->f->Text1Change(7);
   rig->f->TrigClick();
-  ASSERT_TRUE(rig->f->DivError.Visible);
-  EXPECT_EQ(rig->f->SettingsField, 7);
-  EXPECT_NE(rig->f->SettingsMessage.find("Timebase"), std::string::npos);
+  ASSERT_TRUE(rig->f->DivErrorVisible());
+  EXPECT_EQ(rig->f->SettingsField(), 7);
+  EXPECT_NE(rig->f->SettingsMessage().find("Timebase"), std::string::npos);
   // Still refused while typing a value that is no better: the frame stays.
   rig->f->Text1[7].Text = "100";
   rig->f->Text1Change(7);
-  EXPECT_TRUE(rig->f->DivError.Visible);
+  EXPECT_TRUE(rig->f->DivErrorVisible());
   // An accepted value clears frame and reason at once, before any sweep.
   const size_t points = rig->Trace().size();
   rig->f->Text1[7].Text = "10m";
   rig->f->Text1Change(7);
-  EXPECT_FALSE(rig->f->DivError.Visible);
-  EXPECT_EQ(rig->f->SettingsField, 0);
-  EXPECT_EQ(rig->f->SettingsMessage, "");
+  EXPECT_FALSE(rig->f->DivErrorVisible());
+  EXPECT_EQ(rig->f->SettingsField(), 0);
+  EXPECT_EQ(rig->f->SettingsMessage(), "");
   EXPECT_EQ(rig->Trace().size(), points);  // no sweep ran
   // A channel of zero Y/div names its channel.
   rig->f->Text1[1].Text = "0";
   rig->f->Text1Change(1);
   rig->f->TrigClick();
-  ASSERT_TRUE(rig->f->Yerror.Visible);
-  EXPECT_EQ(rig->f->SettingsField, 1);
-  EXPECT_NE(rig->f->SettingsMessage.find("channel 1"), std::string::npos);
+  ASSERT_TRUE(rig->f->YerrorVisible());
+  EXPECT_EQ(rig->f->SettingsField(), 1);
+  EXPECT_NE(rig->f->SettingsMessage().find("channel 1"), std::string::npos);
   rig->f->Text1[1].Text = "1V";
   rig->f->Text1Change(1);
-  EXPECT_FALSE(rig->f->Yerror.Visible);
-  EXPECT_EQ(rig->f->SettingsMessage, "");
+  EXPECT_FALSE(rig->f->YerrorVisible());
+  EXPECT_EQ(rig->f->SettingsMessage(), "");
 }
 
 TEST(FrmScoopTest, ArrowKeysNudgeTheTimebase) {

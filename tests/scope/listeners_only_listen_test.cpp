@@ -113,7 +113,8 @@ TEST_P(ListenersOnlyListen, RemovingThemChangesNoTrace) {
   EXPECT_EQ(without.states, with.states);
   EXPECT_EQ(without.m.SweepSettings, with.m.SweepSettings);
   EXPECT_EQ(without.m.WaveData, with.m.WaveData);  // the first trace's screen positions
-  EXPECT_EQ(without.f->C.Text1, with.f->C.Text1);
+  for (int i = 0; i <= 8; ++i)
+    EXPECT_EQ(without.f->C.Text1[size_t(i)].Text, with.f->C.Text1[size_t(i)].Text);
   // The listeners did their part where they were.
   EXPECT_GT(with.screen.Ops.size(), without.screen.Ops.size());
 }
@@ -142,7 +143,7 @@ TEST(ListenersOnlyListen, ScrollingTheMeasurementMidPassChangesNoTrace) {
   ASSERT_TRUE(plain.f);
   Model& m = plain.m;
   bool coupled = false;
-  for (int k = 1; k <= 6; ++k) coupled = coupled || plain.f->C.AcMark[size_t(k)];
+  for (int k = 1; k <= 6; ++k) coupled = coupled || plain.f->C.LblAC[size_t(k)].Visible;
   ASSERT_TRUE(coupled);
 
   Model again;
@@ -170,7 +171,8 @@ TEST(ListenersOnlyListen, ScrollingTheMeasurementMidPassChangesNoTrace) {
   EXPECT_EQ(passes.Samples, plain.passes->Samples);
   EXPECT_EQ(Strokes(screen), Strokes(plain.screen));
   EXPECT_EQ(f.DM.ListIndex, 3);
-  EXPECT_NE(f.C.LblDMM, plain.f->C.LblDMM);  // the readings are of the other measurement
+  // The readings are of the other measurement.
+  EXPECT_NE(f.C.LblDMM[1].Caption, plain.f->C.LblDMM[1].Caption);
 }
 
 TEST(ListenersOnlyListen, TheBatteryFollowsItsProbeWithoutTheMeters) {

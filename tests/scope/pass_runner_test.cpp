@@ -61,17 +61,6 @@ class WindowRepeat : public TraceSink {
   int passes_, started_ = 0;
 };
 
-// What a run leaves: the last complete pass's samples, the states, the readings.
-struct Outcome {
-  std::vector<std::vector<double>> Last;
-  std::vector<double> States;
-  std::array<std::string, 7> Readings;
-};
-
-Outcome OfRunner(const PassRunner& r) {
-  return {Values(r.Record().Finished()), r.States(), r.Controls().LblDMM};
-}
-
 struct Case {
   const char* File;
   int Passes;
@@ -108,7 +97,7 @@ TEST_P(RunnerAsWindow, GivesTheWindowsPassesToTheBit) {
   EXPECT_EQ(f->Listeners.Record.Finished().Number, c.Passes);
   EXPECT_EQ(Values(r.Record().Finished()), Values(f->Listeners.Record.Finished()));
   for (int k = 1; k <= 6; ++k)
-    EXPECT_EQ(r.Controls().LblDMM[size_t(k)], f->LblDMM[size_t(k)].Caption);
+    EXPECT_EQ(r.Controls().LblDMM[size_t(k)].Caption, f->LblDMM[size_t(k)].Caption);
   for (int k = 1; k <= forRunner.StateCount; ++k)
     EXPECT_EQ(r.States()[size_t(k - 1)], f->S.SimVector[size_t(forRunner.InputCount + k)]);
   EXPECT_EQ(runnerHost.RandomCalls, windowHost.RandomCalls);

@@ -78,7 +78,7 @@ TEST(Spectrum, ChannelSevenOrAboveEmptiesTheField) {
   rig->Type(0, "8");
   rig->NewSweep();
   EXPECT_EQ(rig->listeners.Spectrum.State().FftOutput, 0);
-  EXPECT_EQ(rig->c.Text1[0], "");
+  EXPECT_EQ(rig->c.Text1[0].Text, "");
   EXPECT_EQ(rig->screen.PrintedText().find("Trace"), std::string::npos);
 }
 

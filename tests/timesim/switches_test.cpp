@@ -210,9 +210,9 @@ TEST(SwitchCache, HalfWaveRectifierStopsRebuildingAfterTheFirstPeriod) {
   ASSERT_EQ(rig->m.SwitchCount, 1);
   rig->Type(1, "2,-3");
   rig->Type(7, "10m");  // five periods per pass
-  rig->c.RepeatChecked = true;
+  rig->c.AutoRetrace.Value = true;
   rig->host.OnDoEvents = [&](int calls) {
-    if (calls == 200) rig->c.RepeatChecked = false;  // in the third pass (80 per pass)
+    if (calls == 200) rig->c.AutoRetrace.Value = false;  // in the third pass (80 per pass)
   };
   rig->NewSweep();
   ASSERT_EQ(rig->m.StatusCode, 0) << StatusLine(rig->m);
