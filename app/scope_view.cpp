@@ -296,7 +296,7 @@ bool ScopeView::ShowFromMenu() {
 }
 
 void ScopeView::CloseWindow() {
-  if (core_->S.SweepPhase == 2) {
+  if (core_->S.SweepPhase == kSweepRunning) {
     // A pass is running: stop it, and let it not start another.
     Handle([this] {
       core_->AutoRetraceMouseUp(false);

@@ -159,7 +159,7 @@ void FrmScoop::TrigClick() {
 }
 
 void FrmScoop::CmdResumeMouseUp(int button) {
-  if (S.SweepPhase == 2) return;  // a pass is running: this click came from inside it
+  if (S.SweepPhase == kSweepRunning) return;  // a pass is running: this click came from inside it
   if (button == kRightButton || S.BeamX == 0) S.Restart = true;
   Sweep();
 }
@@ -186,7 +186,8 @@ void FrmScoop::ChkChanClick(int k, bool checked) {
 
 void FrmScoop::CmdCloseClick() {
   Visible = false;
-  if (S.SweepPhase == 2) SetStatus(M, kStatusSweepStopped);  // the pass stops at its next step
+  if (S.SweepPhase == kSweepRunning)
+    SetStatus(M, kStatusSweepStopped);  // the pass stops at its next step
 }
 
 void FrmScoop::LblNumberClick(int k) {
@@ -197,7 +198,7 @@ void FrmScoop::LblNumberClick(int k) {
 void FrmScoop::Text1Change(int index) {
   if (index < 0 || index > 8) return;
   ResetCache(M);
-  if ((index == 7 || index == 8) && S.SweepPhase >= 2) {
+  if ((index == 7 || index == 8) && S.SweepPhase == kSweepRunning) {
     ExpDeltaT(M, S, C);
     PrepareGenerators(M, S);
     if (S.SettingsError != SettingsRefusal::None) AutoRetrace.Value = false;

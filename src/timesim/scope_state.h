@@ -7,9 +7,9 @@
 // How the window drives the engine:
 //   load        InitSineTable(engine); LoadControls: Text1, LblAC, DM from SweepSettings
 //   New Sweep   ClearFirst = Restart = true; ExpDeltaT; if no setting refused: TimeSweep
-//   Resume      ignored while SweepPhase == 2; Restart when right button or BeamX == 0;
+//   Resume      ignored while SweepPhase is kSweepRunning; Restart when right button or BeamX == 0;
 //               ExpDeltaT; if no setting refused: TimeSweep
-//   Back        StatusCode = 100 while SweepPhase == 2 (seen before the next calculation step)
+//   Back        StatusCode = 100 while a pass runs (seen before the next calculation step)
 //   Text1(k)    ResetCache; for k = 7, 8 during a pass also ExpDeltaT, PrepareGenerators
 //   Clear       DrawGrid;  DM scrolled: DM.ListIndex, DMMresult (the readings only)
 // TimeSweep serves window events through Host::DoEvents every third point and reads the
@@ -33,6 +33,11 @@ namespace cirvo {
 class TraceSink;
 
 constexpr int kOutputSlots = kMaxOutputs + 1;  // per-output tables 0..24
+
+// ScopeEngine::SweepPhase.
+constexpr int16_t kSweepNever = 0;    // never swept since the window loaded
+constexpr int16_t kSweepStopped = 1;  // a pass ended, stopped or paused
+constexpr int16_t kSweepRunning = 2;  // a pass is under way (a handler runs inside it)
 
 // The scope window's controls that the engine reads or writes: the only copy of them. The
 // window's logic holds one ScopeControls and names its members as its own controls; the view
@@ -84,7 +89,7 @@ struct ScopeEngine {
   int16_t BeamX = 0;  // 60..7260; 0 until the first sweep
   int16_t TraceLastX = 60;
   int16_t StepsDone = 0;
-  int16_t SweepPhase = 0;  // 0 never swept, 1 stopped or paused, 2 running
+  int16_t SweepPhase = kSweepNever;  // kSweepNever, kSweepStopped (or paused), kSweepRunning
   bool ClearFirst = false;
   bool Restart = false;
   std::array<int32_t, kOutputSlots> TraceY{};

@@ -53,7 +53,7 @@ void Restart(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& 
 // One stroke: every output's value at the present state, handed to the listeners, and the
 // traces' screen positions moved on (the generators that follow the first trace read them).
 void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
-  s.SweepPhase = 2;
+  s.SweepPhase = kSweepRunning;
   TraceStroke stroke;
   stroke.Time = double(s.StepsSinceRestart) * s.TimeStep;
   std::array<double, kOutputSlots> outputs;
@@ -157,7 +157,7 @@ void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Host& host, TraceSink
   EndPassSums(m, s);
   EndGeneratorPass(m, s);
   sink.PassEnd(m, s);
-  s.SweepPhase = 1;
+  s.SweepPhase = kSweepStopped;
   s.BeamX = kLeftX;
   s.TraceLastX = kLeftX;
   c.CalcTime.Caption =
@@ -194,7 +194,7 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
   for (;;) {
     if (s.BeamX == kLeftX) {
       s.TraceLastX = kLeftX;
-      s.SweepPhase = 2;  // a listener that clicks "Resume" now is ignored, as during the pass
+      s.SweepPhase = kSweepRunning;  // a listener that clicks "Resume" now is ignored, as during the pass
       BeginPass(m, s, c);
       sink.PassStart(m, s);
       s.StartTime = host.MonotonicSeconds();
@@ -206,7 +206,7 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
       Stroke(m, s, c, sink);
       for (;;) {
         if (!CalculationStep(m, s, c, screen, host, stepSink)) {
-          s.SweepPhase = 1;
+          s.SweepPhase = kSweepStopped;
           return;
         }
         if (s.StepsDone >= s.StepsPerPoint) {
@@ -225,7 +225,7 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
     }
     if (c.Marker.Visible && std::fabs(s.BeamX - c.Marker.X1) < 31) {
       c.Marker.Visible = false;
-      s.SweepPhase = 1;
+      s.SweepPhase = kSweepStopped;
       return;
     }
     if (s.BeamX < kRightX) continue;

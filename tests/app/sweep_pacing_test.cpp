@@ -107,7 +107,7 @@ TEST_F(SweepPacingTest, EventsAreServedAtMostOncePerFrame) {
     clock_.Points = 0;
     view_->Trig()->click();  // one pass, "Repeat" off
     ASSERT_EQ(m_->StatusCode, 0);
-    ASSERT_EQ(view_->Core().S.SweepPhase, 1);
+    ASSERT_EQ(view_->Core().S.SweepPhase, kSweepStopped);
     ASSERT_GT(clock_.Points, 200);
     const std::vector<long> gaps = Gaps();
     ASSERT_GE(gaps.size(), size_t(clock_.Points / (c.maxGap + 1)));

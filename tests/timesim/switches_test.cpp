@@ -305,7 +305,7 @@ TEST(SwitchCache, ConfigurationThatCannotBeDiscretisedStopsThePass) {
   rig->NewSweep();
   EXPECT_EQ(rig->m.StatusCode, kStatusSwitchStepTooLong);
   EXPECT_EQ(StatusText(rig->m.StatusCode), "Timebase too long for new switch state");
-  EXPECT_EQ(rig->s.SweepPhase, 1);
+  EXPECT_EQ(rig->s.SweepPhase, kSweepStopped);
   EXPECT_NEAR(rig->s.SimTime, 3e-3, 2 * rig->s.TimeStep);
   for (int32_t key : rig->m.CacheKey) EXPECT_NE(key, rig->KeyOfTimers({1}));
   EXPECT_EQ(rig->m.CacheKey[size_t(rig->m.CacheSlot)], -1);

@@ -64,7 +64,7 @@ TEST(TimeSweep, RcPassFollowsTheDiscreteRecursion) {
   }
   EXPECT_NEAR(rig->State(1), x[960], 1e-4);
   EXPECT_NEAR(rig->s.SimTime, 960 * h, 1e-12);
-  EXPECT_EQ(rig->s.SweepPhase, 1);
+  EXPECT_EQ(rig->s.SweepPhase, kSweepStopped);
   EXPECT_EQ(rig->s.BeamX, 60);
 }
 
@@ -132,7 +132,7 @@ TEST(TimeSweep, PauseMarkerStopsThePassAndResumeFinishesIt) {
   rig->NewSweep();
   EXPECT_EQ(rig->s.BeamX, 3570);  // first within 31 twips of the marker
   EXPECT_FALSE(rig->c.Marker.Visible);
-  EXPECT_EQ(rig->s.SweepPhase, 1);
+  EXPECT_EQ(rig->s.SweepPhase, kSweepStopped);
   EXPECT_EQ(Trace(*rig, 1).size(), 78u);
   const double paused = rig->State(1);
   rig->Resume();
@@ -150,7 +150,7 @@ TEST(TimeSweep, StopRequestedDuringEventsEndsThePass) {
   rig->host.OnDoEvents = [&](int) { rig->m.StatusCode = kStatusSweepStopped; };
   rig->NewSweep();
   EXPECT_EQ(rig->m.StatusCode, kStatusSweepStopped);
-  EXPECT_EQ(rig->s.SweepPhase, 1);
+  EXPECT_EQ(rig->s.SweepPhase, kSweepStopped);
   EXPECT_EQ(Trace(*rig, 1).size(), 4u);  // three points, then the fourth is drawn and stopped
 }
 
@@ -293,7 +293,7 @@ TEST(TimeSweep, UnstableCircuitStopsWithItsOwnMessage) {
   rig->NewSweep();
   EXPECT_EQ(rig->m.StatusCode, kStatusSweepOverflow);
   EXPECT_EQ(StatusText(rig->m.StatusCode), "Overflow: circuit unstable");
-  EXPECT_EQ(rig->s.SweepPhase, 1);
+  EXPECT_EQ(rig->s.SweepPhase, kSweepStopped);
   EXPECT_TRUE(std::isfinite(rig->State(1)));
   EXPECT_LE(std::fabs(rig->State(1)), 1e30);
   for (const Op& op : Trace(*rig, 1)) EXPECT_TRUE(std::isfinite(op.Y2));

@@ -104,7 +104,7 @@ TEST(TraceRecord, PassesAreNumberedPausedPassesContinueAndARestartForgetsThem) {
   rig->c.Marker.Visible = true;
   rig->c.Marker.X1 = 3600;
   rig->Resume();
-  EXPECT_EQ(rig->s.SweepPhase, 1);
+  EXPECT_EQ(rig->s.SweepPhase, kSweepStopped);
   EXPECT_EQ(record.Recording().Number, 3);
   const size_t before = record.Recording().Samples();
   EXPECT_GT(before, 100u);
