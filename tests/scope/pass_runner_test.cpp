@@ -326,6 +326,20 @@ TEST(PassRunner, RunsUntilStoppedFromAListenerOrAnotherThread) {
   }
 }
 
+TEST(PassRunner, AfterPrepareTheSettingsAreTheControls) {
+  auto m = Example("rc_lowpass.ckt");
+  ASSERT_EQ(m->StatusCode, 0);
+  FakeHost host;
+  PassRunner r(PassRunner::OwnCopy{}, *m, host);
+  ASSERT_TRUE(r.Prepare());
+  EXPECT_EQ(r.Controls().Text1[7].Text, m->SweepSettings[7]);
+  r.Controls().Text1[7].Text = "2m";
+  ASSERT_TRUE(r.Run(1));
+  EXPECT_EQ(r.Circuit().SweepSettings[7], "2m");
+  EXPECT_DOUBLE_EQ(r.Engine().Timebase, double(0.002f));
+  EXPECT_NEAR(r.Record().Finished().Time.back(), 0.02, 0.002);  // ten divisions of 2 ms
+}
+
 TEST(PassRunner, ARefusedSettingOrStatusIsAFailureWithItsReason) {
   auto m = Example("rc_lowpass.ckt");
   ASSERT_EQ(m->StatusCode, 0);
