@@ -86,8 +86,22 @@ void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
       int16_t(std::clamp(dot, -32000.0, 32000.0));
 }
 
+// The whole step just computed, to the listeners that asked for every advance of the states.
+// Out of the step's way: without them the step costs what it did.
+[[gnu::noinline]] void ReportFullStep(const Model& m, const ScopeEngine& s) {
+  const int slot = m.CacheSlot;
+  StateAdvance advance;
+  advance.Key = m.CacheKey[size_t(slot)];
+  advance.Units = kFractionUnits;
+  advance.Rows = m.StateCount;
+  advance.Cols = m.MatCols;
+  advance.Matrix = &s.StepMat[size_t(slot)][1][1];
+  advance.Stride = kMatCols;
+  s.AdvanceSink->Advance(m, s, advance);
+}
+
 // One calculation step. False when the pass must stop (status code set).
-// stepSink: the listeners that asked for every step, or null.
+// stepSink: the listeners that asked for every step or advance, or null.
 bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
                      TraceSink* stepSink) {
   ++s.StepsDone;
@@ -101,17 +115,8 @@ bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen
     if (m.StatusCode != 0) return false;
     if (stepSink) stepSink->Step(m, s);
     MatRows(m, s, 1, n, &s.NewState[1]);
-    if (s.AdvanceSink) {
-      const int slot = m.CacheSlot;
-      StateAdvance advance;
-      advance.Key = m.CacheKey[size_t(slot)];
-      advance.Units = kFractionUnits;
-      advance.Rows = n;
-      advance.Cols = m.MatCols;
-      advance.Matrix = &s.StepMat[size_t(slot)][1][1];
-      advance.Stride = kMatCols;
-      s.AdvanceSink->Advance(m, s, advance);
-    }
+    if (stepSink && s.AdvanceSink) [[unlikely]]
+      ReportFullStep(m, s);
   }
   if (m.HasLimit) {
     for (int i = 1; i <= n; ++i) {
@@ -179,7 +184,9 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
   BeginGeneratorSweep(s);
   sink.SweepStart(m, s);  // the screen is cleared here when ClearFirst asks for it
   s.ClearFirst = false;
-  TraceSink* stepSink = sink.WantsSteps() ? &sink : nullptr;
+  // The listeners that asked for every step or every advance of the states (a fan-out hands
+  // each call only to those that asked for it).
+  TraceSink* stepSink = sink.WantsSteps() || sink.WantsAdvances() ? &sink : nullptr;
   // Cleared on every way out: the engine outlives the listeners.
   struct AdvanceSinkScope {
     ScopeEngine& s;
@@ -194,7 +201,8 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
   for (;;) {
     if (s.BeamX == kLeftX) {
       s.TraceLastX = kLeftX;
-      s.SweepPhase = kSweepRunning;  // a listener that clicks "Resume" now is ignored, as during the pass
+      s.SweepPhase =
+          kSweepRunning;  // a listener that clicks "Resume" now is ignored, as during the pass
       BeginPass(m, s, c);
       sink.PassStart(m, s);
       s.StartTime = host.MonotonicSeconds();
