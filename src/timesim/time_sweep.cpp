@@ -87,8 +87,7 @@ void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
 }
 
 // The whole step just computed, to the listeners that asked for every advance of the states.
-// Out of the step's way: without them the step costs what it did.
-[[gnu::noinline]] void ReportFullStep(const Model& m, const ScopeEngine& s) {
+void ReportFullStep(const Model& m, const ScopeEngine& s) {
   const int slot = m.CacheSlot;
   StateAdvance advance;
   advance.Key = m.CacheKey[size_t(slot)];
@@ -101,7 +100,9 @@ void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
 }
 
 // One calculation step. False when the pass must stop (status code set).
-// stepSink: the listeners that asked for every step or advance, or null.
+// stepSink: the listeners that asked for every step or advance, or null. kAdvances: they asked
+// for every advance (s.AdvanceSink); the loop without them has not even the test.
+template <bool kAdvances>
 bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
                      TraceSink* stepSink) {
   ++s.StepsDone;
@@ -115,8 +116,7 @@ bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen
     if (m.StatusCode != 0) return false;
     if (stepSink) stepSink->Step(m, s);
     MatRows(m, s, 1, n, &s.NewState[1]);
-    if (stepSink && s.AdvanceSink) [[unlikely]]
-      ReportFullStep(m, s);
+    if constexpr (kAdvances) ReportFullStep(m, s);
   }
   if (m.HasLimit) {
     for (int i = 1; i <= n; ++i) {
@@ -171,38 +171,15 @@ void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Host& host, TraceSink
   c.Lijn.X2 = c.LijnX + 1500;
 }
 
-}  // namespace
-
-void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
-               TraceSink& sink) {
-  if (s.BeamX < kLeftX) s.Restart = true;  // never swept: there is no position to resume
-  if (m.Recompute != 0) {
-    ResetCache(m);
-    if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
-  }
-  PrepareGenerators(m, s);
-  BeginGeneratorSweep(s);
-  sink.SweepStart(m, s);  // the screen is cleared here when ClearFirst asks for it
-  s.ClearFirst = false;
-  // The listeners that asked for every step or every advance of the states (a fan-out hands
-  // each call only to those that asked for it).
-  TraceSink* stepSink = sink.WantsSteps() || sink.WantsAdvances() ? &sink : nullptr;
-  // Cleared on every way out: the engine outlives the listeners.
-  struct AdvanceSinkScope {
-    ScopeEngine& s;
-    ~AdvanceSinkScope() { s.AdvanceSink = nullptr; }
-  } advanceScope{s};
-  s.AdvanceSink = sink.WantsAdvances() ? &sink : nullptr;
-  s.TimerCycle = ParseValue(m.SweepSettings[21]);
-  if (s.TimerCycle == 0) s.TimerCycle = 10 * s.Timebase;  // one screen
-  if (s.Restart) Restart(m, s, c, screen, host);
-  s.Restart = false;
-
+// Pass after pass from where the beam stands, as TimeSweep describes.
+template <bool kAdvances>
+void Passes(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
+            TraceSink& sink, TraceSink* stepSink) {
   for (;;) {
     if (s.BeamX == kLeftX) {
       s.TraceLastX = kLeftX;
-      s.SweepPhase =
-          kSweepRunning;  // a listener that clicks "Resume" now is ignored, as during the pass
+      // A listener that clicks "Resume" now is ignored, as during the pass.
+      s.SweepPhase = kSweepRunning;
       BeginPass(m, s, c);
       sink.PassStart(m, s);
       s.StartTime = host.MonotonicSeconds();
@@ -213,7 +190,7 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
     while (!pointDone) {
       Stroke(m, s, c, sink);
       for (;;) {
-        if (!CalculationStep(m, s, c, screen, host, stepSink)) {
+        if (!CalculationStep<kAdvances>(m, s, c, screen, host, stepSink)) {
           s.SweepPhase = kSweepStopped;
           return;
         }
@@ -240,6 +217,35 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
     EndOfPass(m, s, c, host, sink);
     if (!c.AutoRetrace.Value) return;
   }
+}
+
+}  // namespace
+
+void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
+               TraceSink& sink) {
+  if (s.BeamX < kLeftX) s.Restart = true;  // never swept: there is no position to resume
+  if (m.Recompute != 0) {
+    ResetCache(m);
+    if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
+  }
+  PrepareGenerators(m, s);
+  BeginGeneratorSweep(s);
+  sink.SweepStart(m, s);  // the screen is cleared here when ClearFirst asks for it
+  s.ClearFirst = false;
+  // The listeners that asked for every step or every advance of the states (a fan-out hands
+  // each call only to those that asked for it).
+  TraceSink* stepSink = sink.WantsSteps() || sink.WantsAdvances() ? &sink : nullptr;
+  s.AdvanceSink = sink.WantsAdvances() ? &sink : nullptr;
+  s.TimerCycle = ParseValue(m.SweepSettings[21]);
+  if (s.TimerCycle == 0) s.TimerCycle = 10 * s.Timebase;  // one screen
+  if (s.Restart) Restart(m, s, c, screen, host);
+  s.Restart = false;
+  if (s.AdvanceSink) {
+    Passes<true>(m, s, c, screen, host, sink, stepSink);
+  } else {
+    Passes<false>(m, s, c, screen, host, sink, stepSink);
+  }
+  s.AdvanceSink = nullptr;  // the engine outlives the listeners
 }
 
 }  // namespace cirvo
