@@ -25,7 +25,7 @@ void DMMresult(const Model& m, const ScopeEngine& s, ScopeControls& c) {
   const int which = c.DM.ListIndex;
   for (int k = 1; k <= 6; ++k) {
     const int output = m.ProbeOutput[size_t(k)];
-    if (m.ProbeKind[size_t(k)] < 2 || which <= 0 || which > 5 || output < 1) {
+    if (!IsMeasuredProbe(m, k) || which <= 0 || which > 5 || output < 1) {
       c.LblDMM[size_t(k)].Caption.clear();
       continue;
     }

@@ -7,6 +7,7 @@
 #include "model/checked_index.h"
 #include "model/notation.h"
 #include "model/status.h"
+#include "platform/scope_geometry.h"
 #include "timesim/discretisation.h"
 #include "timesim/exact_switching.h"
 #include "timesim/generator_eval.h"
@@ -17,9 +18,6 @@
 namespace cirvo {
 namespace {
 
-constexpr int kLeftX = 60;
-constexpr int kRightX = 7260;
-constexpr int kColumn = 15;
 constexpr double kOutputLimit = 500000;
 // States beyond this are an unstable circuit or configuration, not a picture.
 constexpr double kStateLimit = 1e30;
@@ -43,7 +41,7 @@ void Restart(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& 
   s.TimerBase = 0;
   s.SimTime = 0;
   s.StepsSinceRestart = 0;
-  s.BeamX = kLeftX;
+  s.BeamX = kScopeLeftX;
   EvaluateGenerators(m, s, host);
   if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
   RestartGenerators(s);
@@ -82,7 +80,7 @@ void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
   s.TraceLastX = s.BeamX;
   // The first trace, for the waveform editor.
   const double dot = RoundHalfEven((2475.0 - s.TraceY[1]) / 15);
-  m.WaveData[0][size_t(RoundHalfEven(s.BeamX / 15.0))] =
+  m.WaveData[0][size_t(RoundHalfEven(s.BeamX / double(kScopeColumn)))] =
       int16_t(std::clamp(dot, -32000.0, 32000.0));
 }
 
@@ -163,8 +161,8 @@ void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Host& host, TraceSink
   EndGeneratorPass(m, s);
   sink.PassEnd(m, s);
   s.SweepPhase = kSweepStopped;
-  s.BeamX = kLeftX;
-  s.TraceLastX = kLeftX;
+  s.BeamX = kScopeLeftX;
+  s.TraceLastX = kScopeLeftX;
   c.CalcTime.Caption =
       NumberText(std::floor((host.MonotonicSeconds() - s.StartTime) * 1000)) + "ms";
   c.Lijn.X1 = c.LijnX;
@@ -176,8 +174,8 @@ template <bool kAdvances>
 void Passes(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
             TraceSink& sink, TraceSink* stepSink) {
   for (;;) {
-    if (s.BeamX == kLeftX) {
-      s.TraceLastX = kLeftX;
+    if (s.BeamX == kScopeLeftX) {
+      s.TraceLastX = kScopeLeftX;
       // A listener that clicks "Resume" now is ignored, as during the pass.
       s.SweepPhase = kSweepRunning;
       BeginPass(m, s, c);
@@ -202,7 +200,7 @@ void Passes(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& h
       }
     }
 
-    s.BeamX = int16_t(s.BeamX + kColumn * s.PixelStep);
+    s.BeamX = int16_t(s.BeamX + kScopeColumn * s.PixelStep);
     s.StepsDone = 0;
     if (++s.PointsSinceEvents >= 3) {
       s.PointsSinceEvents = 0;
@@ -213,7 +211,7 @@ void Passes(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& h
       s.SweepPhase = kSweepStopped;
       return;
     }
-    if (s.BeamX < kRightX) continue;
+    if (s.BeamX < kScopeRightX) continue;
     EndOfPass(m, s, c, host, sink);
     if (!c.AutoRetrace.Value) return;
   }
@@ -223,7 +221,7 @@ void Passes(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& h
 
 void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
                TraceSink& sink) {
-  if (s.BeamX < kLeftX) s.Restart = true;  // never swept: there is no position to resume
+  if (s.BeamX < kScopeLeftX) s.Restart = true;  // never swept: there is no position to resume
   if (m.Recompute != 0) {
     ResetCache(m);
     if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
