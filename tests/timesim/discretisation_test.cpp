@@ -135,8 +135,8 @@ TEST(ExpDeltaT, ZeroSensitivityIsRefusedWithItsChannel) {
 TEST(ExpDeltaT, ARefusedYPerDivNamesTheProbesChannel) {
   auto rig = std::make_unique<ScopeRig>();
   HandRc(rig->m, 1000, 10e-6);
-  rig->m.ProbeKind[1] = 0;
-  rig->m.ProbeKind[4] = 2;
+  rig->m.ProbeKind[1] = kProbeFree;
+  rig->m.ProbeKind[4] = kProbeVoltage;
   rig->m.ProbeOutput[4] = 1;
   rig->m.OutputProbe[1] = 4;
   rig->Type(4, "0");
