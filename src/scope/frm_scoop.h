@@ -177,7 +177,7 @@ class FrmScoop {
   void MnuDumpClick();
   // "Exact switching": toggles the option and keeps it in the preferences.
   void MnuExactSwitchingClick();
-  // The option without touching the preferences (cirvo-cli).
+  // The option without touching the preferences.
   void SetExactSwitching(bool on);
 
  private:
