@@ -243,7 +243,7 @@ void FrmSweepValues::DrawCurveFamily(FreqState& window, Surface& plot) const {
   if (!ref) return;
   SweepHost host(M.ProgramFolder);
   bool first = true;
-  for (size_t r = 0; r < table_.Rows; ++r) {
+  for (size_t r = 0; r < table_.Rows && r < kMostKeptTraces; ++r) {
     if (!table_.Columns.back().Texts[r].empty()) continue;  // refused: nothing to draw
     auto copy = std::make_unique<Model>(*base_);
     SetRefValue(*copy, *ref, table_.Columns[0].Texts[r]);

@@ -144,7 +144,7 @@ double SpectrumThd(const ScopeEngine& s) {
   return std::sqrt(sumSq) * (100 / double(peak));
 }
 
-void RunTime(Model& m, const SweepRequest& request, const Plan& plan, RunResult& out) {
+void RunTime(Model& m, const SweepRequest& request, const Plan& plan, bool keep, RunResult& out) {
   SweepHost host(m.ProgramFolder);
   auto runner = std::make_unique<PassRunner>(m, host);
   const bool prepared = runner->Prepare();
@@ -161,10 +161,10 @@ void RunTime(Model& m, const SweepRequest& request, const Plan& plan, RunResult&
   const TracePass& pass = runner->Record().Finished();
   for (const auto& [p, q] : plan.Power) out.Numbers.push_back(ChannelMean(pass, p, q));
   if (plan.ThdProbe != 0) out.Numbers.push_back(SpectrumThd(engine));
-  if (request.KeepTraces) out.Trace = pass;
+  if (keep) out.Trace = pass;
 }
 
-void RunFreq(Model& m, const SweepRequest& request, const Plan& plan, RunResult& out) {
+void RunFreq(Model& m, const Plan& plan, bool keep, RunResult& out) {
   SweepHost host(m.ProgramFolder);
   auto f = std::make_unique<FreqState>();
   for (int i = 0; i < 9; ++i) f->Text1[size_t(i)].Text = m.SweepSettings[size_t(10 + i)];
@@ -209,7 +209,7 @@ void RunFreq(Model& m, const SweepRequest& request, const Plan& plan, RunResult&
     out.Numbers.push_back(20 * std::log10(gain));
     out.Numbers.push_back(phase * 180 / 3.14159265358979323846);
   }
-  if (request.KeepTraces) {
+  if (keep) {
     NullSurface nowhere(7695, 4830);
     FrequencySweep(m, *f, nowhere, host);
     out.Curve = f->SweptPoints;
@@ -217,7 +217,7 @@ void RunFreq(Model& m, const SweepRequest& request, const Plan& plan, RunResult&
 }
 
 void RunOne(const Model& base, const SweepRequest& request, const Plan& plan,
-            const std::vector<std::string>& values, RunResult& out) {
+            const std::vector<std::string>& values, bool keep, RunResult& out) {
   auto m = std::make_unique<Model>(base);
   for (size_t i = 0; i < plan.Refs.size(); ++i) SetRefValue(*m, plan.Refs[i], values[i]);
   if (plan.ThdProbe != 0) m->SweepSettings[0] = std::to_string(plan.ThdProbe);
@@ -225,9 +225,9 @@ void RunOne(const Model& base, const SweepRequest& request, const Plan& plan,
   if (m->StatusCode != 0) {
     out.Message = AnalysisMessage(*m);
   } else if (request.Analysis == SweepAnalysis::Time) {
-    RunTime(*m, request, plan, out);
+    RunTime(*m, request, plan, keep, out);
   } else {
-    RunFreq(*m, request, plan, out);
+    RunFreq(*m, plan, keep, out);
   }
   if (!out.Message.empty()) out.Numbers.clear();
   out.Numbers.resize(plan.ReadingNames.size(), kNoNumber);
@@ -482,7 +482,7 @@ bool RunParameterSweep(const Model& base, const SweepRequest& request, SweepTabl
       if (request.Cancel && request.Cancel->load()) return;
       const size_t i = next.fetch_add(1);
       if (i >= total) return;
-      RunOne(base, request, plan, runs[i], results[i]);
+      RunOne(base, request, plan, runs[i], request.KeepTraces && i < kMostKeptTraces, results[i]);
       finished[i] = 1;
       const size_t n = done.fetch_add(1) + 1;
       if (request.Progress) request.Progress(n, total);

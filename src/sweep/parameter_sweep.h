@@ -26,6 +26,10 @@ struct SweepVary {
 
 enum class SweepAnalysis { Time, Freq };
 
+// Runs whose traces are kept at most: a family of more is no longer read, and a thousand passes
+// of a few channels take tens of megabytes.
+constexpr size_t kMostKeptTraces = 200;
+
 struct SweepRequest {
   std::vector<SweepVary> Vary;
   SweepAnalysis Analysis = SweepAnalysis::Time;
@@ -36,7 +40,8 @@ struct SweepRequest {
   int Jobs = 0;                    // threads; 0 = every core
   std::vector<std::string> Power;  // Time: "V2*I3" -> column "V2*I3_av"
   std::vector<std::string> Thd;    // Time: "V2" -> column "V2_thd" (at most one: one spectrum)
-  bool KeepTraces = false;         // keep each run's last pass (Time) or swept curve (Freq)
+  // Keep each run's last pass (Time) or swept curve (Freq), of the first kMostKeptTraces runs.
+  bool KeepTraces = false;
   // Called from the worker threads after each run (done of total); may be empty.
   std::function<void(size_t done, size_t total)> Progress;
   const std::atomic<bool>* Cancel = nullptr;  // set to stop: the runs not begun are left out
@@ -55,7 +60,8 @@ struct SweepTable {
   std::vector<SweepColumn> Columns;  // varied references, readings, then "message"
   size_t Rows = 0;
   bool Cancelled = false;  // Rows then counts only the runs done (all of the grid's first ones)
-  // Per row with KeepTraces: the run's last pass, or the frequency window's swept points.
+  // With KeepTraces, per row: the run's last pass, or the frequency window's swept points
+  // (empty from row kMostKeptTraces on).
   std::vector<TracePass> Traces;
   std::vector<std::vector<FreqState::SweptPoint>> Curves;
 
