@@ -102,8 +102,15 @@ int RunSweep(const std::vector<std::string>& args) {
     if (ParseSet(set, slot, text)) base->SweepSettings[size_t(slot)] = text;
   }
 
-  SweepTable table;
+  // The output is opened first: a sweep of an hour is not run for a file that cannot be written.
+  SafeFileWriter out;
   std::string error;
+  const bool toFile = !csv.empty() && csv != "-";
+  if (toFile && !out.Open(csv, error)) {
+    std::fprintf(stderr, "cirvo-cli: %s\n", error.c_str());
+    return kExitOutputFailed;
+  }
+  SweepTable table;
   const auto start = std::chrono::steady_clock::now();
   if (!RunParameterSweep(*base, request, table, error)) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
@@ -115,16 +122,14 @@ int RunSweep(const std::vector<std::string>& args) {
   for (const std::string& message : table.Columns.back().Texts) refused += !message.empty();
 
   const std::string text = table.Csv();
-  if (csv.empty() || csv == "-") {
+  if (!toFile) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
         std::fflush(stdout) != 0) {
       std::fprintf(stderr, "cirvo-cli: standard output: cannot write\n");
       return kExitOutputFailed;
     }
   } else {
-    SafeFileWriter out;
-    if (!out.Open(csv, error) ||
-        std::fwrite(text.data(), 1, text.size(), out.Stream()) != text.size() ||
+    if (std::fwrite(text.data(), 1, text.size(), out.Stream()) != text.size() ||
         !out.Commit(error)) {
       std::fprintf(stderr, "cirvo-cli: %s\n", error.empty() ? csv.c_str() : error.c_str());
       return kExitOutputFailed;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
@@ -260,6 +261,21 @@ TEST_F(SweepTest, RefusedRunGivesItsMessageAndTheSweepGoesOn) {
     EXPECT_EQ(rows[r].size(), rows[0].size() - 1);  // no message
     EXPECT_FALSE(rows[r][1].empty());
   }
+}
+
+TEST_F(SweepTest, CsvFileHoldsTheTableOfStandardOutput) {
+  const std::string args = "sweep " + Example("rc_lowpass.ckt") + " --vary R1=1k,2k,3k";
+  const std::string table = Cli(args).out;
+  const std::string file = (dir_ / "table.csv").string();
+  const test::CliRun written = Cli(args + " --csv " + file);
+  EXPECT_EQ(written.exitCode, 0);
+  EXPECT_EQ(written.out.rfind("3 runs, 0 refused, ", 0), 0u) << written.out;
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), table);
+  // A file that cannot be written fails at once (status 3), before any run.
+  EXPECT_EQ(Cli(args + " --csv " + (dir_ / "no" / "such.csv").string()).exitCode, 3);
 }
 
 TEST_F(SweepTest, RowOrderAndResultsDoNotDependOnTheThreads) {
