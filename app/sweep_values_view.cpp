@@ -1,5 +1,6 @@
 #include "sweep_values_view.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -59,6 +60,11 @@ SweepValuesView::SweepValuesView(Model& m, Host& host,
   thd_->setToolTip("The harmonic distortion the spectrum of this channel gives");
   extras->addWidget(new QLabel("Passes", this));
   extras->addWidget(passes_);
+  steady_ = new QCheckBox(ToQString(core_->ChkSteady.Caption), this);
+  steady_->setToolTip(
+      "The readings of each run's periodic pass, as the oscilloscope's Steady "
+      "State finds it");
+  extras->addWidget(steady_);
   extras->addWidget(new QLabel("Power", this));
   extras->addWidget(power_);
   extras->addWidget(new QLabel("THD of", this));
@@ -117,6 +123,7 @@ SweepValuesView::SweepValuesView(Model& m, Host& host,
     if (showFamily_) showFamily_(*core_);
   });
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(steady_, &QCheckBox::toggled, this, [this] { Mirror(); });
   connect(freq_, &QRadioButton::toggled, this, [this](bool on) {
     core_->FreqReadings = on;
     Mirror();
@@ -142,6 +149,7 @@ void SweepValuesView::ReadControls() {
   c.FreqReadings = freq_->isChecked();
   c.TxtAt.Text = ToStdString(at_->text());
   c.TxtPasses.Text = ToStdString(passes_->text());
+  c.ChkSteady.Value = steady_->isChecked();
   c.TxtPower.Text = ToStdString(power_->text());
   c.TxtThd.Text = ToStdString(thd_->text());
 }
@@ -150,7 +158,8 @@ void SweepValuesView::Mirror() {
   const FrmSweepValues& c = *core_;
   // The fields are the user's: the core reads them (ReadControls) and never writes them back.
   at_->setEnabled(c.FreqReadings);
-  passes_->setEnabled(!c.FreqReadings);
+  passes_->setEnabled(!c.FreqReadings && !steady_->isChecked());
+  steady_->setEnabled(!c.FreqReadings);
   power_->setEnabled(!c.FreqReadings);
   thd_->setEnabled(!c.FreqReadings);
   for (QWidget* input : std::initializer_list<QWidget*>{refs_, values_, time_, freq_})

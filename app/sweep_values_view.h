@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "sweep/frm_sweep_values.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -38,6 +39,7 @@ class SweepValuesView : public QDialog {
   QLineEdit* Values() const { return values_; }
   QRadioButton* FreqReadings() const { return freq_; }
   QLineEdit* At() const { return at_; }
+  QCheckBox* Steady() const { return steady_; }
   QPushButton* Run() const { return run_; }
   QPushButton* Cancel() const { return cancel_; }
   QPushButton* Show() const { return show_; }
@@ -61,6 +63,7 @@ class SweepValuesView : public QDialog {
   QRadioButton* freq_ = nullptr;
   QLineEdit* at_ = nullptr;
   QLineEdit* passes_ = nullptr;
+  QCheckBox* steady_ = nullptr;
   QLineEdit* power_ = nullptr;
   QLineEdit* thd_ = nullptr;
   QPushButton* run_ = nullptr;

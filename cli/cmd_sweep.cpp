@@ -17,7 +17,8 @@ namespace {
 
 constexpr const char* kUsage =
     "sweep FILE.ckt [--vary REF=VALUES]... [--time|--freq] [--at F] [--passes N] "
-    "[--exact-switching] [--set SLOT=TEXT]... [--jobs N] [--seed S] [--power P*Q]... [--thd P] "
+    "[--steady-state] [--exact-switching] [--set SLOT=TEXT]... [--jobs N] [--seed S] [--power "
+    "P*Q]... [--thd P] "
     "[--csv OUT]";
 
 int Usage(const std::string& why) {
@@ -37,7 +38,7 @@ int RunSweep(const std::vector<std::string>& args) {
   std::string path, csv;
   std::vector<std::string> sets;
   SweepRequest request;
-  bool time = false, freq = false, at = false;
+  bool time = false, freq = false, at = false, passesGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool valued = i + 1 < args.size();
@@ -57,6 +58,9 @@ int RunSweep(const std::vector<std::string>& args) {
     } else if (a == "--passes" && valued) {
       if (!ParsePasses(args[++i], request.Passes))
         return Usage("--passes wants a number from 1 to 100000");
+      passesGiven = true;
+    } else if (a == "--steady-state") {
+      request.SteadyState = true;
     } else if (a == "--exact-switching") {
       request.ExactSwitching = true;
     } else if (a == "--set" && valued) {
@@ -89,8 +93,10 @@ int RunSweep(const std::vector<std::string>& args) {
   if (request.Vary.empty()) return Usage("nothing to vary: give --vary REF=VALUES");
   if (time && freq) return Usage("--time or --freq, not both");
   if (freq != at) return Usage("--freq needs --at F, and --at goes with --freq");
-  if (freq && (request.Passes != 1 || request.ExactSwitching))
-    return Usage("--passes and --exact-switching are settings of the time sweep");
+  if (freq && (passesGiven || request.ExactSwitching || request.SteadyState))
+    return Usage("--passes, --steady-state and --exact-switching are settings of the time sweep");
+  if (request.SteadyState && passesGiven)
+    return Usage("--steady-state runs the one periodic pass: no --passes");
   request.Analysis = freq ? SweepAnalysis::Freq : SweepAnalysis::Time;
 
   auto base = std::make_unique<Model>();

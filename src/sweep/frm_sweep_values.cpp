@@ -62,6 +62,8 @@ void FrmSweepValues::CmdRunClick() {
   request_.AtFrequency = TxtAt.Text;
   const long passes = std::lround(LeadingNumber(TxtPasses.Text));
   request_.Passes = int(std::clamp<long>(passes, 1, 100000));
+  request_.SteadyState = !FreqReadings && ChkSteady.Value;
+  if (request_.SteadyState) request_.Passes = 1;
   if (!FreqReadings) {
     request_.Power = Words(TxtPower.Text);
     request_.Thd = Words(TxtThd.Text);

@@ -40,9 +40,10 @@ class FrmSweepValues {
   bool FreqReadings = false;  // false: the time sweep's readings; true: at TxtAt
   TextBox TxtAt{"1k"};
   TextBox TxtPasses{"1"};
-  TextBox TxtPower;  // "V2*I3", several separated by blanks
-  TextBox TxtThd;    // "V2"
-  Label LblStatus;   // what is going on, or why nothing ran
+  CheckBox ChkSteady{"Steady state"};  // the readings of each run's periodic pass
+  TextBox TxtPower;                    // "V2*I3", several separated by blanks
+  TextBox TxtThd;                      // "V2"
+  Label LblStatus;                     // what is going on, or why nothing ran
   int ProgressDone = 0, ProgressTotal = 0;
   bool Running = false;
   bool CmdRunEnabled = true, CmdCancelEnabled = false;

@@ -19,6 +19,7 @@
 #include "platform/null_surface.h"
 #include "scope/measurements.h"
 #include "scope/pass_runner.h"
+#include "scope/steady_state_run.h"
 #include "sweep/sweep_host.h"
 
 namespace cirvo {
@@ -149,7 +150,27 @@ void RunTime(Model& m, const SweepRequest& request, const Plan& plan, bool keep,
   auto runner = std::make_unique<PassRunner>(m, host);
   const bool prepared = runner->Prepare();
   runner->SetExactSwitching(request.ExactSwitching);
-  if (prepared) runner->Run(request.Passes);
+  if (prepared && request.SteadyState) {
+    // As cirvo-cli time --steady-state: the step expected to land runs in this runner, and
+    // the readings are those of the periodic pass.
+    ShownPass intoRunner = [&](const std::vector<double>& states, TraceSink& listener,
+                               std::vector<double>& end) {
+      runner->Add(&listener);
+      const bool done = runner->RunFrom(states, 1);
+      runner->Remove(&listener);
+      end = runner->States();
+      return done;
+    };
+    const SteadyStateRun periodic =
+        FindSteadyState(m, host, request.ExactSwitching, {}, {}, intoRunner);
+    if (!periodic.Found) {
+      out.Message = m.StatusCode != 0 ? runner->Failure() : periodic.Message;
+      return;
+    }
+    if (!periodic.Outcome.Shown) runner->RunFrom(periodic.States, 1);
+  } else if (prepared) {
+    runner->Run(request.Passes);
+  }
   const ScopeEngine& engine = runner->Engine();
   if (m.StatusCode != 0 || engine.SettingsError != 0) {
     out.Message = runner->Failure();
@@ -254,8 +275,8 @@ bool MakePlan(const Model& base, const SweepRequest& request, Plan& plan, std::s
       error = "the frequency \"" + request.AtFrequency + "\" is not a number above 0";
       return false;
     }
-    if (!request.Power.empty() || !request.Thd.empty()) {
-      error = "power and distortion columns are readings of the time sweep";
+    if (!request.Power.empty() || !request.Thd.empty() || request.SteadyState) {
+      error = "the steady state, power and distortion are readings of the time sweep";
       return false;
     }
     const int outputs = std::min<int>(m->ProbeCount, 6);
@@ -265,6 +286,10 @@ bool MakePlan(const Model& base, const SweepRequest& request, Plan& plan, std::s
       plan.ReadingNames.push_back(name + "_deg");
     }
     return true;
+  }
+  if (request.SteadyState && request.Passes != 1) {
+    error = "the steady state is one periodic pass: no number of passes";
+    return false;
   }
   if (request.Passes < 1 || request.Passes > 100000) {
     error = "the number of passes is not from 1 to 100000";

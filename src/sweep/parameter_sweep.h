@@ -36,6 +36,7 @@ struct SweepRequest {
   std::string AtFrequency;         // Freq: the frequency F of the readings ("1k")
   int Passes = 1;                  // Time: passes per run; readings of the last
   bool ExactSwitching = false;     // Time: the scope's "Exact switching"
+  bool SteadyState = false;        // Time: readings of the periodic pass ("Steady State")
   uint64_t Seed = 1;               // the draws of the "tol:" values
   int Jobs = 0;                    // threads; 0 = every core
   std::vector<std::string> Power;  // Time: "V2*I3" -> column "V2*I3_av"

@@ -19,7 +19,6 @@
 namespace cirvo {
 namespace {
 
-
 class FrmSweepValuesTest : public ::testing::Test {
  protected:
   FrmSweepValuesTest() {
@@ -103,6 +102,27 @@ TEST_F(FrmSweepValuesTest, FamilyIsDrawnWithAValueLabelOnlyOnTracesThatDiffer) {
     ASSERT_GE(op->Y1, 0);
     ASSERT_LE(op->Y2, 5055);
   }
+}
+
+TEST_F(FrmSweepValuesTest, SteadyStateGivesTheReadingsOfEachRunsPeriodicPass) {
+  d.Load();
+  d.RefIndex = IndexOf("C2");
+  d.TxtValues.Text = "470u,1m";
+  d.TxtPasses.Text = "7";  // not used: the periodic pass is one
+  d.ChkSteady.Value = true;
+  ASSERT_NO_FATAL_FAILURE(RunToEnd());
+  SweepRequest r;
+  r.Vary.push_back({"C2", "470u,1m"});
+  r.SteadyState = true;
+  SweepTable want;
+  std::string error;
+  ASSERT_TRUE(RunParameterSweep(*m, r, want, error)) << error;
+  EXPECT_EQ(d.Table().Csv(), want.Csv());
+  r.SteadyState = false;
+  SweepTable firstPass;
+  ASSERT_TRUE(RunParameterSweep(*m, r, firstPass, error)) << error;
+  EXPECT_NE(want.Csv(), firstPass.Csv());  // the rectifier's start-up is not its steady state
+  EXPECT_TRUE(want.Columns.back().Texts[0].empty()) << want.Columns.back().Texts[0];
 }
 
 TEST_F(FrmSweepValuesTest, AValueTheSweepCannotReadSaysWhyAndLeavesNoTable) {

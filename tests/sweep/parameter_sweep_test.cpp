@@ -145,6 +145,17 @@ TEST_F(SweepTest, EveryTimeRowIsTheRunOfTheEditedCircuit) {
        {"L1"},
        "--passes 2 --exact-switching",
        2},
+      // the periodic pass of every run, as time --steady-state finds it
+      {"half_wave_rectifier.ckt",
+       "--set 7=2m --steady-state --vary C1=lin:10u:100u:3",
+       {"C1"},
+       "--set 7=2m --steady-state",
+       3},
+      {"buck_converter.ckt",
+       "--steady-state --exact-switching --vary R1=5,20",
+       {"R1"},
+       "--steady-state --exact-switching",
+       2},
       // tolerance draws of two elements together
       {"bridge_rectifier.ckt",
        "--vary C1=tol:20%:4 --vary R1=tol:10%:4 --seed 7",
