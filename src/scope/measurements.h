@@ -2,6 +2,9 @@
 // pass of the beam, shown above each channel's Y/div field.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "model/model.h"
 #include "timesim/scope_state.h"
 
@@ -24,6 +27,14 @@ struct MeterReading {
   double Rms = 0, Av = 0, Max = 0, Min = 0, PkPk = 0;
 };
 MeterReading MeterReadings(const ScopeEngine& s, int o);
+
+// The readings of every probe with a scope channel (probes 1..6) over the last pass, in probe
+// order: the lines of cirvo-cli time and the columns of a parameter sweep.
+struct ProbeReading {
+  std::string Name;  // "V1", "I3"
+  double Rms = 0, Av = 0, Max = 0, Min = 0, PkPk = 0;
+};
+std::vector<ProbeReading> ProbeReadings(const Model& m, const ScopeEngine& s);
 
 // End of a pass (or the list scrolled): TraceMean for AC coupling, DmmText and c.LblDMM(1..6)
 // for the measurement selected in c.DmIndex.

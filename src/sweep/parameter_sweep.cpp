@@ -337,19 +337,6 @@ bool MakePlan(const Model& base, const SweepRequest& request, Plan& plan, std::s
 
 }  // namespace
 
-std::vector<ProbeReading> ProbeReadings(const Model& m, const ScopeEngine& s) {
-  std::vector<ProbeReading> readings;
-  const std::vector<TraceChannel> channels = TraceChannelsOf(m, s, nullptr);
-  for (int k = 1; k <= 6; ++k) {
-    if (m.ProbeKind[size_t(k)] < 2) continue;
-    const int o = m.ProbeOutput[size_t(k)];
-    if (o < 1 || o > m.ProbeCount) continue;
-    const MeterReading r = MeterReadings(s, o);
-    readings.push_back({channels[size_t(o - 1)].Name, r.Rms, r.Av, r.Max, r.Min, r.PkPk});
-  }
-  return readings;
-}
-
 bool ExpandSweepValues(const std::string& values, double nominal,
                        const std::function<double()>& draw, std::vector<std::string>& texts,
                        std::string& error) {

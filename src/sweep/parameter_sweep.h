@@ -13,6 +13,7 @@
 
 #include "freq/freq_state.h"
 #include "model/model.h"
+#include "scope/measurements.h"
 #include "timesim/trace_record.h"
 
 namespace cirvo {
@@ -90,12 +91,5 @@ bool SweepGrid(const Model& base, const SweepRequest& request,
 // analysis or the sweep refuses gives its row with the message.
 bool RunParameterSweep(const Model& base, const SweepRequest& request, SweepTable& table,
                        std::string& error);
-
-// One probe's readings over the last pass as cirvo-cli time prints them, probes 1..6.
-struct ProbeReading {
-  std::string Name;  // "V1", "I3"
-  double Rms = 0, Av = 0, Max = 0, Min = 0, PkPk = 0;
-};
-std::vector<ProbeReading> ProbeReadings(const Model& m, const ScopeEngine& s);
 
 }  // namespace cirvo
