@@ -439,7 +439,12 @@ bool SweepGrid(const Model& base, const SweepRequest& request,
       const std::string own = RefValue(base, *ref);
       double x = 0;
       if (!ValueOf(own, x) || x == 0) {
-        error = ref->Name + ": its value \"" + own + "\" is no number to vary by a tolerance";
+        std::string shown;  // a setting of several lines, on one
+        for (char c : own) {
+          if (c == '\r') continue;
+          shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+        }
+        error = ref->Name + ": its value \"" + shown + "\" is no number to vary by a tolerance";
         return false;
       }
       nominal.push_back(x);
