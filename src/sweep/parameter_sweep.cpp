@@ -19,6 +19,7 @@
 #include "platform/null_surface.h"
 #include "scope/measurements.h"
 #include "scope/pass_runner.h"
+#include "scope/spectrum.h"
 #include "scope/steady_state_run.h"
 #include "sweep/sweep_host.h"
 
@@ -129,7 +130,7 @@ double ChannelMean(const TracePass& pass, const std::string& p, const std::strin
 
 // The distortion the spectrum table gives: the harmonics of the largest peak (of the first 20)
 // up to the 33rd, in % of that peak; none when the peak is too low to be shown.
-double SpectrumThd(const ScopeEngine& s) {
+double SpectrumThd(const SpectrumState& s) {
   if (s.FftOutput == 0) return kNoNumber;
   float peak = 0;
   int h = 1;
@@ -172,7 +173,7 @@ void RunTime(Model& m, const SweepRequest& request, const Plan& plan, bool keep,
     runner->Run(request.Passes);
   }
   const ScopeEngine& engine = runner->Engine();
-  if (m.StatusCode != 0 || engine.SettingsError != 0) {
+  if (m.StatusCode != 0 || engine.SettingsError != SettingsRefusal::None) {
     out.Message = runner->Failure();
     return;
   }
@@ -181,7 +182,7 @@ void RunTime(Model& m, const SweepRequest& request, const Plan& plan, bool keep,
   }
   const TracePass& pass = runner->Record().Finished();
   for (const auto& [p, q] : plan.Power) out.Numbers.push_back(ChannelMean(pass, p, q));
-  if (plan.ThdProbe != 0) out.Numbers.push_back(SpectrumThd(engine));
+  if (plan.ThdProbe != 0) out.Numbers.push_back(SpectrumThd(runner->Spectrum()));
   if (keep) out.Trace = pass;
 }
 
