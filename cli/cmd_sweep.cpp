@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "cli_common.h"
+#include "cli_options.h"
+#include "cli_output.h"
 #include "command.h"
-#include "platform/safe_file_writer.h"
 #include "sweep/parameter_sweep.h"
 
 namespace cirvo::cli {
@@ -22,9 +23,7 @@ constexpr const char* kUsage =
     "[--csv OUT]";
 
 int Usage(const std::string& why) {
-  std::fprintf(stderr, "cirvo-cli sweep: %s\n", why.c_str());
-  std::fprintf(stderr, "usage: cirvo-cli %s\n", kUsage);
-  return kExitUsage;
+  return UsageError("sweep", why);
 }
 
 bool ParseWhole(const std::string& text, unsigned long long most, unsigned long long& value) {
@@ -35,61 +34,43 @@ bool ParseWhole(const std::string& text, unsigned long long most, unsigned long 
 }
 
 int RunSweep(const std::vector<std::string>& args) {
-  std::string path, csv;
-  std::vector<std::string> sets;
+  const ParsedArgs a = ReadCommandLine(kUsage, args);
+  const std::string& path = a.Arguments[0];
+  const std::vector<std::string> sets = a.Values("--set");
   SweepRequest request;
-  bool time = false, freq = false, at = false, passesGiven = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool valued = i + 1 < args.size();
-    if (a == "--vary" && valued) {
-      const std::string& v = args[++i];
-      const size_t eq = v.find('=');
-      if (eq == std::string::npos || eq == 0 || eq + 1 == v.size())
-        return Usage("--vary wants REF=VALUES (R1=1k,2.2k or C1=log:100u:4.7m:5)");
-      request.Vary.push_back({v.substr(0, eq), v.substr(eq + 1)});
-    } else if (a == "--time") {
-      time = true;
-    } else if (a == "--freq") {
-      freq = true;
-    } else if (a == "--at" && valued) {
-      request.AtFrequency = args[++i];
-      at = true;
-    } else if (a == "--passes" && valued) {
-      if (!ParsePasses(args[++i], request.Passes))
-        return Usage("--passes wants a number from 1 to 100000");
-      passesGiven = true;
-    } else if (a == "--steady-state") {
-      request.SteadyState = true;
-    } else if (a == "--exact-switching") {
-      request.ExactSwitching = true;
-    } else if (a == "--set" && valued) {
-      int slot;
-      std::string text;
-      if (!ParseSet(args[i + 1], slot, text)) return Usage("--set wants SLOT=TEXT, SLOT 0..30");
-      sets.push_back(args[++i]);
-    } else if (a == "--jobs" && valued) {
-      unsigned long long n = 0;
-      if (!ParseWhole(args[++i], 1024, n) || n == 0)
-        return Usage("--jobs wants a number from 1 to 1024");
-      request.Jobs = int(n);
-    } else if (a == "--seed" && valued) {
-      unsigned long long s = 0;
-      if (!ParseWhole(args[++i], ~0ULL, s)) return Usage("--seed wants a whole number");
-      request.Seed = s;
-    } else if (a == "--power" && valued) {
-      request.Power.push_back(args[++i]);
-    } else if (a == "--thd" && valued) {
-      request.Thd.push_back(args[++i]);
-    } else if (a == "--csv" && valued) {
-      csv = args[++i];
-    } else if (path.empty() && !a.empty() && a[0] != '-') {
-      path = a;
-    } else {
-      return Usage("'" + a + "' is not understood here");
-    }
+  for (const std::string& v : a.Values("--vary")) {
+    const size_t eq = v.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == v.size())
+      return Usage("--vary wants REF=VALUES (R1=1k,2.2k or C1=log:100u:4.7m:5), not '" + v + "'");
+    request.Vary.push_back({v.substr(0, eq), v.substr(eq + 1)});
   }
-  if (path.empty()) return Usage("no circuit file");
+  for (const std::string& set : sets) {
+    int slot;
+    std::string text;
+    if (!ParseSet(set, slot, text))
+      return Usage("--set wants SLOT=TEXT, SLOT 0..30, not '" + set + "'");
+  }
+  const bool passesGiven = a.Has("--passes");
+  if (passesGiven && !ParsePasses(a.Value("--passes"), request.Passes))
+    return Usage("--passes wants a number from 1 to 100000, not '" + a.Value("--passes") + "'");
+  request.SteadyState = a.Has("--steady-state");
+  request.ExactSwitching = a.Has("--exact-switching");
+  if (a.Has("--jobs")) {
+    unsigned long long n = 0;
+    if (!ParseWhole(a.Value("--jobs"), 1024, n) || n == 0)
+      return Usage("--jobs wants a number from 1 to 1024, not '" + a.Value("--jobs") + "'");
+    request.Jobs = int(n);
+  }
+  if (a.Has("--seed")) {
+    unsigned long long seed = 0;
+    if (!ParseWhole(a.Value("--seed"), ~0ULL, seed))
+      return Usage("--seed wants a whole number, not '" + a.Value("--seed") + "'");
+    request.Seed = seed;
+  }
+  request.Power = a.Values("--power");
+  request.Thd = a.Values("--thd");
+  const bool time = a.Has("--time"), freq = a.Has("--freq"), at = a.Has("--at");
+  request.AtFrequency = a.Value("--at");
   if (request.Vary.empty()) return Usage("nothing to vary: give --vary REF=VALUES");
   if (time && freq) return Usage("--time or --freq, not both");
   if (freq != at) return Usage("--freq needs --at F, and --at goes with --freq");
@@ -108,17 +89,15 @@ int RunSweep(const std::vector<std::string>& args) {
     if (ParseSet(set, slot, text)) base->SweepSettings[size_t(slot)] = text;
   }
 
-  // The output is opened first: a sweep of an hour is not run for a file that cannot be written.
-  SafeFileWriter out;
-  std::string error;
-  const bool toFile = !csv.empty() && csv != "-";
-  if (toFile && !out.Open(csv, error)) {
-    std::fprintf(stderr, "cirvo-cli: %s\n", error.c_str());
-    return kExitOutputFailed;
-  }
+  // The output is opened first: a sweep of an hour is not run for a file that cannot be
+  // written; a sweep that fails leaves an old file as it was.
+  CliOutput out;
+  if (!out.Open(a.Has("--csv") ? a.Value("--csv") : "-")) return kExitOutputFailed;
   SweepTable table;
+  std::string error;
   const auto start = std::chrono::steady_clock::now();
   if (!RunParameterSweep(*base, request, table, error)) {
+    out.Cancel();
     std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
     return 1;
   }
@@ -128,20 +107,10 @@ int RunSweep(const std::vector<std::string>& args) {
   for (const std::string& message : table.Columns.back().Texts) refused += !message.empty();
 
   const std::string text = table.Csv();
-  if (!toFile) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-        std::fflush(stdout) != 0) {
-      std::fprintf(stderr, "cirvo-cli: standard output: cannot write\n");
-      return kExitOutputFailed;
-    }
-  } else {
-    if (std::fwrite(text.data(), 1, text.size(), out.Stream()) != text.size() ||
-        !out.Commit(error)) {
-      std::fprintf(stderr, "cirvo-cli: %s\n", error.empty() ? csv.c_str() : error.c_str());
-      return kExitOutputFailed;
-    }
+  std::fwrite(text.data(), 1, text.size(), out.Stream());
+  if (!out.Commit()) return kExitOutputFailed;
+  if (!out.IsStandardOutput())
     std::printf("%zu runs, %zu refused, %.3f s\n", table.Rows, refused, seconds);
-  }
   if (refused > 0)
     std::fprintf(stderr, "%s: %zu of %zu runs refused (see the message column)\n", path.c_str(),
                  refused, table.Rows);
