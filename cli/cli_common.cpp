@@ -18,13 +18,7 @@ std::string ExecutableFolder() {
 }
 
 int ReportStatus(const Model& m, const std::string& path) {
-  if (m.StatusCode == kStatusReadError)
-    std::fprintf(stderr, "%s\n", m.StatusMessage.c_str());
-  else {
-    std::string line = StatusLine(m);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), line.c_str());
-  }
+  std::fprintf(stderr, "%s\n", StatusReport(m, path).c_str());
   return 1;
 }
 

@@ -1,0 +1,219 @@
+// The cirvo Python module: ScriptCircuit with numpy arrays. The engine runs with the GIL
+// released, so circuits in different threads compute at the same time.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "script_circuit.h"
+
+namespace py = pybind11;
+using cirvo::script::ScriptCircuit;
+using cirvo::script::ScriptError;
+using cirvo::script::Table;
+
+namespace {
+
+py::array_t<double> Column(const std::vector<double>& v) {
+  py::array_t<double> a(py::ssize_t(v.size()));
+  if (!v.empty()) std::memcpy(a.mutable_data(), v.data(), v.size() * sizeof(double));
+  return a;
+}
+
+py::array_t<double> Matrix(const Table& t) {
+  py::array_t<double> a({py::ssize_t(t.Rows), py::ssize_t(t.Columns)});
+  if (!t.Values.empty())
+    std::memcpy(a.mutable_data(), t.Values.data(), t.Values.size() * sizeof(double));
+  return a;
+}
+
+void Warn(const std::vector<std::string>& warnings) {
+  for (const std::string& w : warnings)
+    if (PyErr_WarnEx(PyExc_RuntimeWarning, w.c_str(), 1) != 0) throw py::error_already_set();
+}
+
+// The results as Python sees them.
+struct FreqCurves {
+  py::array_t<double> f;
+  py::list names;
+  py::array_t<double> gain_db, phase_deg;
+};
+
+struct TransferCoefficients {
+  double time_scale = 1;
+  py::array_t<double> powers, denominator;
+  py::list names;
+  py::array_t<double> numerators;
+};
+
+std::string PathText(const std::filesystem::path& p) {
+  return p.string();
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_cirvo, m) {
+  m.doc() =
+      "The CIRVO engine for scripts: load a circuit file, change its values, run the time and\n"
+      "frequency analyses and get numpy arrays (see the package docstring of cirvo).";
+
+  py::register_exception<ScriptError>(m, "Error", PyExc_RuntimeError).attr("__doc__") =
+      "A refusal with the program's own message: a file that cannot be read, an unknown\n"
+      "reference, an analysis the circuit does not allow (the text cirvo-cli prints on stderr).";
+
+  m.def("_set_data_folder", &cirvo::script::SetDataFolder, py::arg("folder"),
+        "Sets the folder with Gendata.txt that circuits loaded afterwards read (done on import).");
+  m.def("_data_folder", &cirvo::script::DataFolder, "The data folder circuits are loaded with.");
+
+  py::class_<FreqCurves>(m, "FreqCurves",
+                         "The frequency sweep's curves: the columns of cirvo-cli freq --csv.")
+      .def_readonly("f", &FreqCurves::f, "Frequencies of the swept points, Hz (1-D float64).")
+      .def_readonly("names", &FreqCurves::names, "The probes, [\"V1\", \"I2\", ...].")
+      .def_readonly("gain_db", &FreqCurves::gain_db,
+                    "Gain in dB: one row per point, one column per probe (2-D float64).")
+      .def_readonly("phase_deg", &FreqCurves::phase_deg,
+                    "Phase in degrees: one row per point, one column per probe (2-D float64).")
+      .def("__repr__", [](const FreqCurves& c) {
+        return "<cirvo.FreqCurves " + std::to_string(c.f.size()) + " points, " +
+               std::to_string(c.names.size()) + " probes>";
+      });
+
+  py::class_<TransferCoefficients>(
+      m, "TransferCoefficients",
+      "The coefficients of T(s) of every probe from the swept source, as the table of\n"
+      "cirvo-cli coefficients: row i belongs to the power s^powers[i], s counted in units of\n"
+      "time_scale (T(s) as function of s times time_scale).")
+      .def_readonly("time_scale", &TransferCoefficients::time_scale, "The scale of s.")
+      .def_readonly("powers", &TransferCoefficients::powers, "Power of s per row (1-D).")
+      .def_readonly("denominator", &TransferCoefficients::denominator,
+                    "Denominator coefficient per row (1-D).")
+      .def_readonly("names", &TransferCoefficients::names, "The probes, one numerator column each.")
+      .def_readonly("numerators", &TransferCoefficients::numerators,
+                    "Numerator coefficients: one row per power, one column per probe (2-D).");
+
+  py::class_<ScriptCircuit>(
+      m, "Circuit",
+      "One circuit file, loaded with its own tables.\n\n"
+      "Values are changed by reference (refs() lists them: R1, C2, X1.R1, SINE1.S3, ...) and\n"
+      "sweep settings by slot (0..30, the slots of cirvo-cli --set). Every analysis runs on an\n"
+      "analysed copy of the tables, exactly as cirvo-cli runs it, and releases the GIL: two\n"
+      "circuits compute at the same time in two threads (calls on one circuit take turns).")
+      .def(py::init([](const std::filesystem::path& path) {
+             py::gil_scoped_release nogil;
+             return new ScriptCircuit(PathText(path));
+           }),
+           py::arg("path"),
+           "Loads the circuit file at path (any layout the program reads). Raises cirvo.Error "
+           "with the program's message when it cannot be read.")
+      .def_property_readonly("path", &ScriptCircuit::Path,
+                             "The circuit file's path (the one last loaded or saved).")
+      .def_property("description", &ScriptCircuit::Description, &ScriptCircuit::SetDescription,
+                    "The circuit's description text (Help, \"About this circuit\"), kept in the "
+                    "file.")
+      .def("refs", &ScriptCircuit::Refs,
+           "The references of the circuit's elements and generator settings as a list of "
+           "(reference, kind, text), as cirvo-cli list FILE refs lists them.")
+      .def("value", &ScriptCircuit::Value, py::arg("ref"),
+           "The value the reference stands for: an element's text up to its first \",\" or "
+           "\"'\" (resistance, capacitance, gain, ...), a generator setting's whole text.")
+      .def("set_value", &ScriptCircuit::SetValue, py::arg("ref"), py::arg("text"),
+           "Gives the reference a new value text, in engineering notation (\"22u\", \"4k7\"). "
+           "For an element a text without \",\" replaces the value alone (an initial value, a "
+           "switch's driver and a comment stay); a text with \",\" replaces the element's whole "
+           "text. Raises cirvo.Error for an unknown reference.")
+      .def("setting", &ScriptCircuit::Setting, py::arg("slot"),
+           "The text of sweep setting slot (0..30; 7 is the timebase, 8 the iterations, 10 and "
+           "11 the frequency range, ...: the slots of cirvo-cli --set).")
+      .def("set_setting", &ScriptCircuit::SetSetting, py::arg("slot"), py::arg("text"),
+           "Sets sweep setting slot (0..30) to text, as cirvo-cli --set SLOT=TEXT does.")
+      .def(
+          "save",
+          [](ScriptCircuit& c, const std::filesystem::path& path) {
+            py::gil_scoped_release nogil;
+            c.Save(PathText(path));
+          },
+          py::arg("path"),
+          "Writes the circuit, with the values and settings changed, as a circuit file of the "
+          "present layout; the file becomes the circuit's path. Raises cirvo.Error when it "
+          "cannot be written.")
+      .def(
+          "freq",
+          [](ScriptCircuit& c) {
+            cirvo::script::FreqResult r;
+            {
+              py::gil_scoped_release nogil;
+              r = c.Freq();
+            }
+            Warn(r.Warnings);
+            FreqCurves out;
+            out.f = Column(r.F);
+            out.names = py::cast(r.Names);
+            out.gain_db = Matrix(r.GainDb);
+            out.phase_deg = Matrix(r.PhaseDeg);
+            return out;
+          },
+          "The frequency window's sweep with the circuit's settings 10..20 (cirvo-cli freq): "
+          "a FreqCurves with f, names, gain_db and phase_deg. Raises cirvo.Error when the "
+          "analysis refuses the circuit.")
+      .def(
+          "coefficients",
+          [](ScriptCircuit& c) {
+            cirvo::script::CoefficientsResult r;
+            {
+              py::gil_scoped_release nogil;
+              r = c.Coefficients();
+            }
+            TransferCoefficients out;
+            out.time_scale = r.TimeScale;
+            out.powers = Column(r.Powers);
+            out.denominator = Column(r.Denominator);
+            out.names = py::cast(r.Names);
+            out.numerators = Matrix(r.Numerators);
+            return out;
+          },
+          "The transfer-function coefficients of every probe from the source of setting 14 "
+          "(cirvo-cli coefficients), a TransferCoefficients. Raises cirvo.Error when the "
+          "coefficients cannot be trusted (the curves are then computed directly) or the "
+          "analysis refuses the circuit.")
+      .def(
+          "abcd",
+          [](ScriptCircuit& c) {
+            cirvo::script::AbcdResult r;
+            {
+              py::gil_scoped_release nogil;
+              r = c.Abcd();
+            }
+            py::dict out;
+            out["A"] = Matrix(r.A);
+            out["B"] = Matrix(r.B);
+            out["C"] = Matrix(r.C);
+            out["D"] = Matrix(r.D);
+            out["TimeScale"] = r.TimeScale;
+            return out;
+          },
+          "The state-space matrices as cirvo-cli abcd prints them: a dict with A (states x "
+          "states), B (states x inputs), C (outputs x states), D (outputs x inputs) and "
+          "TimeScale; A and B are per unit of scaled time TimeScale * t, and [[A, B], [C, D]] "
+          "stacked is the ABCD table.")
+      .def(
+          "spice",
+          [](ScriptCircuit& c, bool held, bool ac, int passes) {
+            cirvo::script::SpiceResult r;
+            {
+              py::gil_scoped_release nogil;
+              r = c.Spice(held, ac, passes);
+            }
+            Warn(r.Unsupported);
+            return r.Text;
+          },
+          py::arg("held") = false, py::arg("ac") = false, py::arg("passes") = 1,
+          "The circuit as an ngspice deck, the text of cirvo-cli spice: a transient deck after "
+          "passes passes of the time sweep (held=True: every generator and switch replays what "
+          "the engine held), or an AC deck (ac=True). What the deck cannot express is written "
+          "as comments and told as a RuntimeWarning each.");
+}
