@@ -1,7 +1,7 @@
 // The scope window's "New Sweep" headless: the time of one pass at the default settings for a
 // 20-state LC ladder with six probes, and the time per calculation step of the bridge
 // rectifier example (four diodes, LC filter), whose diodes switch configurations every half
-// period.
+// period; the same through the pass runner (no window), also keeping its step log.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,9 +12,10 @@
 #include "files/startup.h"
 #include "model/model.h"
 #include "model/status.h"
-#include "support/fake_host.h"
 #include "platform/null_surface.h"
 #include "scope/frm_scoop.h"
+#include "scope/pass_runner.h"
+#include "support/fake_host.h"
 
 namespace {
 
@@ -112,6 +113,31 @@ void BM_StepBridgeRectifierLcFilter(benchmark::State& state) {
       double(steps) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StepBridgeRectifierLcFilter)->Unit(benchmark::kMicrosecond);
+
+// The ladder's pass through the pass runner: no window, the same listeners; with the step log
+// its cost of a copy of the inputs and a check of the matrix per step.
+void BM_RunnerPassLadder(benchmark::State& state) {
+  auto m = std::make_unique<Model>();
+  if (!BuildLadder(*m)) {
+    state.SkipWithError("ladder did not build");
+    return;
+  }
+  RunAnalysisChain(*m);
+  FakeHost host;
+  PassRunner runner(*m, host);
+  runner.RecordSteps(state.range(0) != 0);
+  if (m->StatusCode != 0 || m->StateCount != 20 || !runner.Prepare()) {
+    state.SkipWithError("ladder did not analyse as 20 states");
+    return;
+  }
+  for (auto _ : state) runner.Run(1);
+  if (m->StatusCode != 0) state.SkipWithError(StatusLine(*m).c_str());
+  const ScopeEngine& s = runner.Engine();
+  state.counters["ns/step"] =
+      benchmark::Counter(double(state.iterations()) * (480 / s.PixelStep * s.StepsPerPoint) * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RunnerPassLadder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,12 +13,11 @@
 #include "freq_cli_common.h"
 #include "model/notation.h"
 #include "model/status.h"
-#include "platform/null_surface.h"
 #include "platform/raster_surface.h"
 #include "platform/safe_file_writer.h"
 #include "png_output.h"
-#include "scope/frm_scoop.h"
 #include "scope/measurements.h"
+#include "scope/pass_runner.h"
 #include "scope/spectrum.h"
 #include "timesim/trace_record.h"
 #include "timesim/trace_sink.h"
@@ -36,23 +35,14 @@ int Usage(const char* why = nullptr) {
   return 2;
 }
 
-// Writes each pass's rows from the scope's trace record as the pass ends, and keeps "Repeat"
-// checked until the last wanted pass has begun.
+// Writes each pass's rows from the trace record as the pass ends.
 class CsvPasses : public TraceSink {
  public:
-  CsvPasses(FrmScoop& scope, std::FILE* csv, int passes)
-      : scope_(scope), csv_(csv), passes_(passes) {}
+  CsvPasses(const TraceRecord& record, std::FILE* csv) : record_(record), csv_(csv) {}
 
-  void PassStart(const Model& /*m*/, const ScopeEngine& /*s*/) override {
-    ++started_;
-    if (started_ == 1 && passes_ > 1) scope_.AutoRetraceMouseUp(true);
-    if (started_ >= passes_ && scope_.AutoRetrace.Value) scope_.AutoRetraceMouseUp(false);
-  }
-  void PassEnd(const Model& /*m*/, const ScopeEngine& /*s*/) override {
-    Write(scope_.Listeners.Record.Finished());
-  }
+  void PassEnd(const Model& /*m*/, const ScopeEngine& /*s*/) override { Write(record_.Finished()); }
   // After the sweep: the rows of a pass that stopped before the right edge.
-  void Flush() { Write(scope_.Listeners.Record.Recording()); }
+  void Flush() { Write(record_.Recording()); }
 
  private:
   void Write(const TracePass& pass) {
@@ -61,10 +51,8 @@ class CsvPasses : public TraceSink {
     AppendTraceCsvRows(pass, rows_);
     std::fwrite(rows_.data(), 1, rows_.size(), csv_);
   }
-  FrmScoop& scope_;
+  const TraceRecord& record_;
   std::FILE* csv_;
-  int passes_;
-  int started_ = 0;
   std::string rows_;
 };
 
@@ -124,7 +112,6 @@ int RunTime(const std::vector<std::string>& args) {
   }
 
   CliHost host;
-  NullSurface nowhere;
   std::unique_ptr<PngPicture> picture;  // --png: the screen as the window shows it
   if (!png.empty()) {
     std::string error;
@@ -134,26 +121,23 @@ int RunTime(const std::vector<std::string>& args) {
       return kExitOutputFailed;
     }
   }
-  Surface& screen = picture ? picture->Picture() : nowhere;
-  auto scope = std::make_unique<FrmScoop>(*m, host, screen);
-  m->AnalysisMode = 1;
-  m->NewAnalysis = true;  // as the Sweep menu's "Time" leaves it
-  CsvPasses rows(*scope, out, passes);
+  auto runner = std::make_unique<PassRunner>(*m, host, picture ? &picture->Picture() : nullptr);
+  CsvPasses rows(runner->Record(), out);
   if (out) {
-    const std::string header = TraceCsvHeader(TraceChannelsOf(*m, scope->S, nullptr));
+    const std::string header = TraceCsvHeader(TraceChannelsOf(*m, runner->Engine(), nullptr));
     std::fwrite(header.data(), 1, header.size(), out);
   }
-  scope->Listeners.Add(&rows);
+  runner->Add(&rows);
 
-  bool shown = scope->Show();
-  // After Show: the window takes the option from the preferences when it loads.
-  scope->SetExactSwitching(exact);
+  const bool prepared = runner->Prepare();
+  runner->SetExactSwitching(exact);
   const auto start = std::chrono::steady_clock::now();
-  if (shown) scope->TrigClick();
+  if (prepared) runner->Run(passes);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   rows.Flush();
-  scope->Listeners.Remove(&rows);
+  runner->Remove(&rows);
+  const ScopeEngine& engine = runner->Engine();
 
   int rc = 0;
   std::string csvError;
@@ -164,29 +148,22 @@ int RunTime(const std::vector<std::string>& args) {
     std::fprintf(stderr, "cirvo-cli: standard output: cannot write\n");
     rc = kExitOutputFailed;
   }
-  if (m->StatusCode != 0) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), StatusLine(*m).c_str());
+  if (m->StatusCode != 0 || engine.SettingsError != 0) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), runner->Failure().c_str());
     return 1;
   }
-  if (scope->S.SettingsError != 0) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(),
-                 scope->S.SettingsError == 1 ? "timebase rejected: the calculation step is too "
-                                               "long for the circuit"
-                                             : "a channel's Y/div is zero");
-    return 1;
-  }
-  if (scope->S.Exact.UnsettledChains > 0)
+  if (engine.Exact.UnsettledChains > 0)
     std::fprintf(stderr,
                  "%s: exact switching: %lld switching instants did not settle, the first "
                  "at %s\n",
-                 path.c_str(), static_cast<long long>(scope->S.Exact.UnsettledChains),
-                 (FormatValue(scope->S.Exact.FirstUnsettledTime) + "s").c_str());
+                 path.c_str(), static_cast<long long>(engine.Exact.UnsettledChains),
+                 (FormatValue(engine.Exact.FirstUnsettledTime) + "s").c_str());
   if (picture && !picture->Save(png)) rc = kExitOutputFailed;
   if (out != stdout) {
-    WriteReadings(*m, scope->S);
-    if (scope->S.FftOutput != 0) {
+    WriteReadings(*m, engine);
+    if (engine.FftOutput != 0) {
       RasterSurface table(7395, 5055);
-      PutFFT(*m, scope->S, table);
+      PutFFT(*m, engine, table);
       std::printf("%s\n", table.PrintedText().c_str());
     }
     std::printf("pass time: %.3f ms\n", seconds * 1000 / passes);

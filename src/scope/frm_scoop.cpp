@@ -14,6 +14,7 @@
 #include "scope/measurements.h"
 #include "scope/scope_cursors.h"
 #include "scope/scope_grid.h"
+#include "scope/sweep_setup.h"
 #include "timesim/discretisation.h"
 #include "timesim/generator_eval.h"
 #include "timesim/time_sweep.h"
@@ -95,8 +96,6 @@ void FrmScoop::Load() {
   InitSineTable(S);
   DM.Items = {"None"};
   for (int i = 1; i <= 5; ++i) DM.Items.push_back(UpperCase(DmSuffix[size_t(i)]));
-  const double index = RoundHalfEven(LeadingNumber(M.SweepSettings[9]));
-  DM.ListIndex = index >= 0 && index <= 5 ? int(index) : 0;  // the list has six entries
   Lijn = {kLijnLeft, 5040, kLijnLeft + 1500, 5040, true};
   C.LijnX = kLijnLeft;
 
@@ -119,17 +118,10 @@ void FrmScoop::Load() {
   }
 
   // An AC-coupled channel is stored with a trailing "@"; the field shows the text before it.
-  // The slot keeps its "@" (the next sweep writes it back anyway), so a circuit saved before
-  // any sweep does not lose the coupling.
-  for (int i = 0; i <= 8; ++i) {
-    std::string text = M.SweepSettings[size_t(i)];
-    const size_t at = text.find('@');
-    if (i >= 1 && i <= 6 && at != std::string::npos) {
-      LblAC[size_t(i)].Visible = true;
-      text.erase(at);
-    }
-    Text1[size_t(i)].Text = text;
-  }
+  LoadControls(M, C);
+  for (int i = 0; i <= 8; ++i) Text1[size_t(i)].Text = C.Text1[size_t(i)];
+  for (int k = 1; k <= 6; ++k) LblAC[size_t(k)].Visible = C.AcMark[size_t(k)];
+  DM.ListIndex = C.DmIndex;
   SyncToEngine();
   SetExactSwitching(
       LeadingNumber(HostRef.GetSetting(kPrefsApp, kPrefsSection, kExactSwitchingKey, "0")) != 0);
@@ -146,14 +138,9 @@ bool FrmScoop::Activate() {
   SyncToEngine();
   if (!M.NewAnalysis) CmdResumeMouseUp(kLeftButton);  // "Resume Analysis"
 
-  if (M.VarSourceValue == 0 && M.VarGen != 0) {
-    const int slot = M.VarGen >= 1 && M.VarGen <= 4 ? M.VarGen : 0;
-    M.VarSourceStart = ParseValue(M.Generators[size_t(slot)].Setting[1]);
-    M.VarSourceStep = ParseValue(M.Generators[size_t(slot)].Setting[2]);
+  if (ResetVarSource(M)) {
     ScrVar.Value = 0;
     ScrVarChange(0);
-  } else if (M.VariableElement != 0) {
-    M.VarSourceValue = M.VarElementValue;
   }
   ShowVar();
   M.AnalysisMode = 1;
@@ -254,15 +241,9 @@ void FrmScoop::Text1Change(int index) {
 void FrmScoop::ScrVarChange(int value) {
   SyncFromEngine();
   ScrVar.Value = value;
-  if (M.VarGen != 0) {
-    M.VarSourceValue = M.VarSourceStart - value * M.VarSourceStep;
-  } else if (M.VariableElement != 0) {
-    M.VarSourceValue = (1 - value / 50.0) * M.VarElementValue;  // 2 % of nominal per step
-  }
+  const bool rebuilt = MoveVarSource(M, value);
   LblVar.Caption = "Var=" + FormatValue(M.VarSourceValue);
-  if (SetVarComponents(M, M.VarSourceValue)) {
-    ResetCache(M);
-    BuildABCD(M);
+  if (rebuilt) {
     SyncToEngine();
     ExpDeltaT(M, S, C);
     SyncFromEngine();

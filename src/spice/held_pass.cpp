@@ -1,20 +1,18 @@
 #include "spice/held_pass.h"
 
 #include <memory>
+#include <string>
 
-#include "model/status.h"
-#include "platform/null_surface.h"
-#include "scope/frm_scoop.h"
+#include "scope/pass_runner.h"
 #include "timesim/trace_sink.h"
 
 namespace cirvo {
 namespace {
 
-// Listens to every calculation step; keeps "Repeat" checked until the last pass has begun.
+// Listens to every calculation step.
 class StepRecorder : public TraceSink {
  public:
-  StepRecorder(FrmScoop& scope, HeldPass& pass, int passes)
-      : scope_(scope), pass_(pass), passes_(passes) {}
+  explicit StepRecorder(HeldPass& pass) : pass_(pass) {}
 
   bool WantsSteps() const override { return true; }
   void Step(const Model& m, const ScopeEngine& s) override {
@@ -25,46 +23,27 @@ class StepRecorder : public TraceSink {
       pass_.Inputs[size_t(i - 1)].push_back(s.SimVector[size_t(i)]);
     pass_.SwitchStates.push_back(m.SwitchState);
   }
-  void PassStart(const Model& /*m*/, const ScopeEngine& /*s*/) override {
-    ++started_;
-    if (started_ == 1 && passes_ > 1) scope_.AutoRetraceMouseUp(true);
-    if (started_ >= passes_ && scope_.AutoRetrace.Value) scope_.AutoRetraceMouseUp(false);
-  }
 
  private:
   void Clear(const Model& m) {
     pass_.Inputs.assign(size_t(m.InputCount), {});
     pass_.SwitchStates.clear();
   }
-  FrmScoop& scope_;
   HeldPass& pass_;
-  int passes_;
-  int started_ = 0;
 };
 
 }  // namespace
 
 bool RecordHeldPass(Model& m, Host& host, int passes, HeldPass& pass, std::string& why) {
   pass = HeldPass{};
-  NullSurface nowhere;
-  auto scope = std::make_unique<FrmScoop>(m, host, nowhere);
-  m.AnalysisMode = 1;
-  m.NewAnalysis = true;  // as the Sweep menu's "Time" leaves it
-  StepRecorder recorder(*scope, pass, passes);
-  scope->Listeners.Add(&recorder);
-  if (scope->Show()) scope->TrigClick();
-  scope->Listeners.Remove(&recorder);
-  pass.TimeStep = scope->S.TimeStep;
-  if (m.StatusCode != 0) {
-    why = StatusLine(m);
-    return false;
-  }
-  if (scope->S.SettingsError != 0) {
-    why = scope->S.SettingsError == 1
-              ? "timebase rejected: the calculation step is too long for the circuit"
-              : "a channel's Y/div is zero";
-    return false;
-  }
+  auto runner = std::make_unique<PassRunner>(m, host);
+  StepRecorder recorder(pass);
+  runner->Add(&recorder);
+  runner->Run(passes < 1 ? 1 : passes);  // a count of 0 would run until stopped
+  runner->Remove(&recorder);
+  pass.TimeStep = runner->Engine().TimeStep;
+  why = runner->Failure();
+  if (!why.empty()) return false;
   if (pass.Steps() == 0) {
     why = "the sweep ran no calculation step";
     return false;

@@ -10,6 +10,7 @@
 #include "timesim/discretisation.h"
 #include "timesim/scope_state.h"
 #include "timesim/switches.h"
+#include "timesim/trace_sink.h"
 
 namespace cirvo {
 namespace {
@@ -202,6 +203,36 @@ const FractionalPieces* PiecesFor(Model& m, ScopeEngine& s, int slot, int32_t ke
   return hit;
 }
 
+// Hands the advance of `units` in configuration `slot` (key `key`) to the listeners that asked
+// for it, as Advance has just applied it: the full step's rows, or one binary piece after the
+// other. Looks the pieces up without touching their use order, so listening changes nothing.
+void ReportAdvance(const Model& m, const ScopeEngine& s, int slot, int32_t key, int units) {
+  if (!s.AdvanceSink || units <= 0 || m.StateCount == 0) return;
+  StateAdvance advance;
+  advance.Key = key;
+  advance.Rows = m.StateCount;
+  advance.Cols = m.MatCols;
+  if (units >= kFractionUnits) {
+    advance.Units = kFractionUnits;
+    advance.Matrix = &s.StepMat[size_t(slot)][1][1];
+    advance.Stride = kMatCols;
+    s.AdvanceSink->Advance(m, s, advance);
+    return;
+  }
+  const FractionalPieces* p = nullptr;
+  for (const auto& entry : s.Exact.Cache)
+    if (entry.Key == key) p = &entry;
+  if (!p) return;
+  const int cols = m.MatCols;
+  advance.Stride = cols;
+  for (int j = 1; j <= kFractionBits; ++j) {
+    if ((units & (kFractionUnits >> j)) == 0) continue;
+    advance.Units = kFractionUnits >> j;
+    advance.Matrix = p->Pieces.data() + size_t(j - 1) * size_t(m.StateCount) * size_t(cols);
+    s.AdvanceSink->Advance(m, s, advance);
+  }
+}
+
 // Advances the states of w over `units` of a step in configuration `slot`.
 bool Advance(Model& m, ScopeEngine& s, int slot, int32_t key, Vector& w, int units) {
   const int n = m.StateCount, inputs = m.InputCount;
@@ -379,12 +410,14 @@ bool ExactSwitchingStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& scr
     }
     if (first > 1) {
       w = end;
+      ReportAdvance(m, s, slot, key, rest);
       done = kFractionUnits;
       break;
     }
     const int units = std::clamp(int(std::ceil(first * rest - 1e-9)), 1, rest);
     if (units >= rest) {  // at the step's end: switch there, so the step's end shows it
       w = end;
+      ReportAdvance(m, s, slot, key, rest);
       done = kFractionUnits;
       const double tEnd = t0 + h + lean;
       int32_t next = Decide(m, s, key, v1, g1, tEnd);
@@ -395,6 +428,7 @@ bool ExactSwitchingStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& scr
       break;
     }
     if (!Advance(m, s, slot, key, w, units)) return false;
+    ReportAdvance(m, s, slot, key, units);
     done += units;
 
     // Has it really switched there? The straight line may reach the threshold early; then the
@@ -413,6 +447,7 @@ bool ExactSwitchingStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& scr
   }
   if (done < kFractionUnits) {  // too many instants in one step: finish as it stands
     if (!Advance(m, s, m.CacheSlot, key, w, kFractionUnits - done)) return false;
+    ReportAdvance(m, s, m.CacheSlot, key, kFractionUnits - done);
   }
 
   for (int i = 1; i <= m.StateCount; ++i) s.NewState[size_t(i)] = w[size_t(inputs + i)];

@@ -19,12 +19,15 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/model.h"
 #include "sources/generator_kind.h"
 #include "timesim/exact_switching.h"
 
 namespace cirvo {
+
+class TraceSink;
 
 constexpr int kHarmonics = 34;                 // SpecSin/SpecCos/SpecAmp 1..33
 constexpr int kOutputSlots = kMaxOutputs + 1;  // per-output tables 0..24
@@ -83,6 +86,12 @@ struct ScopeEngine {
   double StartTime = 0;           // monotonic seconds at the start of the pass
   int16_t PointsSinceEvents = 0;
   std::string StepFreqText;
+  // When not empty: a restart begins from these states (state k at [k - 1]) instead of the
+  // circuit's initial states. A headless caller sets it (the pass runner's RunFrom).
+  std::vector<double> StartStates;
+  // The listeners that asked for every advance of the states (TraceSink::WantsAdvances), while
+  // TimeSweep runs; null otherwise, so the engine's loop costs nothing more without them.
+  TraceSink* AdvanceSink = nullptr;
 
   // --- measurements ---
   std::array<double, kOutputSlots> DmmSumSq{}, DmmSum{}, DmmMax{}, DmmMin{};

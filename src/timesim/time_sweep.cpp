@@ -27,8 +27,12 @@ constexpr int64_t kMaxTraceY = 1000000000;
 
 void Restart(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host) {
   for (int n = 1; n <= m.InputCount; ++n) s.SimVector[size_t(n)] = GeneratorRestartValue(m, s, n);
-  for (int k = 1; k <= m.StateCount; ++k)
-    s.SimVector[size_t(m.InputCount + k)] = m.StateInit[size_t(k)];
+  const bool given = !s.StartStates.empty();
+  for (int k = 1; k <= m.StateCount; ++k) {
+    const size_t i = size_t(k - 1);
+    s.SimVector[size_t(m.InputCount + k)] =
+        given ? (i < s.StartStates.size() ? s.StartStates[i] : 0) : m.StateInit[size_t(k)];
+  }
   for (int o = 1; o <= m.ProbeCount; ++o) {
     int64_t y = 0;
     if (CheckedIndex(m, s.Baseline[size_t(o)], -kMaxTraceY, kMaxTraceY, y, "trace position"))
@@ -95,6 +99,17 @@ bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen
     if (m.StatusCode != 0) return false;
     if (stepSink) stepSink->Step(m, s);
     MatRows(m, s, 1, n, &s.NewState[1]);
+    if (s.AdvanceSink) {
+      const int slot = m.CacheSlot;
+      StateAdvance advance;
+      advance.Key = m.CacheKey[size_t(slot)];
+      advance.Units = kFractionUnits;
+      advance.Rows = n;
+      advance.Cols = m.MatCols;
+      advance.Matrix = &s.StepMat[size_t(slot)][1][1];
+      advance.Stride = kMatCols;
+      s.AdvanceSink->Advance(m, s, advance);
+    }
   }
   if (m.HasLimit) {
     for (int i = 1; i <= n; ++i) {
@@ -148,6 +163,12 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
   sink.SweepStart(m, s);  // the screen is cleared here when ClearFirst asks for it
   s.ClearFirst = false;
   TraceSink* stepSink = sink.WantsSteps() ? &sink : nullptr;
+  // Cleared on every way out: the engine outlives the listeners.
+  struct AdvanceSinkScope {
+    ScopeEngine& s;
+    ~AdvanceSinkScope() { s.AdvanceSink = nullptr; }
+  } advanceScope{s};
+  s.AdvanceSink = sink.WantsAdvances() ? &sink : nullptr;
   s.TimerCycle = ParseValue(m.SweepSettings[21]);
   if (s.TimerCycle == 0) s.TimerCycle = 10 * s.Timebase;  // one screen
   if (s.Restart) Restart(m, s, c, screen, host);

@@ -42,4 +42,14 @@ void TraceFanOut::Step(const Model& m, const ScopeEngine& s) {
     if (sink->WantsSteps()) sink->Step(m, s);
 }
 
+bool TraceFanOut::WantsAdvances() const {
+  return std::any_of(sinks_.begin(), sinks_.end(),
+                     [](const TraceSink* sink) { return sink->WantsAdvances(); });
+}
+
+void TraceFanOut::Advance(const Model& m, const ScopeEngine& s, const StateAdvance& advance) {
+  for (TraceSink* sink : sinks_)
+    if (sink->WantsAdvances()) sink->Advance(m, s, advance);
+}
+
 }  // namespace cirvo

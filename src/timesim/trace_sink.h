@@ -23,6 +23,22 @@ struct TraceStroke {
   std::array<double, kOutputSlots> ToY{};         // screen y of this point (AC coupling applied)
 };
 
+// One linear advance of the states, as the engine applies it: the states x over `Units` of a
+// calculation step in switch configuration `Key` become x' = M [u; x], u the inputs held over
+// the step. A whole step is one advance of kFractionUnits (exact_switching.h); with exact
+// switching a step split at switching instants is several advances, a fraction being one
+// advance per binary piece (Units a power of two). M is valid only during the call.
+struct StateAdvance {
+  int32_t Key = 0;                 // the configuration (Model::SwitchState) advanced in
+  int Units = 0;                   // of kFractionUnits
+  int Rows = 0;                    // states
+  int Cols = 0;                    // inputs, then states: SimVector's columns 1..MatCols
+  const double* Matrix = nullptr;  // element (1, 1)
+  int Stride = 0;                  // from one row to the next
+  // Element (i, j), both from 1.
+  double At(int i, int j) const { return Matrix[size_t(i - 1) * size_t(Stride) + size_t(j - 1)]; }
+};
+
 // The listener interface. Every call comes from inside TimeSweep, on the engine's thread; a
 // listener updates what it owns (it was given the references it writes when it was made) and
 // reads the engine through s.
@@ -46,6 +62,11 @@ class TraceSink {
   // step number is s.StepsSinceRestart.
   virtual bool WantsSteps() const { return false; }
   virtual void Step(const Model& /*m*/, const ScopeEngine& /*s*/) {}
+  // Every advance of the states, only for listeners that ask: after that step's Step call, in
+  // the order applied. A state held at its element's limit afterwards is not in the matrix.
+  virtual bool WantsAdvances() const { return false; }
+  virtual void Advance(const Model& /*m*/, const ScopeEngine& /*s*/,
+                       const StateAdvance& /*advance*/) {}
 };
 
 // Hands every call on to a list of listeners, in the order they were added. The listeners are
@@ -62,6 +83,8 @@ class TraceFanOut : public TraceSink {
   void PassEnd(const Model& m, const ScopeEngine& s) override;
   bool WantsSteps() const override;
   void Step(const Model& m, const ScopeEngine& s) override;
+  bool WantsAdvances() const override;
+  void Advance(const Model& m, const ScopeEngine& s, const StateAdvance& advance) override;
 
  private:
   std::vector<TraceSink*> sinks_;
