@@ -44,6 +44,13 @@ struct FreqCurves {
   py::array_t<double> gain_db, phase_deg;
 };
 
+struct TimeTraces {
+  py::array_t<double> t;
+  py::list names;
+  py::array_t<double> values;
+  py::dict readings;
+};
+
 struct TransferCoefficients {
   double time_scale = 1;
   py::array_t<double> powers, denominator;
@@ -81,6 +88,23 @@ PYBIND11_MODULE(_cirvo, m) {
       .def("__repr__", [](const FreqCurves& c) {
         return "<cirvo.FreqCurves " + std::to_string(c.f.size()) + " points, " +
                std::to_string(c.names.size()) + " probes>";
+      });
+
+  py::class_<TimeTraces>(m, "TimeTraces",
+                         "The time sweep's traces: the columns of cirvo-cli time --csv, and the "
+                         "readings of its last pass.")
+      .def_readonly("t", &TimeTraces::t,
+                    "Seconds since the sweep started, one per row of every pass (1-D float64).")
+      .def_readonly("names", &TimeTraces::names, "The probes, [\"V1\", \"I2\", ...].")
+      .def_readonly("values", &TimeTraces::values,
+                    "The probes' values (V or A): one row per time, one column per probe (2-D "
+                    "float64).")
+      .def_readonly("readings", &TimeTraces::readings,
+                    "The readouts of the last pass per probe 1..6: {name: {\"rms\", \"av\", "
+                    "\"max\", \"min\", \"pkpk\"}}, the numbers cirvo-cli time prints.")
+      .def("__repr__", [](const TimeTraces& r) {
+        return "<cirvo.TimeTraces " + std::to_string(r.t.size()) + " samples, " +
+               std::to_string(r.names.size()) + " probes>";
       });
 
   py::class_<TransferCoefficients>(
@@ -141,6 +165,35 @@ PYBIND11_MODULE(_cirvo, m) {
           "Writes the circuit, with the values and settings changed, as a circuit file of the "
           "present layout; the file becomes the circuit's path. Raises cirvo.Error when it "
           "cannot be written.")
+      .def(
+          "time",
+          [](ScriptCircuit& c, int passes, bool exactSwitching) {
+            cirvo::script::TimeResult r;
+            {
+              py::gil_scoped_release nogil;
+              r = c.Time(passes, exactSwitching);
+            }
+            Warn(r.Warnings);
+            TimeTraces out;
+            out.t = Column(r.T);
+            out.names = py::cast(r.Names);
+            out.values = Matrix(r.Values);
+            for (const auto& [name, reading] : r.Readings) {
+              py::dict d;
+              d["rms"] = reading.Rms;
+              d["av"] = reading.Av;
+              d["max"] = reading.Max;
+              d["min"] = reading.Min;
+              d["pkpk"] = reading.PkPk;
+              out.readings[py::str(name)] = d;
+            }
+            return out;
+          },
+          py::arg("passes") = 1, py::arg("exact_switching") = false,
+          "The oscilloscope's sweep with the circuit's settings (cirvo-cli time): passes "
+          "passes from the initial states, with diodes and switches switching at the instant "
+          "inside a step when exact_switching is true. A TimeTraces with t, names, values and "
+          "readings. Raises cirvo.Error when the analysis or the sweep refuses the circuit.")
       .def(
           "freq",
           [](ScriptCircuit& c) {

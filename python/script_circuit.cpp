@@ -13,8 +13,12 @@
 #include "model/notation.h"
 #include "model/status.h"
 #include "platform/null_surface.h"
+#include "scope/measurements.h"
+#include "scope/pass_runner.h"
 #include "spice/held_pass.h"
 #include "spice/spice_deck.h"
+#include "timesim/trace_record.h"
+#include "timesim/trace_sink.h"
 
 #ifndef CIRVO_VERSION
 #define CIRVO_VERSION "unknown"
@@ -44,6 +48,28 @@ ElementRef Lookup(const Model& m, const std::string& ref) {
   if (!found) throw ScriptError("unknown reference '" + ref + "' (Circuit.refs() lists them)");
   return *found;
 }
+
+// Keeps each pass's samples as it ends, as cirvo-cli time --csv writes them.
+class PassRows : public TraceSink {
+ public:
+  PassRows(const TraceRecord& record, TimeResult& out) : record_(record), out_(out) {}
+  void PassEnd(const Model& /*m*/, const ScopeEngine& /*s*/) override { Keep(record_.Finished()); }
+  // After the sweep: the rows of a pass that stopped before the right edge.
+  void Flush() { Keep(record_.Recording()); }
+
+ private:
+  void Keep(const TracePass& pass) {
+    const size_t columns = out_.Names.size();
+    if (pass.Samples() == 0 || pass.Channels.size() != columns) return;
+    for (size_t i = 0; i < pass.Samples(); ++i) {
+      out_.T.push_back(pass.Time[i]);
+      for (const TraceChannel& ch : pass.Channels) out_.Values.Values.push_back(ch.Value[i]);
+    }
+    out_.Values.Rows += pass.Samples();
+  }
+  const TraceRecord& record_;
+  TimeResult& out_;
+};
 
 }  // namespace
 
@@ -141,6 +167,45 @@ void ScriptCircuit::Save(const std::string& path) {
   m_->StatusCode = code;
   m_->StatusDetail = detail;
   path_ = path;
+}
+
+TimeResult ScriptCircuit::Time(int passes, bool exactSwitching) {
+  if (passes < 1 || passes > 100000) throw ScriptError("passes must be a number from 1 to 100000");
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_ptr<Model> m = Analysed();
+  cli::CliHost host;
+  auto runner = std::make_unique<PassRunner>(*m, host);
+  TimeResult r;
+  for (const TraceChannel& ch : TraceChannelsOf(*m, runner->Engine(), nullptr))
+    r.Names.push_back(ch.Name);
+  r.Values.Columns = r.Names.size();
+  PassRows rows(runner->Record(), r);
+  runner->Add(&rows);
+  if (runner->Prepare()) {
+    runner->SetExactSwitching(exactSwitching);
+    runner->Run(passes);
+  }
+  rows.Flush();
+  runner->Remove(&rows);
+  const ScopeEngine& engine = runner->Engine();
+  if (m->StatusCode != 0 || engine.SettingsError != 0)
+    throw ScriptError(path_ + ": " + runner->Failure());
+  if (engine.Exact.UnsettledChains > 0)
+    r.Warnings.push_back(path_ +
+                         ": exact switching: " + std::to_string(engine.Exact.UnsettledChains) +
+                         " switching instants did not settle, the first at " +
+                         FormatValue(engine.Exact.FirstUnsettledTime) + "s");
+  // The readings cirvo-cli time prints: probes 1..6 that have an output.
+  const std::vector<TraceChannel> channels = TraceChannelsOf(*m, engine, nullptr);
+  for (int k = 1; k <= 6; ++k) {
+    if (m->ProbeKind[size_t(k)] < 2) continue;
+    const int o = m->ProbeOutput[size_t(k)];
+    if (o < 1 || o > m->ProbeCount) continue;
+    const MeterReading meter = MeterReadings(engine, o);
+    r.Readings.emplace_back(channels[size_t(o - 1)].Name,
+                            Reading{meter.Rms, meter.Av, meter.Max, meter.Min, meter.PkPk});
+  }
+  return r;
 }
 
 FreqResult ScriptCircuit::Freq() {

@@ -96,6 +96,9 @@ class ScriptCircuit {
   // Writes the circuit file (the present layout) and makes path the circuit's own.
   void Save(const std::string& path);
 
+  // The scope's "New Sweep" for passes passes (cirvo-cli time): every row of every pass, as
+  // its --csv writes them, and the readings of the last pass.
+  TimeResult Time(int passes, bool exactSwitching);
   FreqResult Freq();
   CoefficientsResult Coefficients();
   AbcdResult Abcd();
