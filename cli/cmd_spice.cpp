@@ -11,8 +11,8 @@
 #include "cli_host.h"
 #include "command.h"
 #include "platform/safe_file_writer.h"
-#include "spice/held_pass.h"
 #include "spice/spice_deck.h"
+#include "spice/spice_export.h"
 
 #ifndef CIRVO_VERSION
 #define CIRVO_VERSION "unknown"
@@ -67,20 +67,13 @@ int RunSpice(const std::vector<std::string>& args) {
   auto m = std::make_unique<Model>();
   if (int rc = LoadAndAnalyse(*m, path, sets)) return rc;
 
-  HeldPass pass;
-  const HeldPass* used = nullptr;
-  if (options.Analysis == SpiceAnalysis::Transient) {
-    // The deck needs the model as the analysis left it: the pass runs on a copy.
-    auto swept = std::make_unique<Model>(*m);
-    CliHost host;
-    std::string why;
-    if (!RecordHeldPass(*swept, host, passes, pass, why)) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
-      return 1;
-    }
-    used = &pass;
+  SpiceDeck deck;
+  CliHost host;
+  std::string why;
+  if (!MakeSpiceDeckOfCircuit(*m, options, passes, host, deck, why)) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
+    return 1;
   }
-  const SpiceDeck deck = MakeSpiceDeck(*m, options, used);
 
   if (out.empty() || out == "-") {
     std::fwrite(deck.Text.data(), 1, deck.Text.size(), stdout);

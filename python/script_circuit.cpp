@@ -15,8 +15,8 @@
 #include "platform/null_surface.h"
 #include "scope/measurements.h"
 #include "scope/pass_runner.h"
-#include "spice/held_pass.h"
 #include "spice/spice_deck.h"
+#include "spice/spice_export.h"
 #include "timesim/trace_record.h"
 #include "timesim/trace_sink.h"
 
@@ -308,17 +308,11 @@ SpiceResult ScriptCircuit::Spice(bool held, bool ac, int passes) {
   options.Writer = std::string("CIRVO ") + CIRVO_VERSION;
   options.Analysis = ac ? SpiceAnalysis::Ac : SpiceAnalysis::Transient;
   options.Held = held;
-  HeldPass pass;
-  const HeldPass* used = nullptr;
-  if (options.Analysis == SpiceAnalysis::Transient) {
-    // The deck needs the tables as the analysis left them: the pass runs on a copy.
-    auto swept = std::make_unique<Model>(*m);
-    cli::CliHost host;
-    std::string why;
-    if (!RecordHeldPass(*swept, host, passes, pass, why)) throw ScriptError(path_ + ": " + why);
-    used = &pass;
-  }
-  SpiceDeck deck = MakeSpiceDeck(*m, options, used);
+  SpiceDeck deck;
+  cli::CliHost host;
+  std::string why;
+  if (!MakeSpiceDeckOfCircuit(*m, options, passes, host, deck, why))
+    throw ScriptError(path_ + ": " + why);
   SpiceResult r;
   r.Text = std::move(deck.Text);
   for (const std::string& what : deck.Unsupported)
