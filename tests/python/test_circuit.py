@@ -229,3 +229,15 @@ def test_two_circuits_in_two_threads_give_what_one_thread_gives():
         t.join()
     for got, want in zip(results, alone):
         assert np.array_equal(got, want)
+
+
+@pytest.mark.parametrize("name", ["rc_lowpass.ckt", "bridge_rectifier.ckt", "gen_agc.ckt"])
+def test_description_is_what_check_prints_and_is_saved(cli, tmp_path, name):
+    _, out, _ = cli.run("check", example(name))
+    line = next(l for l in out.splitlines() if l.startswith("description: "))
+    c = cirvo.Circuit(example(name))
+    assert c.description == line[len("description: "):]
+    c.description = "changed from a script"
+    c.save(str(tmp_path / "d.ckt"))
+    _, out, _ = cli.run("check", tmp_path / "d.ckt")
+    assert "description: changed from a script" in out.splitlines()
