@@ -12,6 +12,10 @@
 
 #include "script_circuit.h"
 
+#ifndef CIRVO_VERSION
+#define CIRVO_VERSION "unknown"
+#endif
+
 namespace py = pybind11;
 using cirvo::script::ScriptCircuit;
 using cirvo::script::ScriptError;
@@ -72,6 +76,8 @@ PYBIND11_MODULE(_cirvo, m) {
   py::register_exception<ScriptError>(m, "Error", PyExc_RuntimeError).attr("__doc__") =
       "A refusal with the program's own message: a file that cannot be read, an unknown\n"
       "reference, an analysis the circuit does not allow (the text cirvo-cli prints on stderr).";
+
+  m.attr("__version__") = CIRVO_VERSION;
 
   m.def("_set_data_folder", &cirvo::script::SetDataFolder, py::arg("folder"),
         "Sets the folder with Gendata.txt that circuits loaded afterwards read (done on import).");
@@ -134,6 +140,7 @@ PYBIND11_MODULE(_cirvo, m) {
            py::arg("path"),
            "Loads the circuit file at path (any layout the program reads). Raises cirvo.Error "
            "with the program's message when it cannot be read.")
+      .def("__repr__", [](const ScriptCircuit& c) { return "<cirvo.Circuit '" + c.Path() + "'>"; })
       .def_property_readonly("path", &ScriptCircuit::Path,
                              "The circuit file's path (the one last loaded or saved).")
       .def_property("description", &ScriptCircuit::Description, &ScriptCircuit::SetDescription,

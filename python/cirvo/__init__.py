@@ -19,10 +19,11 @@ the GIL released: Circuit objects in different threads compute at the same time.
 
 import os as _os
 
-from ._cirvo import Circuit, Error, FreqCurves, TransferCoefficients  # noqa: F401
+from ._cirvo import Circuit, Error, FreqCurves, TimeTraces, TransferCoefficients  # noqa: F401
+from ._cirvo import __version__  # noqa: F401
 from . import _cirvo
 
-__all__ = ["Circuit", "Error", "FreqCurves", "TransferCoefficients"]
+__all__ = ["Circuit", "Error", "FreqCurves", "TimeTraces", "TransferCoefficients"]
 
 
 def _find_data_folder():

@@ -15,10 +15,15 @@ FREQ_EXAMPLES = ["rc_lowpass.ckt", "rlc_bandpass.ckt", "sallen_key_lowpass.ckt",
 ABCD_EXAMPLES = FREQ_EXAMPLES + ["buck_converter.ckt", "gen_agc.ckt", "phase_control.ckt"]
 
 
+def test_the_version_is_the_programs(cli):
+    _, out, _ = cli.run("--version")
+    assert out.split() == ["cirvo-cli", cirvo.__version__]
+
+
 def test_everything_has_a_docstring():
     assert cirvo.__doc__ and "numpy" in cirvo.__doc__
     assert cirvo.Error.__doc__ and "message" in cirvo.Error.__doc__
-    for cls in (cirvo.Circuit, cirvo.FreqCurves, cirvo.TransferCoefficients):
+    for cls in (cirvo.Circuit, cirvo.TimeTraces, cirvo.FreqCurves, cirvo.TransferCoefficients):
         assert cls.__doc__, cls
         for name, member in vars(cls).items():
             if name.startswith("_"):
