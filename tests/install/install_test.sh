@@ -78,7 +78,8 @@ if [ -n "$python" ]; then
     fail "the Python module was not installed under $usr/lib/python3*/dist-packages/cirvo"
   else
     "$build/cirvo-cli" freq "$examples/rlc_bandpass.ckt" --csv "$work/freq.csv"
-    if ! PYTHONPATH=$site "$python" - "$examples/rlc_bandpass.ckt" "$work/freq.csv" "$usr/share/cirvo" \
+    # CIRVO_PYTHON_PRELOAD: the sanitizer runtimes a sanitized module needs in the interpreter.
+    if ! PYTHONPATH=$site LD_PRELOAD=${CIRVO_PYTHON_PRELOAD:-} "$python" - "$examples/rlc_bandpass.ckt" "$work/freq.csv" "$usr/share/cirvo" \
         >"$work/py.out" 2>&1 <<'PY'
 import sys, os
 import cirvo
