@@ -42,3 +42,8 @@ def _find_data_folder():
 
 
 _cirvo._set_data_folder(_find_data_folder())
+
+# The classes belong to the package, as help() and tracebacks show them.
+for _cls in (Circuit, Error, FreqCurves, TimeTraces, TransferCoefficients):
+    _cls.__module__ = __name__
+del _cls
