@@ -41,6 +41,9 @@ InfoView::InfoView(Model& m, QWidget* parent) : QDialog(parent), core_(m) {
   label1->setFont(view::FormFont(27.75, true, "Times New Roman"));
   view::Place(label1, 2160, 120, 2055, 615);
   vers_ = view::MakeLabel(this, core_.Vers.Caption, 2040, 720, 2655, 255);
+  licence_ = view::MakeLabel(this, core_.Licence.Caption, 2040, 1000, 2655, 540);
+  licence_->setWordWrap(true);
+  licence_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   auto* label2 = new QLabel(ToQString(core_.Label2.Caption), this);
   label2->setFont(view::FormFont(9.75, true, "Times New Roman"));
   view::Place(label2, 120, 1560, 1695, 330);

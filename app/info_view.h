@@ -23,6 +23,7 @@ class InfoView : public QDialog {
   FrmInfo& Core() { return core_; }
   QPlainTextEdit* InfoField() const { return infoField_; }
   QLabel* Vers() const { return vers_; }
+  QLabel* Licence() const { return licence_; }
   QLabel* Picture1() const { return picture1_; }
 
   // "About ..." in the Help menu: returns when the window has been closed.
@@ -37,6 +38,7 @@ class InfoView : public QDialog {
   FrmInfo core_;
   QLabel* picture1_ = nullptr;
   QLabel* vers_ = nullptr;
+  QLabel* licence_ = nullptr;
   QPlainTextEdit* infoField_ = nullptr;
 };
 

@@ -342,6 +342,11 @@ int main(int argc, char** argv) {
       "// sizes of the plot pictures, as the program's Qt surface draws them (no smoothing). Do "
       "not\n"
       "// edit; run the script again.\n"
+      "//\n"
+      "// The glyphs are DejaVu's: Copyright (c) 2003 by Bitstream, Inc. All Rights Reserved.\n"
+      "// Bitstream Vera is a trademark of Bitstream, Inc. DejaVu changes are in public domain.\n"
+      "// They keep their own licence (bitstream-vera), whose full text is in "
+      "packaging/copyright.\n"
       "#include <cstdint>\n\n#include \"platform/raster_font.h\"\n\n"
       "namespace cirvo {\nnamespace {\n\n// clang-format off\n";
   text += Emit(sans) + Emit(mono);

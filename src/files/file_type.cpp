@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -113,6 +115,65 @@ void RunTool(const std::string& name, const std::string& folder) {
 #endif
 }
 
+// The file's text; false when it cannot be read or is larger than any entry the program writes.
+bool ReadSmallFile(const fs::path& path, std::string& text) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  const auto size = fs::file_size(path, ec);
+  if (ec || size > 64 * 1024) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream out;
+  out << in.rdbuf();
+  text = out.str();
+  return static_cast<bool>(in) || in.eof();
+}
+
+// The text without the lines that start with one of the prefixes (the parts that differ
+// between the program's own entries: where it was, and what later versions added).
+std::string WithoutLines(const std::string& text, std::initializer_list<const char*> prefixes) {
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string line = text.substr(start, end - start);
+    start = end;
+    size_t first = line.find_first_not_of(" \t");
+    bool dropped = false;
+    for (const char* prefix : prefixes)
+      if (first != std::string::npos &&
+          line.compare(first, std::string(prefix).size(), prefix) == 0)
+        dropped = true;
+    if (!dropped) out += line;
+  }
+  return out;
+}
+
+// Removes the per-user entries that an earlier start of the program wrote (from any folder, by
+// any version), once the package's serve instead: they would hide the package's, and point to
+// a program that may be gone. Entries the user changed by hand stay.
+void RemoveOwnUserEntries(const fs::path& data) {
+  const fs::path mime = data / "mime";
+  const fs::path applications = data / "applications";
+  std::string text;
+  std::error_code ec;
+  const std::initializer_list<const char*> mimeVaries = {"<sub-class-of ", "<icon "};
+  if (ReadSmallFile(mime / "packages" / "cirvo.xml", text) &&
+      WithoutLines(text, mimeVaries) == WithoutLines(MimePackageText(), mimeVaries) &&
+      fs::remove(mime / "packages" / "cirvo.xml", ec))
+    RunTool("update-mime-database", mime.string());
+  // Only an entry with the program's absolute path is one the program wrote; the package's
+  // names the program on the PATH.
+  const std::initializer_list<const char*> entryVaries = {"Exec=\"/",
+                                                          "Icon=", "Categories=", "Keywords="};
+  if (ReadSmallFile(applications / "cirvo.desktop", text) &&
+      text.find("\nExec=\"/") != std::string::npos &&
+      WithoutLines(text, entryVaries) == WithoutLines(DesktopEntryText("/", "/"), entryVaries) &&
+      fs::remove(applications / "cirvo.desktop", ec))
+    RunTool("update-desktop-database", applications.string());
+}
+
 }  // namespace
 
 std::string MimePackageText() {
@@ -122,6 +183,8 @@ std::string MimePackageText() {
          std::string(kCircuitMimeType) +
          "\">\n"
          "    <comment>CIRVO circuit</comment>\n"
+         "    <sub-class-of type=\"text/plain\"/>\n"
+         "    <icon name=\"application-x-cirvo-circuit\"/>\n"
          "    <glob pattern=\"*.ckt\"/>\n"
          "    <magic priority=\"50\">\n"
          "      <match type=\"string\" offset=\"0\" value=\"&quot;CRV&quot;\"/>\n"
@@ -168,7 +231,8 @@ std::string DesktopEntryText(const std::string& programPath, const std::string& 
          "MimeType=" +
          kCircuitMimeType +
          ";\n"
-         "Categories=Education;Science;Electronics;\n";
+         "Categories=Science;Electronics;\n"
+         "Keywords=circuit;electronics;simulation;oscilloscope;Bode plot;filter;SPICE;\n";
 }
 
 bool SystemWideRegistration(const std::string& systemDataFolders) {
@@ -189,10 +253,13 @@ bool SystemWideRegistration(const std::string& systemDataFolders) {
 
 void RegisterFileType(Host& host) {
   try {
-    // The installed package's entries serve every user; a second one per user would only
-    // duplicate them.
-    if (SystemWideRegistration(host.SystemDataFolders())) return;
     std::string dataFolder = host.UserDataFolder();
+    // The installed package's entries serve every user; a second one per user would only
+    // hide them.
+    if (SystemWideRegistration(host.SystemDataFolders())) {
+      if (!dataFolder.empty()) RemoveOwnUserEntries(fs::path(dataFolder));
+      return;
+    }
     if (dataFolder.empty()) return;
     fs::path data(dataFolder);
     fs::path mime = data / "mime";

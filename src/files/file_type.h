@@ -1,7 +1,8 @@
 // Registers the circuit file type with the desktop, the freedesktop way: a shared-mime-info
-// package for "*.ckt" (application/x-cirvo-circuit) and a desktop entry that opens such files
-// with this program, both under the user's data folder. Runs at every start; every failure
-// is ignored.
+// package for "*.ckt" (application/x-cirvo-circuit, a kind of text/plain) and a desktop entry
+// that opens such files with this program, both under the user's data folder, unless the
+// installed package registered them for every user. Runs at every start; every failure is
+// ignored.
 #pragma once
 
 #include <string>
@@ -14,8 +15,10 @@ inline constexpr const char* kCircuitMimeType = "application/x-cirvo-circuit";
 
 // Writes <data>/mime/packages/cirvo.xml and <data>/applications/cirvo.desktop, where <data>
 // is host.UserDataFolder(), then runs update-mime-database and update-desktop-database on
-// those folders when they are installed. Does nothing when an installed package registered
-// the file type system-wide already (see SystemWideRegistration).
+// those folders when they are installed. When an installed package registered the file type
+// system-wide (see SystemWideRegistration) it writes nothing, and removes the per-user files
+// that an earlier start wrote (a start from a build folder, say) unless they were changed by
+// hand.
 void RegisterFileType(Host& host);
 
 // True when one of the ':'-separated absolute folders holds both applications/cirvo.desktop

@@ -28,8 +28,11 @@ class FrmInfo {
   // --- window (4710 x 3030 twips, fixed border, background 0xC0C0C0, centred on its owner) ---
   std::string Caption = "CIRVO";
   // Picture1 at (360, 240): the program's logo.
-  Label Label1{"CIRVO"};                 // 2160,120, 2055 x 615, Times New Roman 27.75 bold
-  Label Vers{""};                        // 2040,720, 2655 x 255
+  Label Label1{"CIRVO"};  // 2160,120, 2055 x 615, Times New Roman 27.75 bold
+  Label Vers{""};         // 2040,720, 2655 x 255
+  // The program's licence, under its version.
+  Label Licence{"Free software under the GNU GPL, version 3 or later"};
+  // 2040,1000, 2655 x 540, up to two lines
   Label Label2{"About this circuit :"};  // 120,1560, 1695 x 330, Times New Roman 9.75 bold
   TextBox InfoField;                     // 105,1800, 4530 x 1170
   bool Loaded = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
@@ -36,6 +37,24 @@ TEST(InfoViewTest, AHugeDescriptionWithoutBlanksIsShownReadOnlyInShortBlocks) {
   view.InfoField()->setPlainText("edited");
   view.done(0);
   EXPECT_EQ(m.CircuitInfo, "edited");
+}
+
+// The licence stands under the version, whole, above the description's caption.
+TEST(InfoViewTest, TheLicenceIsShownWholeUnderTheVersion) {
+  Model m;
+  InfoView view(m);
+  view.ShowModeless();
+  QApplication::processEvents();
+  QLabel* licence = view.Licence();
+  ASSERT_NE(licence, nullptr);
+  EXPECT_TRUE(licence->isVisible());
+  EXPECT_EQ(licence->text().toStdString(), FrmInfo(m).Licence.Caption);
+  EXPECT_GE(licence->geometry().top(), view.Vers()->geometry().bottom());
+  EXPECT_LE(licence->geometry().right(), view.width());
+  const QRect needed = licence->fontMetrics().boundingRect(QRect(0, 0, licence->width(), 1000),
+                                                           Qt::TextWordWrap, licence->text());
+  EXPECT_LE(needed.height(), licence->height()) << "the licence is cut off";
+  view.done(0);
 }
 
 }  // namespace

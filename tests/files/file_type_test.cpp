@@ -127,6 +127,64 @@ TEST(FileType, ASystemWideRegistrationIsNotDuplicatedPerUser) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("home/mime/packages/cirvo.xml")));
 }
 
+TEST(FileType, OwnPerUserEntriesGoOnceThePackageRegistersTheType) {
+  ScratchFolder dir;
+  std::filesystem::create_directories(dir.File("usr/share/applications"));
+  std::filesystem::create_directories(dir.File("usr/share/mime/packages"));
+  WriteAll(dir.File("usr/share/applications/cirvo.desktop"), "x");
+  WriteAll(dir.File("usr/share/mime/packages/cirvo.xml"), "x");
+  const std::string entry = dir.File("home/applications/cirvo.desktop");
+  const std::string mime = dir.File("home/mime/packages/cirvo.xml");
+  // What an earlier version wrote from a build folder: other categories, no keywords, a MIME
+  // type without its parent and icon.
+  const std::string oldEntry =
+      "[Desktop Entry]\nType=Application\nVersion=1.0\nName=CIRVO\nGenericName=Circuit "
+      "analysis\nComment=Draw small electronic circuits and analyse them in time and "
+      "frequency\nExec=\"/home/me/src/cirvo/build/cirvo\" %f\nIcon=/home/me/src/cirvo/build/"
+      "icons/cirvo.png\nTerminal=false\nMimeType=application/x-cirvo-circuit;\n"
+      "Categories=Education;Science;Electronics;\n";
+  const std::string oldMime =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mime-info "
+      "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n  <mime-type "
+      "type=\"application/x-cirvo-circuit\">\n    <comment>CIRVO circuit</comment>\n    <glob "
+      "pattern=\"*.ckt\"/>\n    <magic priority=\"50\">\n      <match type=\"string\" "
+      "offset=\"0\" value=\"&quot;CRV&quot;\"/>\n    </magic>\n  </mime-type>\n</mime-info>\n";
+  const std::string ownEntry = DesktopEntryText("/opt/build/cirvo", "/opt/build/icons/cirvo.png");
+  struct Case {
+    const char* what;
+    std::string entry, mime;
+    bool entryRemoved, mimeRemoved;
+  } cases[] = {
+      {"this version's", ownEntry, MimePackageText(), true, true},
+      {"an earlier version's", oldEntry, oldMime, true, true},
+      {"renamed by hand", "[Desktop Entry]\nName=My CIRVO\n" + ownEntry.substr(16),
+       MimePackageText() + "<!-- mine -->\n", false, false},
+      {"an entry naming the program on the PATH", DesktopEntryText("cirvo", "cirvo"),
+       "<mime-info/>\n", false, false},
+      {"an extra key", ownEntry + "NoDisplay=true\n", MimePackageText(), false, true},
+  };
+  std::filesystem::create_directories(dir.File("home/applications"));
+  std::filesystem::create_directories(dir.File("home/mime/packages"));
+  InstalledHost host;
+  host.UserDataFolderText = dir.File("home");
+  host.SystemFolders = dir.File("usr/share");
+  for (const Case& c : cases) {
+    WriteAll(entry, c.entry);
+    WriteAll(mime, c.mime);
+    ASSERT_TRUE(std::filesystem::exists(entry) && std::filesystem::exists(mime));
+    RegisterFileType(host);
+    EXPECT_EQ(!std::filesystem::exists(entry), c.entryRemoved) << c.what;
+    EXPECT_EQ(!std::filesystem::exists(mime), c.mimeRemoved) << c.what;
+    if (!c.entryRemoved) {
+      EXPECT_EQ(ReadAll(entry), c.entry) << c.what;
+    }
+  }
+  // Without the package's entries the program's own come back.
+  host.SystemFolders = dir.File("nonexistent");
+  RegisterFileType(host);
+  EXPECT_EQ(ReadAll(mime), MimePackageText());
+}
+
 TEST(FileType, TheInstalledEntriesAreTheProgramsOwnTexts) {
   // The package's entries name the program and its icon theme name, not a path.
   EXPECT_EQ(ReadAll(std::string(CIRVO_SOURCE_DIR) + "/packaging/cirvo.desktop"),
@@ -143,6 +201,24 @@ TEST(FileType, TheMimeDatabaseLearnsTheGlobWhenTheToolIsInstalled) {
   RegisterFileType(host);
   std::string globs = ReadAll(dir.File("share/mime/globs2"));
   EXPECT_NE(globs.find("application/x-cirvo-circuit:*.ckt"), std::string::npos) << globs;
+  // A kind of text file, with its own icon.
+  std::string parents = ReadAll(dir.File("share/mime/subclasses"));
+  EXPECT_NE(parents.find("application/x-cirvo-circuit text/plain\n"), std::string::npos) << parents;
+  std::string icons = ReadAll(dir.File("share/mime/icons"));
+  EXPECT_NE(icons.find("application/x-cirvo-circuit:application-x-cirvo-circuit\n"),
+            std::string::npos)
+      << icons;
+
+  // Once the package's entries exist the user's own go, and the user's database forgets them.
+  std::filesystem::create_directories(dir.File("usr/share/applications"));
+  std::filesystem::create_directories(dir.File("usr/share/mime/packages"));
+  WriteAll(dir.File("usr/share/applications/cirvo.desktop"), "x");
+  WriteAll(dir.File("usr/share/mime/packages/cirvo.xml"), "x");
+  InstalledHost installed;
+  installed.UserDataFolderText = dir.File("share");
+  installed.SystemFolders = dir.File("usr/share");
+  RegisterFileType(installed);
+  EXPECT_EQ(ReadAll(dir.File("share/mime/globs2")).find("cirvo"), std::string::npos);
 }
 
 TEST(FileType, FailuresAreIgnored) {

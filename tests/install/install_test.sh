@@ -9,6 +9,7 @@
 # Usage: install_test.sh BUILD_DIR WITH_APP(0|1) [PYTHON]
 set -uo pipefail
 build=$(cd "$1" && pwd)
+tests=$(cd "$(dirname "$0")/.." && pwd)
 with_app=$2
 python=${3:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/cirvo_install_XXXXXX")
@@ -29,7 +30,11 @@ for f in bin/cirvo-cli share/cirvo/Gendata.txt share/cirvo/symbols/01.pbm \
          share/cirvo/examples/gen_agc.ckt share/applications/cirvo.desktop \
          share/mime/packages/cirvo.xml share/icons/hicolor/scalable/apps/cirvo.svg \
          share/icons/hicolor/16x16/apps/cirvo.png share/icons/hicolor/256x256/apps/cirvo.png \
-         share/man/man1/cirvo.1.gz share/man/man1/cirvo-cli.1.gz; do
+         share/man/man1/cirvo.1.gz share/man/man1/cirvo-cli.1.gz \
+         share/icons/hicolor/scalable/mimetypes/application-x-cirvo-circuit.svg \
+         share/icons/hicolor/48x48/mimetypes/application-x-cirvo-circuit.png \
+         share/metainfo/invalid.cirvo.cirvo.metainfo.xml share/bash-completion/completions/cirvo-cli \
+         share/doc/cirvo/copyright share/doc/cirvo/changelog.gz; do
   [ -f "$usr/$f" ] || fail "not installed: $f"
 done
 if [ "$with_app" = 1 ]; then [ -x "$usr/bin/cirvo" ] || fail "not installed: bin/cirvo"; fi
@@ -131,6 +136,11 @@ if [ "$with_app" = 1 ]; then
     fail "second start failed: $(cat "$work/gui.err")"
   grep -q "^Exec=\"$usr/bin/cirvo\" %f$" "$home/data/applications/cirvo.desktop" 2>/dev/null ||
     fail "no per-user desktop entry for the installed program without the system one"
+  # That entry goes again at the next start that finds the system-wide one.
+  run_gui "$usr/share" --check-load "$examples/rc_lowpass.ckt" ||
+    fail "third start failed: $(cat "$work/gui.err")"
+  [ ! -e "$home/data/applications/cirvo.desktop" ] && [ ! -e "$home/data/mime/packages/cirvo.xml" ] ||
+    fail "the per-user entries stayed beside the system-wide ones"
   # The check is honest: without the generator data file it fails and says why.
   mv "$usr/share/cirvo/Gendata.txt" "$work/Gendata.txt"
   run_gui "$usr/share" --check-load "$examples/gen_agc.ckt"
@@ -156,6 +166,24 @@ for page in cirvo cirvo-cli; do
   zcat "$usr/share/man/man1/$page.1.gz" | grep -q "^\.TH .* \"cirvo $version\" " ||
     fail "$page.1 does not name version $version in its .TH line"
 done
+# The changelog's latest entry is this version's.
+zcat "$usr/share/doc/cirvo/changelog.gz" | head -n 1 | grep -q "^cirvo ($version) " ||
+  fail "changelog.gz does not start with version $version: $(zcat "$usr/share/doc/cirvo/changelog.gz" | head -n 1)"
+grep -q "<release version=\"$version\"" "$usr/share/metainfo/invalid.cirvo.cirvo.metainfo.xml" ||
+  fail "the AppStream metainfo has no release $version"
+# Its screenshots are the pictures in docs/, at their sizes.
+shots=0
+while read -r width height name; do
+  shots=$((shots + 1))
+  file "$tests/../docs/$name" 2>/dev/null | grep -q "PNG image data, $width x $height," ||
+    fail "metainfo screenshot $name ($width x $height): $(file "$tests/../docs/$name")"
+done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*/\([^/]*\.png\)</image>.*|\1 \2 \3|p' \
+           "$usr/share/metainfo/invalid.cirvo.cirvo.metainfo.xml")
+[ "$shots" -ge 1 ] || fail "the metainfo has no screenshot"
+# The installed completion completes the installed tool.
+bash "$tests/cli/completion_test.sh" "$usr/bin/cirvo-cli" \
+  "$usr/share/bash-completion/completions/cirvo-cli" >"$work/completion.log" 2>&1 ||
+  fail "installed bash completion: $(cat "$work/completion.log")"
 # Every command the tool lists has its section in the manual page.
 for command in $("$usr/bin/cirvo-cli" --help | sed -n '/^Commands:/,/^$/p' | awk 'NF > 1 {print $1}'); do
   MANWIDTH=200 man -l "$usr/share/man/man1/cirvo-cli.1.gz" 2>/dev/null | grep -q "^   $command\b" ||

@@ -148,7 +148,7 @@ std::vector<std::vector<double>> RunNgspice(const std::string& name, const std::
   std::ofstream(cir) << deck;
   // Batch mode exits non-zero when the deck prints nothing itself; the data file tells.
   const std::string command = "ngspice -b " + cir + " > " + log + " 2>&1";
-  (void)std::system(command.c_str());
+  [[maybe_unused]] const int status = std::system(command.c_str());
   std::vector<std::vector<double>> rows;
   std::ifstream in(data);
   std::string line;

@@ -20,6 +20,7 @@ TEST(FrmInfo, TextsAndLoad) {
   FrmInfo info(m);
   EXPECT_EQ(info.Label1.Caption, "CIRVO");
   EXPECT_EQ(info.Label2.Caption, "About this circuit :");
+  EXPECT_EQ(info.Licence.Caption, "Free software under the GNU GPL, version 3 or later");
   EXPECT_EQ(info.Vers.Caption, "");
   info.ShowModal();
   EXPECT_TRUE(info.Loaded);
