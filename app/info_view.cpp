@@ -30,7 +30,10 @@ InfoView::InfoView(Model& m, QWidget* parent) : QDialog(parent), core_(m) {
   view::SetInnerSize(this, kDesignWidth, kDesignHeight);
   setAutoFillBackground(true);
   QPalette palette = this->palette();
+  // A forced background forces its text colour too, or a dark desktop theme's light text
+  // would stand on the grey.
   palette.setColor(QPalette::Window, ToQColor(kGrey));
+  palette.setColor(QPalette::WindowText, Qt::black);
   setPalette(palette);
 
   picture1_ = new QLabel(this);
@@ -54,6 +57,7 @@ InfoView::InfoView(Model& m, QWidget* parent) : QDialog(parent), core_(m) {
   infoField_->setAutoFillBackground(true);
   QPalette white = infoField_->palette();
   white.setColor(QPalette::Base, Qt::white);
+  white.setColor(QPalette::Text, Qt::black);
   infoField_->setPalette(white);
   view::Place(infoField_, 105, 1800, 4530, 1170);
   // The description is kept in the core as typed; it is taken back only at closing.

@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QIcon>
@@ -15,19 +17,26 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "dialogs.h"
+#include "files/window_places.h"
 #include "freq_view.h"
 #include "help_search_view.h"
 #include "info_view.h"
@@ -39,6 +48,7 @@
 #include "scope_view.h"
 #include "spice/spice_export.h"
 #include "sweep_windows.h"
+#include "view_widgets.h"
 
 namespace cirvo {
 namespace {
@@ -95,8 +105,8 @@ MainWindowView::MainWindowView(Model& m, QtHost& host, QWidget* parent)
   coreHost_ = std::make_unique<MainWindowHost>(host_);
   coreHost_->OpenKeywordSearch = [this] { OpenKeywordSearch(); };
   coreHost_->ShownCanvasSize = [this](int& w, int& h) {
-    w = std::min(w, circuitFrame_->width());
-    h = std::min(h, circuitFrame_->height());
+    w = std::min(w, canvasHolder_->width());
+    h = std::min(h, canvasHolder_->height());
   };
   if (!symbols_.Load(host_.ProgramFolder() + "/symbols", symbolsError_)) {
     // The editor still works without pictures; Start() tells the user.
@@ -108,6 +118,8 @@ MainWindowView::MainWindowView(Model& m, QtHost& host, QWidget* parent)
   auto* client = new QWidget(this);
   setCentralWidget(client);
   BuildWidgets(client);
+  // A circuit file dropped anywhere on the window opens it.
+  setAcceptDrops(true);
   core_ = std::make_unique<FrmMain>(m_, *coreHost_, *this, symbols_, circuit_->Surface(),
                                     small_->Surface(), big_->Surface(), toolbar_->Surface());
   WireEvents();
@@ -134,6 +146,10 @@ MainWindowView::~MainWindowView() {
   info_.reset();
 }
 
+QScrollArea* MainWindowView::CircuitFrame() const {
+  return circuitFrame_;
+}
+
 int MainWindowView::Px(double twips) const {
   return static_cast<int>(std::lround(twips / (m_.TwipsPerPixel > 0 ? m_.TwipsPerPixel : 15)));
 }
@@ -151,9 +167,17 @@ void MainWindowView::BuildWidgets(QWidget* client) {
   toolbar_->setFocusPolicy(Qt::ClickFocus);
   toolbar_->installEventFilter(this);
 
-  circuitFrame_ = new QWidget(client);
-  circuit_ = new SurfaceWidget(circuitFrame_, tpp);
+  circuitFrame_ = new QScrollArea(client);
+  circuitFrame_->setFrameShape(QFrame::NoFrame);
+  circuitFrame_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  circuitFrame_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  circuitFrame_->setWidgetResizable(false);
+  // The holder has the canvas's size; the picture in it may be larger (it never shrinks).
+  canvasHolder_ = new QWidget;
+  circuitFrame_->setWidget(canvasHolder_);
+  circuit_ = new SurfaceWidget(canvasHolder_, tpp);
   circuit_->move(0, 0);
+  circuit_->installEventFilter(this);
   EnsureCanvasPicture(Px(11000 - 1080), Px(5400 - 1500));
 
   small_ = new SurfaceWidget(client, tpp);
@@ -163,6 +187,7 @@ void MainWindowView::BuildWidgets(QWidget* client) {
   big_ = new SurfaceWidget(client, tpp);
   PlacePicture(big_, Px(kBigLeft), Px(kBigTop), 41 * 5 + 4, 41 * 5 + 4);
   big_->hide();
+  big_->installEventFilter(this);
 
   const QFont font = StatusFont();
   label3_ = new QLabel(client);
@@ -181,6 +206,7 @@ void MainWindowView::BuildWidgets(QWidget* client) {
   text2_->setFont(font);
   text2_->setEnabled(false);
   text2_->installEventFilter(this);
+  text2_->setAcceptDrops(false);  // a dropped file is for the window, not the value box
   label1_ = new QLabel(client);
   label1_->setFont(font);
   label1_->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -274,10 +300,10 @@ void MainWindowView::BuildMenus() {
     const char* caption;
     const char* shortcut;
     int index;
-  } fileItems[] = {{"&New", "", kFileNew},
-                   {"&Open", "", kFileOpen},
+  } fileItems[] = {{"&New", "Ctrl+N", kFileNew},
+                   {"&Open", "Ctrl+O", kFileOpen},
                    {"&Save", "Ctrl+S", kFileSave},
-                   {"Save &as", "", kFileSaveAs}};
+                   {"Save &as", "Ctrl+Shift+S", kFileSaveAs}};
   for (const auto& item : fileItems) {
     QAction* action = fileMenu_->addAction(item.caption);
     if (*item.shortcut) action->setShortcut(QKeySequence(item.shortcut));
@@ -326,6 +352,27 @@ void MainWindowView::BuildMenus() {
     editActions_[size_t(i)] = action;
   }
 
+  // View: the zoom of the canvas and of the symbol editor.
+  viewMenu_ = menuBar()->addMenu("&View");
+  const struct {
+    FrmMain::MenuItem* item;
+    ZoomCommand command;
+    QList<QKeySequence> keys;
+  } viewItems[] = {
+      {&core_->MnuZoomIn, ZoomCommand::In, {QKeySequence("Ctrl+="), QKeySequence("Ctrl++")}},
+      {&core_->MnuZoomOut, ZoomCommand::Out, {QKeySequence("Ctrl+-")}},
+      {&core_->MnuActualSize, ZoomCommand::ActualSize, {QKeySequence("Ctrl+0")}},
+      {&core_->MnuFit, ZoomCommand::Fit, {}},
+  };
+  for (size_t i = 0; i < 4; ++i) {
+    QAction* action = viewMenu_->addAction(ToQString(viewItems[i].item->Caption));
+    action->setShortcuts(viewItems[i].keys);
+    const ZoomCommand command = viewItems[i].command;
+    connect(action, &QAction::triggered, this,
+            [this, command] { Handle([&] { core_->ZoomClick(command); }); });
+    viewActions_[i] = action;
+  }
+
   // Circuit
   circuitMenu_ = menuBar()->addMenu("&Circuit");
   for (int i = 0; i < 11; ++i) {
@@ -357,6 +404,9 @@ void MainWindowView::BuildMenus() {
   sweepActions_[0] = sweepMenu_->addAction(ToQString(core_->ItemFrequency.Caption));
   sweepActions_[1] = sweepMenu_->addAction(ToQString(core_->ItemScoopje.Caption));
   sweepActions_[2] = sweepMenu_->addAction(ToQString(core_->ItemResume.Caption));
+  // The two sweeps, as the keys users know for "run": F5 the time sweep, F6 the frequency sweep.
+  sweepActions_[1]->setShortcut(QKeySequence(Qt::Key_F5));
+  sweepActions_[0]->setShortcut(QKeySequence(Qt::Key_F6));
   connect(sweepActions_[0], &QAction::triggered, this,
           [this] { Handle([&] { core_->ItemFrequencyClick(); }); });
   connect(sweepActions_[1], &QAction::triggered, this,
@@ -400,12 +450,26 @@ void MainWindowView::BuildMenus() {
 
 void MainWindowView::Start() {
   m_.ProgramFolder = host_.ProgramFolder();
+  // Back where it was last time, wholly on a screen (a screen may have gone since).
+  if (std::optional<WindowPlace> last = RememberedPlace(host_, kMainWindowKey)) {
+    // The place is the frame's corner and the inner size; the frame is allowed for as the
+    // window manager's usual title bar and borders.
+    const QSize frame(16, 48);
+    WindowPlace outer = *last;
+    outer.Width += frame.width();
+    outer.Height += frame.height();
+    outer = WhollyOnScreen(outer, view::ScreenPlaces());
+    resize(QSize(outer.Width, outer.Height) - frame);
+    move(outer.Left, outer.Top);
+  }
   if (!symbolsError_.empty()) {
     host_.MessageBox(symbolsError_, "Error", MsgButtons::Ok, MsgIcon::Exclamation);
   }
   core_->WindowWidth = double(width()) * m_.TwipsPerPixel;
   core_->WindowHeight = double(height()) * m_.TwipsPerPixel;
   core_->FormLoad();
+  // A window larger than the drawing (kept from the last run) shows it larger.
+  core_->FitOnOpen();
   // The symbol editor's scale is known now.
   PlacePicture(big_, big_->x(), big_->y(), Px(core_->BigSize), Px(core_->BigSize));
   core_->FormActivate();
@@ -415,16 +479,40 @@ void MainWindowView::Start() {
 
 void MainWindowView::Mirror() {
   FrmMain& w = *core_;
-  setWindowTitle(ToQString(w.Caption));
+  setWindowTitle(ToQString(w.WindowTitle()));
 
   // The canvas: the part shown follows the core's size; the picture is never smaller.
-  const int cw = Px(w.CircuitWidth), ch = Px(w.CircuitHeight);
-  if (cw > circuit_->width() || ch > circuit_->height()) {
+  const int cw = Px(w.ShownCircuitWidth()), ch = Px(w.ShownCircuitHeight());
+  // The whole canvas at its zoom; at 100 % the part shown.
+  const int canvasW = std::max(cw, Px(w.CircuitWidth * w.Zoom.Factor));
+  const int canvasH = std::max(ch, Px(w.CircuitHeight * w.Zoom.Factor));
+  if (canvasW > circuit_->width() || canvasH > circuit_->height()) {
     // Rare (a subcircuit in a very low window): the redraw that follows must not disturb the
     // status line and text box the handler left.
-    EnsureCanvasPicture(cw, ch);
+    EnsureCanvasPicture(canvasW, canvasH);
     RedrawKeepingControls([&] { w.RefreshCircuit(); });
   }
+  // Zoomed larger than the window's room, the canvas scrolls; at 100 % it never does. Each bar
+  // is on exactly when needed (one bar takes room from the other direction), so a canvas that
+  // just fits shows none.
+  bool across = false, down = false;
+  if (w.Zoom.Factor != 1) {
+    const int bar = circuitFrame_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    across = canvasW > cw;
+    down = canvasH > ch;
+    if (across && !down) down = canvasH > ch - bar;
+    if (down && !across) across = canvasW > cw - bar;
+  }
+  const auto policy = [](bool on) { return on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+  if (circuitFrame_->horizontalScrollBarPolicy() != policy(across))
+    circuitFrame_->setHorizontalScrollBarPolicy(policy(across));
+  if (circuitFrame_->verticalScrollBarPolicy() != policy(down))
+    circuitFrame_->setVerticalScrollBarPolicy(policy(down));
+  if (!across) circuitFrame_->horizontalScrollBar()->setValue(0);
+  if (!down) circuitFrame_->verticalScrollBar()->setValue(0);
+  const QSize canvas = w.Zoom.Factor == 1 ? QSize(std::max(1, cw), std::max(1, ch))
+                                          : QSize(std::max(1, canvasW), std::max(1, canvasH));
+  if (canvasHolder_->size() != canvas) canvasHolder_->resize(canvas);
   circuitFrame_->setGeometry(Px(w.CircuitLeft), Px(w.CircuitTop), std::max(1, cw), std::max(1, ch));
   circuit_->setCursor(w.MousePointer == MousePointerShape::Crosshair ? Qt::CrossCursor
                                                                      : Qt::ArrowCursor);
@@ -455,11 +543,17 @@ void MainWindowView::Mirror() {
   label1_->setGeometry(labelLeft, Px(w.Label1.Pos.Top),
                        std::max(1, std::max(Px(w.Line1X2), labelLeft + 1) - labelLeft), Px(495));
 
-  // The symbol editor.
+  // The symbol editor, beside the subcircuit however large that is drawn.
+  const int shift = Px(w.SideShift());
+  small_->move(Px(kSmallLeft) + shift, Px(kSmallTop));
+  label3_->move(Px(kSideLabelLeft) + shift, label3_->y());
+  label2_->move(Px(kSideLabelLeft) + shift, label2_->y());
+  lblAlpha_->move(Px(kSideLabelLeft) + shift, lblAlpha_->y());
   small_->setVisible(w.SmallVisible);
   big_->setVisible(w.BigVisible);
-  if (big_->width() != Px(w.BigSize))
-    PlacePicture(big_, big_->x(), big_->y(), Px(w.BigSize), Px(w.BigSize));
+  const int bigPixels = Px(w.BigSize * w.Zoom.Factor);
+  if (big_->width() != bigPixels || big_->x() != Px(kBigLeft) + shift)
+    PlacePicture(big_, Px(kBigLeft) + shift, Px(kBigTop), bigPixels, bigPixels);
   label2_->setText(ToQString(w.Label2.Caption));
   label2_->setVisible(w.Label2.Visible && !w.Label2.Caption.empty());
   lblAlpha_->setText(ToQString(w.LblAlpha.Caption));
@@ -489,10 +583,17 @@ void MainWindowView::Mirror() {
   SetAction(sweepActions_[0], w.ItemFrequency);
   SetAction(sweepActions_[1], w.ItemScoopje);
   SetAction(sweepActions_[2], w.ItemResume);
+  // F5 and F6 are no way round a Sweep menu that is off.
+  for (QAction* sweep : sweepActions_)
+    if (!w.MnuSweepTitle.Enabled || !w.MnuSweepTitle.Visible) sweep->setEnabled(false);
   sweepMenu_->menuAction()->setEnabled(w.MnuSweepTitle.Enabled);
   sweepMenu_->menuAction()->setVisible(w.MnuSweepTitle.Visible);
   for (int i = 0; i < 5; ++i) SetAction(helpActions_[size_t(i)], w.mnuhelp[size_t(i)]);
   SetAction(gettingStarted_, w.MnuGettingStarted);
+  SetAction(viewActions_[0], w.MnuZoomIn);
+  SetAction(viewActions_[1], w.MnuZoomOut);
+  SetAction(viewActions_[2], w.MnuActualSize);
+  SetAction(viewActions_[3], w.MnuFit);
   SetAction(openExample_, w.MnuOpenExample);
   for (int i = 1; i <= 7; ++i) SetAction(popActions_[size_t(i)], w.mnuPop[size_t(i)]);
 }
@@ -541,8 +642,14 @@ void MainWindowView::resizeEvent(QResizeEvent* event) {
   if (!core_) return;
   const double tpp = m_.TwipsPerPixel;
   const double w = double(width()) * tpp, h = double(height()) * tpp;
-  // The picture must be large enough before the core draws on it.
-  EnsureCanvasPicture(Px(std::min(w, 11000.0) - 1080), Px(h - 1500));
+  // The picture must be large enough before the core draws on it; zoomed, the canvas may take
+  // the window's whole width.
+  const double zoom = core_->Zoom.Factor;
+  if (zoom == 1) {
+    EnsureCanvasPicture(Px(std::min(w, 11000.0) - 1080), Px(h - 1500));
+  } else {
+    EnsureCanvasPicture(Px(9920 * zoom), Px(h - 1500));
+  }
   Handle([&] { core_->FormResize(w, h); });
 }
 
@@ -555,10 +662,38 @@ void MainWindowView::closeEvent(QCloseEvent* event) {
     return;
   }
   timer1_->stop();
+  RememberPlace(host_, kMainWindowKey, {x(), y(), width(), height()});
   if (search_) search_->close();
   if (QTextBrowser* help = host_.HelpWindow()) help->close();
   if (info_) info_->hide();
   event->accept();
+}
+
+QString MainWindowView::DroppedCircuit(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().first();
+  if (!url.isLocalFile()) return {};
+  const QString path = url.toLocalFile();
+  if (!path.endsWith(".ckt", Qt::CaseInsensitive) || !QFileInfo(path).isFile()) return {};
+  return path;
+}
+
+void MainWindowView::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedCircuit(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindowView::dragMoveEvent(QDragMoveEvent* event) {
+  if (!DroppedCircuit(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindowView::dropEvent(QDropEvent* event) {
+  const QString path = DroppedCircuit(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  // The save question is a dialog of its own: asked after the drop has ended, so that the
+  // program the file came from is not held up meanwhile.
+  QTimer::singleShot(0, this,
+                     [this, path] { Handle([&] { core_->Files.OpenPath(ToStdString(path)); }); });
 }
 
 void MainWindowView::changeEvent(QEvent* event) {
@@ -601,6 +736,21 @@ bool MainWindowView::IsEditShortcut(const QKeyEvent* key) const {
 }
 
 bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == toolbar_ && event->type() == QEvent::ToolTip && core_) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int tool = core_->ToolAt(float(help->pos().y() * m_.TwipsPerPixel));
+    if (tool < 0) {
+      QToolTip::hideText();
+    } else {
+      // The tip belongs to one button: moving onto the next one shows that button's.
+      const QRect button(0, tool * 24, toolbar_->width(), 24);
+      QToolTip::showText(help->globalPos(), ToQString(FrmMain::ToolTip(tool)), toolbar_, button);
+    }
+    return true;
+  }
+  if ((watched == circuit_ || watched == big_) && event->type() == QEvent::Wheel &&
+      ZoomByWheel(event))
+    return true;
   if (watched == toolbar_ && event->type() == QEvent::FocusIn && core_) {
     Handle([&] { core_->ToolbarGotFocus(); });
   }
@@ -724,6 +874,30 @@ void MainWindowView::RecentFilesChanged() {
 std::vector<double> MainWindowView::SimVector() {
   const auto& s = Sweeps().Scope().Core().S.SimVector;
   return std::vector<double>(s.begin(), s.end());
+}
+
+void MainWindowView::SetCanvasZoom(double factor) {
+  circuit_->Surface().SetZoom(factor);
+  big_->Surface().SetZoom(factor);
+  const FrmMain& w = *core_;
+  if (m_.CurrentSub == 0) {
+    // All 16 columns, and as high as the window or the drawing (the core's canvas at the zoom).
+    EnsureCanvasPicture(Px(9920 * factor),
+                        Px(std::max(w.WindowHeight - 1500, (DrawingBottom(m_, 0) + 600) * factor)));
+  } else {
+    EnsureCanvasPicture(Px(w.CircuitWidth * factor), Px(w.CircuitHeight * factor));
+  }
+  const int bigPixels = Px(w.BigSize * factor);
+  PlacePicture(big_, big_->x(), big_->y(), bigPixels, bigPixels);
+}
+
+bool MainWindowView::ZoomByWheel(QEvent* event) {
+  auto* wheel = static_cast<QWheelEvent*>(event);
+  if (!(wheel->modifiers() & Qt::ControlModifier)) return false;
+  const int delta = wheel->angleDelta().y();
+  if (delta == 0) return false;
+  Handle([&] { core_->ZoomClick(delta > 0 ? ZoomCommand::In : ZoomCommand::Out); });
+  return true;
 }
 
 double MainWindowView::ToolbarScaleHeight() const {

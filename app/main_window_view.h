@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QScrollArea>
 #include <array>
 #include <functional>
 #include <memory>
@@ -21,6 +22,10 @@
 #include "surface_widget.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -62,7 +67,7 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   // The canvas `Circuit`: the part shown is CircuitFrame(); the picture inside it is kept at
   // least as large, so that growing the window never loses drawing.
   SurfaceWidget* Circuit() const { return circuit_; }
-  QWidget* CircuitFrame() const { return circuitFrame_; }
+  QScrollArea* CircuitFrame() const;
   SurfaceWidget* Toolbar() const { return toolbar_; }
   SurfaceWidget* Small() const { return small_; }
   SurfaceWidget* Big() const { return big_; }
@@ -77,6 +82,9 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   QTimer* Timer1() const { return timer1_; }
   QMenu* MnuFile() const { return fileMenu_; }
   QMenu* MnuEdit() const { return editMenu_; }
+  QMenu* MnuView() const { return viewMenu_; }
+  // View: 0 "Zoom In", 1 "Zoom Out", 2 "Actual Size", 3 "Fit".
+  QAction* ViewItem(int i) const { return viewActions_[size_t(i)]; }
   QMenu* MnuCircuit() const { return circuitMenu_; }
   QMenu* MnuSweep() const { return sweepMenu_; }
   QMenu* MnuHelp() const { return helpMenu_; }
@@ -113,6 +121,7 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   void RecentFilesChanged() override;
   std::vector<double> SimVector() override;
   double ToolbarScaleHeight() const override;
+  void SetCanvasZoom(double factor) override;
 
   // --- sweep windows (main_window_sweep.cpp) ---
   enum SweepItem { kSweepFrequency, kSweepTime, kSweepResume };
@@ -125,11 +134,21 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
+ public:
+  // The .ckt file a drag carries (one local file); empty when it carries anything else.
+  static QString DroppedCircuit(const QMimeData* data);
+
+ protected:
  private:
   void BuildWidgets(QWidget* client);
   void WireEvents();
   void BuildMenus();
+  // Ctrl+wheel over the canvas or the symbol editor: zoom in or out.
+  bool ZoomByWheel(QEvent* event);
   // Runs a core handler, then mirrors.
   template <typename F>
   void Handle(F&& handler);
@@ -154,7 +173,8 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   std::string symbolsError_;
   std::unique_ptr<FrmMain> core_;
 
-  QWidget* circuitFrame_ = nullptr;
+  QScrollArea* circuitFrame_ = nullptr;
+  QWidget* canvasHolder_ = nullptr;
   SurfaceWidget* circuit_ = nullptr;
   SurfaceWidget* toolbar_ = nullptr;
   SurfaceWidget* small_ = nullptr;
@@ -171,6 +191,8 @@ class MainWindowView : public QMainWindow, public FrmMainView {
 
   QMenu* fileMenu_ = nullptr;
   QMenu* editMenu_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  std::array<QAction*, 4> viewActions_{};
   QMenu* circuitMenu_ = nullptr;
   QMenu* newSubMenu_ = nullptr;
   QMenu* sweepMenu_ = nullptr;

@@ -94,6 +94,12 @@ int PainterSurface::PixelY(double twipsY) const {
   return ToPixel(twipsY / TwipsPerPixelY());
 }
 
+int PainterSurface::PenWidth() const {
+  const int w = std::max(1, DrawWidth);
+  const double zoom = Zoom();
+  return zoom == 1 ? w : std::max(1, static_cast<int>(std::lround(w * zoom)));
+}
+
 QPainter* PainterSurface::PenPainter(uint32_t colour, bool withPen, bool withBrush,
                                      uint32_t brushColour) {
   QPainter* p = ActivePainter();
@@ -130,7 +136,7 @@ QPainter* PainterSurface::PenPainter(uint32_t colour, bool withPen, bool withBru
   if (withPen) {
     QPen pen(modeColour(colour));
     pen.setCosmetic(true);
-    pen.setWidth(std::max(1, DrawWidth));
+    pen.setWidth(PenWidth());
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     // Wide pens are always solid, as on the classic screen drivers.
@@ -156,7 +162,7 @@ void PainterSurface::Line(double x1, double y1, double x2, double y2, uint32_t c
   CurrentY = y2;
   double u1 = x1 / TwipsPerPixelX(), v1 = y1 / TwipsPerPixelY();
   double u2 = x2 / TwipsPerPixelX(), v2 = y2 / TwipsPerPixelY();
-  const double margin = kLineMargin + DrawWidth;
+  const double margin = kLineMargin + PenWidth();
   if (!ClipSegment(u1, v1, u2, v2, -margin, -margin, DeviceWidth() + margin,
                    DeviceHeight() + margin)) {
     return;
@@ -169,7 +175,7 @@ void PainterSurface::Line(double x1, double y1, double x2, double y2, uint32_t c
   } else {
     p->drawLine(QPoint(a, b), QPoint(c, d));
   }
-  Drawn(Span(a, b, c, d, DrawWidth + 1));
+  Drawn(Span(a, b, c, d, PenWidth() + 1));
 }
 
 // On a picture a line covers the pixels from its first point up to, not including, its last
@@ -177,8 +183,8 @@ void PainterSurface::Line(double x1, double y1, double x2, double y2, uint32_t c
 // gap where they meet; a line of no length sets its one pixel. Each pixel is changed once,
 // however wide the pen, so that drawing the line twice in an inverting mode removes it.
 void PainterSurface::LinePixels(QPainter* p, int x1, int y1, int x2, int y2) {
-  const int w = std::max(1, DrawWidth);
-  const bool patterned = w == 1 && Style != LineStyle::Solid;
+  const int w = PenWidth();
+  const bool patterned = DrawWidth <= 1 && Style != LineStyle::Solid;
   const int width = DeviceWidth(), height = DeviceHeight();
   std::vector<int64_t> pixels;
   auto plot = [&](int x, int y) {
@@ -195,7 +201,9 @@ void PainterSurface::LinePixels(QPainter* p, int x1, int y1, int x2, int y2) {
     int err = dx + dy, x = x1, y = y1;
     for (int index = 0; !(x == x2 && y == y2); ++index) {
       // Dot: one pixel drawn, two skipped; dash: six drawn, three skipped.
-      const bool draws = !patterned || (Style == LineStyle::Dot ? index % 3 == 0 : index % 9 < 6);
+      // Zoomed, the pattern grows with the pen.
+      const int step = index / w;
+      const bool draws = !patterned || (Style == LineStyle::Dot ? step % 3 == 0 : step % 9 < 6);
       if (draws) plot(x, y);
       const int e2 = 2 * err;
       if (e2 >= dy) {
@@ -232,7 +240,7 @@ void PainterSurface::Box(double x1, double y1, double x2, double y2, uint32_t co
   p->drawRect(QRect(r.topLeft(), QSize(r.width() - 1, r.height() - 1)));
   CurrentX = x2;
   CurrentY = y2;
-  Drawn(r.adjusted(-DrawWidth, -DrawWidth, DrawWidth, DrawWidth));
+  Drawn(r.adjusted(-PenWidth(), -PenWidth(), PenWidth(), PenWidth()));
 }
 
 void PainterSurface::FilledBox(double x1, double y1, double x2, double y2, uint32_t colour) {
@@ -258,7 +266,7 @@ void PainterSurface::Circle(double x, double y, double radius, uint32_t colour) 
   p->drawEllipse(QPoint(cx, cy), r, r);
   CurrentX = x;
   CurrentY = y;
-  Drawn(Span(cx - r, cy - r, cx + r, cy + r, DrawWidth + 1));
+  Drawn(Span(cx - r, cy - r, cx + r, cy + r, PenWidth() + 1));
 }
 
 void PainterSurface::PSet(double x, double y, uint32_t colour) {
@@ -266,7 +274,7 @@ void PainterSurface::PSet(double x, double y, uint32_t colour) {
   QPainter* p = PenPainter(c, false, true, c);
   if (p == nullptr) return;
   // A point is a square of DrawWidth pixels around the pixel.
-  const int w = std::max(1, DrawWidth);
+  const int w = PenWidth();
   const int px = PixelX(x) - (w - 1) / 2, py = PixelY(y) - (w - 1) / 2;
   p->drawRect(QRect(px, py, w, w));
   CurrentX = x;
@@ -350,9 +358,16 @@ void PainterSurface::PaintPicture(const Bitmap& picture, double x, double y, Ras
   }
   p->setRenderHint(QPainter::SmoothPixmapTransform, false);
   if (raster) {
+    // Zoomed, each pixel of the picture becomes a block of whole screen pixels (no blending,
+    // so drawing it twice with an inverting operation still removes it).
+    if (Zoom() != 1) {
+      image = image.scaled(std::max(1, static_cast<int>(std::lround(picture.Width * Zoom()))),
+                           std::max(1, static_cast<int>(std::lround(picture.Height * Zoom()))),
+                           Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
     p->setCompositionMode(PictureComposition(op));
     p->drawImage(QPoint(px, py), image);
-    Drawn(QRect(px, py, picture.Width, picture.Height));
+    Drawn(QRect(px, py, image.width(), image.height()));
   } else {
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     const double scale = PictureScale();

@@ -53,6 +53,11 @@ class PainterSurface : public Surface {
   // Device pixels per picture pixel in PaintPicture: 1 on the screen; on a printer the picture
   // keeps the size it has on a normal screen.
   virtual double PictureScale() const { return 1; }
+  // Screen pixels per pixel of the drawing on a zoomed screen picture: pens are that much
+  // wider and pictures that much larger.
+  virtual double Zoom() const { return 1; }
+  // The pen width in device pixels.
+  int PenWidth() const;
 
  private:
   // Sets up the painter for a pen/brush operation in the present draw mode.

@@ -23,8 +23,8 @@ double DesktopScaleFactor(int argc, char** argv) {
 
 int ChosenScalePercent(double desktopFactor) {
   // The same store and key as the preferences dialog writes (QtHost's layout).
-  QSettings settings("Cirvo", "Cirvo");
-  settings.beginGroup("Prefs");
+  QSettings settings(kSettingsFolder, kSettingsApp);
+  settings.beginGroup(kSettingsSection);
   const int stored = ScalePercentFromText(ToStdString(settings.value(kScaleKey).toString()));
   return stored != 0 ? stored : NearestScalePercent(desktopFactor);
 }

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -26,6 +27,7 @@
 
 #include "platform/program_folder.h"
 #include "platform/safe_file_writer.h"
+#include "platform/settings_names.h"
 #include "printer_surface.h"
 #include "qt_text.h"
 
@@ -73,7 +75,7 @@ std::string QtHost::SettingsFile(const std::string& app) {
   const QSettings probe(QSettings::NativeFormat, QSettings::UserScope,
                         "cirvo-settings-folder-probe", "probe");
   const QString folder = QFileInfo(QFileInfo(probe.fileName()).absolutePath()).absolutePath();
-  return QFile::encodeName(folder).toStdString() + "/Cirvo/" + app + ".conf";
+  return QFile::encodeName(folder).toStdString() + "/" + kSettingsFolder + "/" + app + ".conf";
 }
 
 bool QtHost::SettingsFileUsable(const std::string& app) {
@@ -317,6 +319,12 @@ void QtHost::MakeHelpWindow(const QString& indexPath) {
     help_->setWindowTitle("CIRVO Help");
     help_->setOpenExternalLinks(true);
     help_->resize(640, 480);
+    // The pages are written for white paper (their headings and table heads have colours of
+    // their own): the page stays white with black text under a dark desktop theme.
+    QPalette paper = help_->palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    help_->setPalette(paper);
   }
   help_->setSearchPaths({QFileInfo(indexPath).absolutePath()});
 }

@@ -89,7 +89,7 @@ void QtSurface::Resize(int widthPixels, int heightPixels) {
   heightPixels = std::max(1, heightPixels);
   if (widthPixels == image_.width() && heightPixels == image_.height()) return;
   Flush();
-  QImage bigger = MakeImage(widthPixels, heightPixels, twipsPerPixel_, BackColour);
+  QImage bigger = MakeImage(widthPixels, heightPixels, twipsPerPixel_ / zoom_, BackColour);
   {
     QPainter p(&bigger);
     p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -97,6 +97,16 @@ void QtSurface::Resize(int widthPixels, int heightPixels) {
   }
   image_ = bigger;
   if (OnChanged) OnChanged(image_.rect());
+}
+
+void QtSurface::SetZoom(double factor) {
+  if (!(factor > 0) || factor == zoom_) return;
+  Flush();
+  zoom_ = factor;
+  // Point sizes follow the picture's resolution, so the letters grow with the drawing.
+  const int dotsPerMeter = static_cast<int>(std::lround(1440.0 / TwipsPerPixelX() / 0.0254));
+  image_.setDotsPerMeterX(dotsPerMeter);
+  image_.setDotsPerMeterY(dotsPerMeter);
 }
 
 const QImage& QtSurface::Image() const {

@@ -18,8 +18,13 @@ class QtSurface : public PainterSurface {
   QtSurface(double widthTwips, double heightTwips, double twipsPerPixel = 15);
   ~QtSurface() override;
 
-  double TwipsPerPixelX() const override { return twipsPerPixel_; }
-  double TwipsPerPixelY() const override { return twipsPerPixel_; }
+  double TwipsPerPixelX() const override { return twipsPerPixel_ / zoom_; }
+  double TwipsPerPixelY() const override { return twipsPerPixel_ / zoom_; }
+
+  // Drawn `factor` times larger from now on: lines, pictures and letters at the larger size
+  // (not enlarged pixels). The picture keeps its pixel size; the caller redraws.
+  void SetZoom(double factor);
+  double Zoom() const override { return zoom_; }
 
   void Cls() override;
   uint32_t Point(double x, double y) const override;
@@ -48,6 +53,7 @@ class QtSurface : public PainterSurface {
   void Flush() const;
 
   double twipsPerPixel_;
+  double zoom_ = 1;
   mutable QImage image_;
   // Kept open between operations: a sweep draws thousands of short segments.
   mutable std::unique_ptr<QPainter> painter_;

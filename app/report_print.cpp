@@ -1,8 +1,8 @@
 #include "report_print.h"
 
 #include "editor/frm_main.h"
-#include "report/print_report.h"
 #include "freq_view.h"
+#include "report/print_report.h"
 #include "scope_view.h"
 #include "sweep_windows.h"
 

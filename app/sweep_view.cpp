@@ -3,11 +3,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QHideEvent>
 #include <QLayout>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <optional>
+#include <vector>
 
+#include "files/window_places.h"
 #include "view_widgets.h"
 
 namespace cirvo {
@@ -70,21 +75,52 @@ void SweepView::PrintReport(const std::string& caption) {
 }
 
 void SweepView::BringToFront() {
-  if (!placed_ && parentWidget()) {
-    // The first showing: beside the circuit window when the screen has room, so the circuit
-    // stays in view, over it otherwise; wholly on the screen either way.
-    placed_ = true;
-    adjustSize();
+  if (!isVisible() && parentWidget()) {
+    // Where the window was last (this run or the one before) when that is wholly on a screen
+    // and clear of the circuit window's menus; otherwise beside the circuit window when the
+    // screen has room, so the circuit stays in view, over it otherwise.
     QWidget* owner = parentWidget()->window();
-    QScreen* screen = owner->screen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
-    const QSize frame = view::FrameSize(this, owner->isVisible() ? owner : nullptr);
-    if (area.isValid()) move(view::BesideOwner(frame, owner->frameGeometry(), area));
+    std::optional<WindowPlace> last;
+    if (!placeKey_.empty()) last = RememberedPlace(host_, placeKey_);
+    if (!placed_ || last) {
+      adjustSize();
+      QScreen* screen = owner->screen();
+      const QRect area = screen ? screen->availableGeometry() : QRect();
+      const QSize frame = view::FrameSize(this, owner->isVisible() ? owner : nullptr);
+      const WindowPlace ownerPlace = view::ToPlace(owner->frameGeometry());
+      const int menus = owner->frameGeometry().height() - owner->height() +
+                        (qobject_cast<QMainWindow*>(owner) && owner->isVisible()
+                             ? qobject_cast<QMainWindow*>(owner)->menuWidget()->height()
+                             : 0);
+      bool back = false;
+      if (last) {
+        last->Width = frame.width();
+        last->Height = frame.height();
+        const std::vector<WindowPlace> screens = view::ScreenPlaces();
+        back = ScreenOf(*last, screens).Contains(*last) &&
+               !(owner->isVisible() && CoversMenus(*last, ownerPlace, menus));
+      }
+      if (back) {
+        move(last->Left, last->Top);
+      } else if (area.isValid() &&
+                 (!placed_ || (owner->isVisible() &&
+                               CoversMenus(view::ToPlace(frameGeometry()), ownerPlace, menus)))) {
+        move(view::BesideOwner(frame, owner->frameGeometry(), area));
+      }
+      placed_ = true;
+    }
   }
   show();
   raise();
   activateWindow();
   if (watch_) watch_->Reset();
+}
+
+void SweepView::hideEvent(QHideEvent* event) {
+  QMainWindow::hideEvent(event);
+  // A window hidden by the program before it was ever on the screen has no place to keep.
+  if (!placeKey_.empty() && placed_ && !event->spontaneous())
+    RememberPlace(host_, placeKey_, view::ToPlace(frameGeometry()));
 }
 
 void SweepView::FollowCoreVisible(bool coreVisible) {

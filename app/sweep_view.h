@@ -52,6 +52,8 @@ class SweepView : public QMainWindow {
   std::function<void()> PrintHook;
   // Called when the window has hidden itself (back to the circuit, or an analysis error).
   std::function<void()> OnHidden;
+  // The settings key under which the window's place is kept between runs; none, not kept.
+  void RememberPlaceAs(const std::string& key) { placeKey_ = key; }
 
  protected:
   SweepView(Model& m, Host& host, QWidget* owner);
@@ -97,9 +99,13 @@ class SweepView : public QMainWindow {
   Model& m_;
   ViewHost host_;
 
+ protected:
+  void hideEvent(QHideEvent* event) override;
+
  private:
   ActivationWatch* watch_ = nullptr;
   bool placed_ = false;
+  std::string placeKey_;
 };
 
 template <class Core, size_t N>

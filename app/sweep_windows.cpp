@@ -1,5 +1,6 @@
 #include "sweep_windows.h"
 
+#include "files/window_places.h"
 #include "freq_view.h"
 #include "scope_view.h"
 
@@ -14,6 +15,7 @@ FreqView& SweepWindows::Freq() {
   if (!freq_) {
     freq_ = std::make_unique<FreqView>(m_, host_, owner_);
     Attach(*freq_, "Frequency Sweep");
+    freq_->RememberPlaceAs(kFreqWindowKey);
   }
   return *freq_;
 }
@@ -22,6 +24,7 @@ ScopeView& SweepWindows::Scope() {
   if (!scope_) {
     scope_ = std::make_unique<ScopeView>(m_, host_, owner_);
     Attach(*scope_, "Osciloscope");
+    scope_->RememberPlaceAs(kScopeWindowKey);
   }
   return *scope_;
 }

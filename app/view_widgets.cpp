@@ -4,6 +4,7 @@
 #include <QAbstractSlider>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -122,6 +123,17 @@ QSize FrameSize(const QWidget* window, const QWidget* shownWindow) {
   if (!shownWindow) return inner;
   const QRect outer = shownWindow->frameGeometry(), client = shownWindow->geometry();
   return inner + QSize(outer.width() - client.width(), outer.height() - client.height());
+}
+
+WindowPlace ToPlace(const QRect& r) {
+  return WindowPlace{r.x(), r.y(), r.width(), r.height()};
+}
+
+std::vector<WindowPlace> ScreenPlaces() {
+  std::vector<WindowPlace> places;
+  for (QScreen* screen : QGuiApplication::screens())
+    places.push_back(ToPlace(screen->availableGeometry()));
+  return places;
 }
 
 void Place(QWidget* w, double left, double top, double width, double height) {

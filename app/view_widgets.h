@@ -11,7 +11,9 @@
 #include <QSize>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "files/window_places.h"
 #include "surface_widget.h"
 
 class QAbstractButton;
@@ -48,6 +50,9 @@ QPoint BesideOwner(QSize frame, const QRect& owner, const QRect& area);
 // The size of a window's frame around its inner size, from a shown window of the program
 // (the frame of a window not yet shown is unknown).
 QSize FrameSize(const QWidget* window, const QWidget* shownWindow);
+// A window's rectangle as the remembered places hold it, and the usable areas of the screens.
+WindowPlace ToPlace(const QRect& r);
+std::vector<WindowPlace> ScreenPlaces();
 
 // Places a widget at (left, top); with a width and height of 0 it takes the size it needs.
 void Place(QWidget* w, double left, double top, double width = 0, double height = 0);

@@ -62,7 +62,7 @@ bool BuildLadder(Model& m) {
     ok = ok && add(kInductor, H(col, 1), "10m");
     ok = ok && add(kCapacitor, Ve(col + 1, 1), "10u", probed[i]);
     ok = ok && add(kGround, Ve(col + 1, 2), "");
-    if (probed[i] != 0) m.ProbeKind[size_t(probed[i])] = 2;
+    if (probed[i] != 0) m.ProbeKind[size_t(probed[i])] = kProbeVoltage;
   }
   ok = ok && add(kWire, H(12, 1), "") && add(kResistor, Ve(13, 1), "30") &&
        add(kGround, Ve(13, 2), "");

@@ -85,13 +85,13 @@ int RunCheck(const std::vector<std::string>& args) {
 
   std::string probes;
   for (int p = 1; p <= 9; ++p) {
-    if (m.ProbeKind[p] != 2 && m.ProbeKind[p] != 3) continue;
+    if (!IsVoltageProbe(m, p) && !IsCurrentProbe(m, p)) continue;
     bool used = false;
     for (int r = 1; r <= m.PartEnd[1]; ++r)
       if (m.Elements[r].Label == p) used = true;
     if (!used) continue;
     probes += (probes.empty() ? "" : ", ") + std::to_string(p) +
-              (m.ProbeKind[p] == 2 ? " voltage" : " current");
+              (IsVoltageProbe(m, p) ? " voltage" : " current");
   }
   std::printf("probes: %s\n", probes.empty() ? "none" : probes.c_str());
 

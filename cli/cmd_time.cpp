@@ -59,7 +59,7 @@ class CsvPasses : public TraceSink {
 void WriteReadings(const Model& m, const ScopeEngine& s) {
   const std::vector<TraceChannel> channels = TraceChannelsOf(m, s, nullptr);
   for (int k = 1; k <= 6; ++k) {
-    if (m.ProbeKind[size_t(k)] < 2) continue;
+    if (!IsMeasuredProbe(m, k)) continue;
     const int o = m.ProbeOutput[size_t(k)];
     if (o < 1 || o > m.ProbeCount) continue;
     const MeterReading r = MeterReadings(s, o);

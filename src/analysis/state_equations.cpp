@@ -287,11 +287,11 @@ void ReadValue(Model& m, int k) {
 void AddProbes(Model& m) {
   m.ProbeCount = 0;
   for (int i = 1; i <= 9; ++i) {
-    if (m.ProbeKind[i] < 2) {
+    if (!IsMeasuredProbe(m, i)) {
       m.ProbeOutput[i] = 0;
       continue;
     }
-    bool voltage = m.ProbeKind[i] == 2;
+    bool voltage = IsVoltageProbe(m, i);
     ++m.ProbeCount;
     m.ProbeOutput[i] = m.ProbeCount;
     m.OutputProbe[m.ProbeCount] = static_cast<int16_t>(i);
@@ -353,7 +353,9 @@ void TieGenerators(Model& m) {
       SetStatus(m, kStatusDoubleClickGenerator, input.SourceName);
       return;
     }
-    if (kind == kGenSine && m.TimedSwitches != 0) {
+    const GeneratorKind* genKind = FindGeneratorKind(kind);
+    const CircuitTies ties = genKind ? genKind->Ties() : CircuitTies{};
+    if (ties.SwitchPhase && m.TimedSwitches != 0) {
       double phase = m.PhaseSetting;
       size_t p = input.SourceName.find('*');
       if (p == std::string::npos) p = input.SourceName.find('#');
@@ -365,12 +367,11 @@ void TieGenerators(Model& m) {
       if (phase > 10) phase = 11;
       m.PhaseSetting = ToSingle(phase);
     }
-    if (kind == kGenVariableDC) {
+    if (ties.VariableLevel) {
       int slot = input.GenOfSource >= 0 && input.GenOfSource <= 4 ? input.GenOfSource : 0;
       m.VarGen = static_cast<int16_t>(slot);
       SetVarComponents(m, ParseValue(m.Generators[slot].Setting[1]));
     }
-    const GeneratorKind* genKind = FindGeneratorKind(kind);
     if (genKind && genKind->OnePerCircuit()) {
       for (int j = 1; j < i; ++j) {
         if (m.Generators[j].SourceGenKind == kind) {
@@ -384,7 +385,7 @@ void TieGenerators(Model& m) {
     if (d == 0) continue;
     const NetRow& source = m.NetList[m.SourceRow[i]];
     if (source.Inst == 0) {
-      if (m.ProbeKind[d] >= 2) {
+      if (IsMeasuredProbe(m, d)) {
         input.DriverOutput = m.ProbeOutput[d];
       } else {
         SetStatus(m, kStatusDrivingLabel, input.SourceName);

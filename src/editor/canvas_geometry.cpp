@@ -82,7 +82,11 @@ void FrmMain::FormResize(double width, double height) {
   WindowHeight = height;
   const double h = height, w = width;
   if (h <= 1800) return;
-  if (m.CurrentSub == 0) CircuitHeight = h - 1500;
+  const double zoom = Zoom.Factor > 0 ? Zoom.Factor : 1;
+  // Zoomed, the canvas is at least as high as the view and reaches one row below the drawing;
+  // the view scrolls where it is larger.
+  if (m.CurrentSub == 0)
+    CircuitHeight = zoom == 1 ? h - 1500 : std::max((h - 1500) / zoom, DrawingBottom(m, 0) + 600);
   Text2.Pos.Top = h - 1215;
   Label1.Pos.Top = h - 1200;
   HoekjeTop = h - 885;
@@ -90,10 +94,93 @@ void FrmMain::FormResize(double width, double height) {
   if (w <= 1100) return;
   HoekjeLeft = w - 390;
   const double w2 = std::min(w, 11000.0);
-  if (m.CurrentSub == 0) CircuitWidth = w2 - 1080;
+  // Zoomed, the canvas has all 16 columns, shown as far as the window has room.
+  if (m.CurrentSub == 0) CircuitWidth = zoom == 1 ? w2 - 1080 : CanvasZoom::kDrawingWidth;
   Line1X2 = w2 - 300;
+  // The line along the top and the status line reach as far as the zoomed canvas.
+  if (zoom != 1) Line1X2 = std::max(Line1X2, CircuitLeft + ShownCircuitWidth() - 60);
   Text2.Pos.Width = std::max(w2 / 2, 2000.0) - 1500;
   RefreshCircuit();
+}
+
+double FrmMain::ShownCircuitWidth() const {
+  const double shown = CircuitWidth * Zoom.Factor;
+  return Zoom.Factor == 1 || m.CurrentSub != 0 ? shown : std::min(shown, WindowWidth - 1080);
+}
+
+double FrmMain::ShownCircuitHeight() const {
+  const double shown = CircuitHeight * Zoom.Factor;
+  return Zoom.Factor == 1 || m.CurrentSub != 0 ? shown : std::min(shown, WindowHeight - 1500);
+}
+
+double FrmMain::SideShift() const {
+  return m.CurrentSub == 0 ? 0 : CircuitWidth * (Zoom.Factor - 1);
+}
+
+void FrmMain::FitRoom(double& roomWidth, double& roomHeight, double& drawingWidth,
+                      double& drawingHeight) const {
+  roomHeight = WindowHeight - 1500;
+  if (m.CurrentSub == 0) {
+    roomWidth = WindowWidth - 1080;
+    drawingWidth = CanvasZoom::kDrawingWidth;
+    // Below the lowest element one free row, and never less than two rows in all.
+    drawingHeight = std::max(DrawingBottom(m, 0) + 600, 1800.0);
+  } else {
+    // The symbol editor sits beside the subcircuit (its left edge at 6000 twips at 100 %) and
+    // grows with it: 6000 + (z - 1) x the canvas width + z x big + a margin must fit.
+    roomWidth = WindowWidth - 6300 + CircuitWidth;
+    drawingWidth = CircuitWidth + BigSize;
+    drawingHeight = std::max(CircuitHeight, BigSize + 200);
+  }
+}
+
+void FrmMain::ZoomClick(ZoomCommand command) {
+  double roomWidth = 0, roomHeight = 0, drawingWidth = 1, drawingHeight = 1;
+  FitRoom(roomWidth, roomHeight, drawingWidth, drawingHeight);
+  const double factor = Zoom.After(command, roomWidth, roomHeight, drawingWidth, drawingHeight);
+  if (factor == Zoom.Factor) return;
+  // A band or box is a drawing on the picture that the redraw does not make again.
+  if (SelectState != 0) {
+    SelectState = 0;
+    MousePointer = MousePointerShape::Default;
+    Circuit.Style = LineStyle::Solid;
+    Big.Style = LineStyle::Solid;
+  }
+  const int16_t row = m.SelectedRow;
+  const int16_t tool = CurrentTool;
+  const Label label = Label1;
+  const TextBox text = Text2;
+  Zoom.Factor = factor;
+  hooks.SetCanvasZoom(factor);
+  if (m.CurrentSub != 0) {
+    Big.Mode = DrawMode::Copy;
+    Big.Cls();
+    RedrawBigFromSmall();
+  }
+  FormResize(WindowWidth, WindowHeight);
+  // The redraw selected the arrow tool and cleared the status line: the user's state comes back.
+  m.SelectedRow = row;
+  Label1 = label;
+  Text2 = text;
+  Text2.FocusRequested = false;
+  if (tool != CurrentTool) {
+    Invert(CurrentTool);
+    CurrentTool = tool;
+    Invert(tool);
+  }
+  SuppressNext = false;
+}
+
+void FrmMain::FitOnOpen() {
+  double roomWidth = 0, roomHeight = 0, drawingWidth = 1, drawingHeight = 1;
+  FitRoom(roomWidth, roomHeight, drawingWidth, drawingHeight);
+  const double fit = CanvasZoom::FitFactor(roomWidth, roomHeight, drawingWidth, drawingHeight);
+  // A window smaller than the drawing shows it at 100 %, as the resize rules lay it out.
+  if (fit > 1) {
+    ZoomClick(ZoomCommand::Fit);
+  } else {
+    ZoomClick(ZoomCommand::ActualSize);
+  }
 }
 
 void FrmMain::SizeSymbolEditor(int twipsPerPixel) {

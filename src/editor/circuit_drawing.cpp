@@ -194,7 +194,7 @@ void FrmMain::MakeNextLabel(int mk, int vi) {
       for (int r = m.PartEnd[sub] + 1; r <= m.PartEnd[sub + 1]; ++r)
         if (m.Elements[r].Label == c) used = true;
     } else {
-      used = m.ProbeKind[c] != 0;
+      used = m.ProbeKind[c] != kProbeFree;
     }
     if (!used) n = c;
   }
@@ -207,7 +207,7 @@ void FrmMain::MakeNextLabel(int mk, int vi) {
   m.Unsaved = true;
   if (sub == 0) {
     const bool current = (vi % 2) != 0;
-    m.ProbeKind[n] = current ? 3 : 2;
+    m.ProbeKind[n] = current ? kProbeCurrent : kProbeVoltage;
     SetInfo(current ? "Current Probe created" : "Voltage Probe created");
   }
 }
@@ -216,7 +216,7 @@ void FrmMain::EraseLabel(int mk) {
   PrintNameAndLabel(mk);
   const int label = m.Elements[mk].Label;
   SetInfo("Probe " + NumberText(static_cast<double>(label)) + " removed");
-  if (m.CurrentSub == 0 && label >= 0 && label <= 10) m.ProbeKind[label] = 0;
+  if (m.CurrentSub == 0 && label >= 0 && label <= 10) m.ProbeKind[label] = kProbeFree;
   m.Elements[mk].Label = 0;
   m.Recompute = 1;
   m.Unsaved = true;

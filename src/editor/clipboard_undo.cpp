@@ -113,7 +113,7 @@ void FrmMain::DeleteMe(int mark) {
   const int n = m.Elements[mark].Label;
   if (k < 25 && m.CurrentSub == 0 && n >= 0 && n <= 10) {
     UndoProbeKind[size_t(n)] = m.ProbeKind[size_t(n)];
-    m.ProbeKind[size_t(n)] = 0;
+    m.ProbeKind[size_t(n)] = kProbeFree;
   }
   SetInfo("Gone !  ");
   EraseSymbol(mark);
@@ -170,7 +170,7 @@ void FrmMain::Undo() {
     const int kind = u[1];
     int label = u[2];
     if (label > 9 || label < 0) label = 0;
-    if (sub == 0 && label != 0 && m.ProbeKind[size_t(label)] != 0) label = 0;
+    if (sub == 0 && label != 0 && m.ProbeKind[size_t(label)] != kProbeFree) label = 0;
     const bool instance = kind >= kFirstInstance && kind <= kLastInstance;
     if (instance) {
       m.SubSize[kind - 25] = m.SubSizeSaved[kind - 25];

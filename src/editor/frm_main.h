@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/canvas_zoom.h"
 #include "editor/symbols.h"
 #include "files/file_menu.h"
 #include "files/file_menu_view.h"
@@ -63,6 +64,9 @@ struct FrmMainView {
   virtual std::vector<double> SimVector() { return {}; }
   // Inner (scale) height of the toolbar picture, twips.
   virtual double ToolbarScaleHeight() const { return 313.0 * 15.0; }
+  // The canvas and the symbol editor's picture are drawn at this zoom from now on: screen
+  // pixels per pixel of the drawing. The core redraws both afterwards.
+  virtual void SetCanvasZoom(double /*factor*/) {}
 };
 
 class FrmMain : public FileMenuView {
@@ -110,6 +114,11 @@ class FrmMain : public FileMenuView {
   ListBox LstBox;
   bool SmallVisible = false, BigVisible = false;
   double BigSize = (41 * 5 + 4) * 15;  // width and height of `big`, twips
+  // The View menu's zoom of the canvas and `big`. CircuitWidth and CircuitHeight stay in the
+  // drawing's twips; on the screen they take Factor times as many pixels.
+  CanvasZoom Zoom;
+  MenuItem MnuZoomIn{"Zoom In"}, MnuZoomOut{"Zoom Out"}, MnuActualSize{"Actual Size"},
+      MnuFit{"Fit"};
 
   // Menus. mnuEdit: 0 "Undo", 1 "-", 2 "Cu&t", 3 "Copy Selection", 4 "Copy Circuit", 5 "Paste".
   std::array<MenuItem, 6> mnuEdit;
@@ -141,6 +150,8 @@ class FrmMain : public FileMenuView {
   bool DirectPrint = false;
   int16_t ListMode = 1;
   bool StatusShown = false;
+  bool ErrorBoxShown = false;  // the box is BoxElement's, round the element a message names
+  std::array<float, 4> ErrorBox{};
   Surface* CircuitSurface;  // `Circuit`, or the printer while the report draws directly
 
   // --- undo buffer ---
@@ -167,6 +178,21 @@ class FrmMain : public FileMenuView {
   static void ElementCentre(int loc, float& x, float& y);
   // The window's size changed (inner size, twips).
   void FormResize(double width, double height);
+  // The View menu: the canvas (and in a subcircuit `big`) drawn larger or smaller; the
+  // selected element, its status line and the tool stay.
+  void ZoomClick(ZoomCommand command);
+  // After a circuit was opened: "Fit" when the window has room for more than 100 %.
+  void FitOnOpen();
+  // The room the window offers the drawing at 100 % and the drawing's extent (twips), as Fit
+  // measures them.
+  void FitRoom(double& roomWidth, double& roomHeight, double& drawingWidth,
+               double& drawingHeight) const;
+  // Screen twips the canvas takes in the window (zoomed larger than the window's room, the view
+  // scrolls over it); how far the symbol editor beside a zoomed subcircuit moves to the right
+  // (screen twips).
+  double ShownCircuitWidth() const;
+  double ShownCircuitHeight() const;
+  double SideShift() const;
 
   // ---------------- drawing ----------------
   void RefreshCircuit();
@@ -244,6 +270,12 @@ class FrmMain : public FileMenuView {
   void Timer1Timer();
   // Selects main-circuit element row with a box round it, as a rubber band would.
   void BoxElement(int row);
+  // The toolbar button's tooltip: the tool's name and what a click on the canvas does.
+  static std::string ToolTip(int tool);
+  // The tool whose button lies at toolbar height y (twips); -1 outside the 13 buttons.
+  int ToolAt(float y) const;
+  // The caption with a mark while the circuit has unsaved changes.
+  std::string WindowTitle() const { return m.Unsaved ? Caption + " *" : Caption; }
   void MnuHelpClick(int index);
   // Help "Getting Started": the walk from an empty drawing to both sweeps.
   void GettingStartedClick();
@@ -281,6 +313,7 @@ class FrmMain : public FileMenuView {
   void SizeSymbolEditor(int twipsPerPixel) override;
   double ToolbarScaleHeight() const override { return hooks.ToolbarScaleHeight(); }
   void RecentFilesChanged() override { hooks.RecentFilesChanged(); }
+  void CircuitOpened() override { FitOnOpen(); }
 
  private:
   // The box origin of the Edit commands: width, height and locator magnitude.

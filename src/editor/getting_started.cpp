@@ -9,13 +9,14 @@ namespace cirvo {
 namespace {
 // Keys that any earlier run leaves in the settings store: quitting writes the recent files,
 // the preferences dialog the flags, a load or save the circuit folder.
-const char* const kEarlierRunKeys[] = {"MRU0", "Dots", "PadNaam", "WavePad", kGettingStartedKey};
+const std::string kEarlierRunKeys[] = {RecentFileKey(0), kPrefKeys[0].Key, kCircuitPathKey,
+                                       kWaveFolderKey, kGettingStartedKey};
 const char* const kMissing = "\x01 not stored";
 }  // namespace
 
 bool FrmMain::IsFirstStart(Host& h) {
-  for (const char* key : kEarlierRunKeys)
-    if (h.GetSetting("Cirvo", "Prefs", key, kMissing) != kMissing) return false;
+  for (const std::string& key : kEarlierRunKeys)
+    if (h.GetSetting(kSettingsApp, kSettingsSection, key, kMissing) != kMissing) return false;
   return true;
 }
 
@@ -36,7 +37,7 @@ void FrmMain::OfferGettingStarted() {
                                            MsgButtons::YesNo, MsgIcon::Question);
   const bool yes = answer == MsgResult::Yes;
   // Kept before the page opens: whatever happens next, the question is not asked again.
-  host.SaveSetting("Cirvo", "Prefs", kGettingStartedKey, yes ? "1" : "0");
+  host.SaveSetting(kSettingsApp, kSettingsSection, kGettingStartedKey, yes ? "1" : "0");
   if (yes) GettingStartedClick();
   m.NeedsAnalysis = saved;
 }

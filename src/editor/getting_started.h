@@ -2,11 +2,11 @@
 // first-start offer was made, and the offer's question.
 #pragma once
 
+#include "platform/settings_names.h"  // kGettingStartedKey: the answer is kept
+
 namespace cirvo {
 
 inline constexpr const char* kGettingStartedPage = "getting_started.html";
-// "1" when the offer was taken, "0" when declined; either way it is not made again.
-inline constexpr const char* kGettingStartedKey = "GettingStarted";
 inline constexpr const char* kGettingStartedTitle = "Getting Started";
 inline constexpr const char* kGettingStartedQuestion =
     "Welcome to CIRVO.\r\rShall the help show \"Getting Started\", a five-minute walk from an "

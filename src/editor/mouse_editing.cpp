@@ -52,6 +52,17 @@ void FrmMain::CircuitMouseDown(int /*button*/, int shift, float x, float y) {
   CanvasMouseDown = true;
   PasteX = x;
   PasteY = y;
+  // The box round the element a message named only shows where: the first click after it
+  // takes the box away and does what it would have done without it.
+  if (ErrorBoxShown) {
+    ErrorBoxShown = false;
+    if (SelectState == 2 && BoxX1 == ErrorBox[0] && BoxY1 == ErrorBox[1] && BoxX2 == ErrorBox[2] &&
+        BoxY2 == ErrorBox[3]) {
+      Circuit.Mode = DrawMode::NotXorPen;
+      Circuit.Style = LineStyle::Dot;
+      CancelBox();
+    }
+  }
 
   if (SelectState == 1 || SelectState == 2) {
     Circuit.Mode = DrawMode::NotXorPen;

@@ -78,7 +78,7 @@ void FrmMain::ShowInfo() {
         head = "Label  " + NumberText(static_cast<double>(n)) + " :  ";
       } else {
         static const std::string kProbeLetters = "?*VI";
-        const int pk = n >= 0 && n <= 10 ? m.ProbeKind[n] : 0;
+        const int pk = ProbeKindOf(m, n);
         const std::string letter =
             pk >= 0 && pk < 4 ? kProbeLetters.substr(size_t(pk), 1) : std::string();
         head = "Probe  " + letter + NumberText(static_cast<double>(n)) + " :  ";
@@ -164,8 +164,9 @@ void FrmMain::Properties() {
           if (k == 0) {
             m.StatusCode = kStatusUnknownGenerator;
             m.StatusDetail = m.EditGenName;
-          } else if (k == kGenWaveFile || k == kGenPwmFile) {
-            m.WaveTrack = static_cast<int16_t>(k == kGenWaveFile ? 1 : 2);
+          } else if (const GeneratorKind* kind = FindGeneratorKind(k);
+                     kind && kind->WaveTrack() != 0) {
+            m.WaveTrack = static_cast<int16_t>(kind->WaveTrack());
             hooks.ShowWaveEditor();
           } else {
             hooks.ShowGeneratorDialog();
@@ -194,8 +195,8 @@ void FrmMain::Properties() {
   if (kind == kVoltageSource || kind == kCurrentSource || kind > kControlledCurrent) return;
   const int n = m.Elements[row].Label;
   if (n > 0 && n <= 10) {
-    if (m.ProbeKind[n] == 2) msg += "Has Voltage probe nr " + Plain(n);
-    if (m.ProbeKind[n] == 3) msg += "Has Current probe nr " + Plain(n);
+    if (IsVoltageProbe(m, n)) msg += "Has Voltage probe nr " + Plain(n);
+    if (IsCurrentProbe(m, n)) msg += "Has Current probe nr " + Plain(n);
   }
   if (row == m.VariableElement) msg += std::string(kCrLf) + "And is Variable in 5% steps";
   if (msg.size() < 5) return;

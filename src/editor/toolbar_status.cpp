@@ -26,6 +26,31 @@ void FrmMain::RefreshToolbar() {
   ToolbarPaint();
 }
 
+std::string FrmMain::ToolTip(int tool) {
+  static const char* const kTips[13] = {
+      "Arrow: click an element to select it and edit its value below, drag it to move it, "
+      "double-click it for its properties; double-click this button to draw a selection box",
+      "Wire: click a grid edge to lay a wire on it",
+      "Resistor: click a grid edge to place a resistor",
+      "Capacitor: click a grid edge to place a capacitor",
+      "Inductor: click a grid edge to place an inductor",
+      "Diode: click a grid edge to place a diode (its properties make it a switch)",
+      "Voltage source: click a grid edge to place a source; name it after a generator",
+      "Current source: click a grid edge to place a source; name it after a generator",
+      "Controlled voltage source: click a grid edge to place one driven by a probe",
+      "Controlled current source: click a grid edge to place one driven by a probe",
+      "Ground: click a grid edge to connect it to ground",
+      "Eraser: click an element to remove it",
+      "Probe: click an element to measure it (the next probe number); click a probe to remove "
+      "it"};
+  return tool >= 0 && tool <= 12 ? kTips[tool] : std::string();
+}
+
+int FrmMain::ToolAt(float y) const {
+  const int b = static_cast<int>(std::floor(y / (24.0f * m.TwipsPerPixel)));
+  return b < 0 || b > 12 ? -1 : b;
+}
+
 void FrmMain::ToolbarMouseMove(int button, int /*shift*/, float x, float y) {
   if (x > 690 || button == 0 || SelectState != 0) return;
   int b = static_cast<int>(std::floor(y / (24.0f * m.TwipsPerPixel)));
@@ -71,10 +96,15 @@ void FrmMain::Timer1Timer() {
   if (m.StatusCode != kStatusReadError) m.StatusMessage = StatusText(m.StatusCode);
   // "Sweep stopped" is shown once.
   if (m.StatusCode == kStatusSweepStopped) m.StatusCode = 0;
-  m.SelectedRow = 0;
-  Footline(m.StatusMessage + " " + m.StatusDetail);
-  StatusShown = true;
-  SuppressNext = true;
+  // The message stays set and is shown again at every tick; once it stands on the status line,
+  // writing it again would empty the value box under the user's typing.
+  const std::string line = m.StatusMessage + " " + m.StatusDetail;
+  if (!StatusShown || Label1.Caption != line) {
+    m.SelectedRow = 0;
+    Footline(line);
+    StatusShown = true;
+    SuppressNext = true;
+  }
   // Where the analysis named the element, a box round it shows where; once per refusal.
   if (m.StatusElement != 0) {
     BoxElement(m.StatusElement);
@@ -101,6 +131,8 @@ void FrmMain::BoxElement(int row) {
   Circuit.Style = LineStyle::Dot;
   DrawBox();
   SelectState = 2;
+  ErrorBoxShown = true;
+  ErrorBox = {BoxX1, BoxY1, BoxX2, BoxY2};
 }
 
 void FrmMain::MnuHelpClick(int index) {

@@ -27,11 +27,6 @@ constexpr int kMaxOldWaveValues = kWaveDots - kFirstWaveDot;
 // Nobody draws a circuit file of this size; a larger file is not read into memory.
 constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
-// Generator kinds with a wave track in the file.
-constexpr int kWaveFileKind = kGenWaveFile;
-constexpr int kPwmFileKind = kGenPwmFile;
-constexpr int kVariableDcKind = kGenVariableDC;
-
 // Everything a load replaces, taken from the model first so that what the file does not hold
 // keeps its value, and given back only when the whole file was read.
 struct CircuitImage {
@@ -89,15 +84,6 @@ struct CircuitImage {
     m.CircuitInfo = std::move(CircuitInfo);
   }
 };
-
-// The generator names as the shipped generator data file matches them (kinds 1..19). The
-// layout of a circuit file depends on a generator's kind (a wave track follows a wave or PWM
-// file generator); without the data file, or for a kind it does not hold, these decide, so a
-// circuit loads and saves the same with or without it. The data file stays the first word
-// where it is read, as before.
-constexpr std::array<const char*, kGenUnused + 1> kShippedKindNames = {
-    "",     "ST",  "VA",    "RECT", "DEL", "WA",  "PWM", "SIN", "CLIP", "NOI",
-    "COMP", "QUA", "CONST", "MUL",  "POL", "DIV", "SL",  "AGC", "BA",   "~~~~~~"};
 
 // Element kinds of the older layout and what they are now.
 int16_t ConvertOldKind(int16_t kind) {
@@ -229,15 +215,15 @@ class CircuitReader {
         if (!Text(setting[i])) return false;
       int kind = 0;
       if (!GenKind(setting[0], kind)) return false;
-      if (kind == kVariableDcKind) {
+      const GeneratorKind* genKind = FindGeneratorKind(kind);
+      if (!genKind) continue;
+      if (genKind->Ties().VariableLevel) {
         image_.VarSourceStart = ParseValue(setting[1]);
         image_.VarSourceStep = ParseValue(setting[2]);
         image_.VarSourceValue = image_.VarSourceStart;
         image_.VarGen = -1;
-      } else if (kind == kWaveFileKind) {
-        if (!ReadWaveTrack(1)) return false;
-      } else if (kind == kPwmFileKind) {
-        if (!ReadWaveTrack(2)) return false;
+      } else if (const int track = genKind->WaveTrack(); track != 0) {
+        if (!ReadWaveTrack(track)) return false;
       }
     }
     auto& pe = image_.PartEnd;
@@ -288,7 +274,8 @@ class CircuitReader {
     image_.OutputProbe.fill(0);
     for (int p = 1; p <= 9; ++p) {
       if (!Number(image_.ProbeKind[p])) return false;
-      if (image_.ProbeKind[p] > 1) image_.OutputProbe[++outputs] = static_cast<int16_t>(p);
+      if (IsMeasuredProbeKind(image_.ProbeKind[p]))
+        image_.OutputProbe[++outputs] = static_cast<int16_t>(p);
     }
 
     auto& ss = image_.SweepSettings;
@@ -405,7 +392,7 @@ void StorePath(Model& m, const FileServices& services) {
     if (services.View) services.View->RecentFilesChanged();
   }
   if (services.Settings)
-    services.Settings->SaveSetting(kSettingsApp, kSettingsSection, "PadNaam", m.CircuitPath);
+    services.Settings->SaveSetting(kSettingsApp, kSettingsSection, kCircuitPathKey, m.CircuitPath);
 }
 
 void ReadError(Model& m, const std::string& message) {
@@ -427,7 +414,7 @@ void NewCircuit(Model& m, FileMenuView* view) {
   m.SelectedRow = 0;
   if (view) view->ResetSelection();
   m.VariableElement = 0;
-  for (int p = 1; p <= 9; ++p) m.ProbeKind[p] = 0;
+  for (int p = 1; p <= 9; ++p) m.ProbeKind[p] = kProbeFree;
   m.CircuitPath = CircuitFolder(m) + "/Untitled.ckt";
   for (auto& name : m.WaveFiles) name = m.CircuitPath;
   m.Unsaved = false;
@@ -439,13 +426,7 @@ int FileLayoutKindOf(Model& m, std::string& name) {
   // Reads the data file at the first use and puts the name in its stored form. A fault of the
   // file stays in GenDataError for the windows that use generators to report.
   GenKindOf(m, name);
-  for (int k = kGenUnused; k >= 1; --k) {
-    const std::string& read = m.GenKindName[k];
-    const std::string match = read == "%" ? std::string(kShippedKindNames[k]) : read;
-    // An empty text would match every name.
-    if (!match.empty() && name.find(match) != std::string::npos) return k;
-  }
-  return kGenNone;
+  return MatchGenKind(m, name, true);
 }
 
 bool CircuitFileText(Model& m, std::string& text, std::string& error) {
@@ -469,8 +450,8 @@ bool CircuitFileText(Model& m, std::string& text, std::string& error) {
     const auto& setting = m.Generators[n].Setting;
     for (int i = 0; i <= 4; ++i) w.TextLine(setting[i]);
     std::string name = setting[0];
-    int kind = FileLayoutKindOf(m, name);
-    int track = kind == kWaveFileKind ? 1 : kind == kPwmFileKind ? 2 : 0;
+    const GeneratorKind* kind = FindGeneratorKind(FileLayoutKindOf(m, name));
+    const int track = kind ? kind->WaveTrack() : 0;
     if (track != 0)
       for (int d = kFirstWaveDot; d <= kLastWaveDot; ++d) w.NumberLine(m.WaveData[track][d]);
   }

@@ -120,6 +120,31 @@ void FileMenu::Run(int index) {
   m.SelectedRow = 0;
   view.SelectArrowTool();
   m.NeedsAnalysis = true;
+  if ((index == kFileOpen || index == kFileLoad) && m.StatusCode != kStatusNotCircuitFile)
+    view.CircuitOpened();
+}
+
+bool FileMenu::MayReplaceCircuit() {
+  if (!m.Unsaved) return true;
+  const MsgResult answer = AskSave();
+  if (answer == MsgResult::Cancel) return false;
+  if (answer == MsgResult::No) return true;
+  // Yes: saved first (through "Save as" for an untitled circuit); a save that was cancelled or
+  // failed keeps the circuit.
+  MnuFileClick(kFileSave);
+  return !m.Unsaved;
+}
+
+bool FileMenu::OpenPath(const std::string& path) {
+  if (!MayReplaceCircuit()) return false;
+  const std::string keptPath = m.CircuitPath;
+  m.CircuitPath = path;
+  MnuFileClick(kFileLoad);
+  if (m.StatusCode == kStatusReadError || m.StatusCode == kStatusNotCircuitFile) {
+    m.CircuitPath = keptPath;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace cirvo

@@ -55,6 +55,14 @@ class FileMenu {
   // "Save circuit ?" with Yes, No and Cancel.
   MsgResult AskSave();
 
+  // Before another file replaces an unsaved circuit: "Save circuit ?". True when the circuit
+  // may go: it was saved, or the user said No; false after Cancel or a save that did not
+  // happen.
+  bool MayReplaceCircuit();
+  // A circuit file named by the user outside the file dialog (a file dropped on the window):
+  // the question above, then the load. False when the circuit stayed.
+  bool OpenPath(const std::string& path);
+
   // The services a save or load reports to: this settings store, recent list and window.
   FileServices Services() { return FileServices{&host, &Recent, &view, WindowPainted}; }
 

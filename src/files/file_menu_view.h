@@ -34,6 +34,8 @@ struct FileMenuView {
   virtual double ToolbarScaleHeight() const { return 313.0 * 15.0; }
   // The recent-file entries or the separator changed.
   virtual void RecentFilesChanged() {}
+  // A circuit file was read into the main circuit (Open, a recent entry, a dropped file).
+  virtual void CircuitOpened() {}
 };
 
 }  // namespace cirvo

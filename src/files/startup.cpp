@@ -43,10 +43,6 @@ std::string AbsolutePath(const std::string& path) {
   return folder + (folder.back() == '/' ? "" : "/") + rest;
 }
 
-std::string RecentKey(int i) {
-  return "MRU" + std::to_string(i);
-}
-
 }  // namespace
 
 void ReadPrefs(Model& m, Host& host) {
@@ -107,13 +103,13 @@ void MainLoad(FileMenu& files) {
   Host& host = files.host;
   m.ProgramFolder = host.ProgramFolder();
   ReadPrefs(m, host);
-  m.CircuitPath = Setting(host, "PadNaam", "");
-  m.WaveDir = Setting(host, "WavePad", "");
+  m.CircuitPath = Setting(host, kCircuitPathKey, "");
+  m.WaveDir = Setting(host, kWaveFolderKey, "");
 
   // Oldest first, so that the list ends in the stored order.
   files.Recent.Clear();
   for (int i = RecentFiles::kMaxEntries - 1; i >= 0; --i) {
-    std::string path = Trim(Setting(host, RecentKey(i), ""));
+    std::string path = Trim(Setting(host, RecentFileKey(i), ""));
     if (IsExistingFile(path)) files.Recent.AddRecent(path);
   }
   files.view.RecentFilesChanged();
@@ -127,7 +123,7 @@ void MainLoad(FileMenu& files) {
   SetTraceColours(m);
   SetSweepDefaults(m);
   for (auto& slot : m.Generators) slot.Setting[0] = "*";
-  // "PadNaam" only chooses the folder of the new circuit.
+  // The stored circuit path only chooses the folder of the new circuit.
   NewCircuit(m, &files.view);
   files.view.LayoutMainWindow();
   files.FirstPaint = true;
@@ -150,12 +146,18 @@ void MainPaint(FileMenu& files) {
 
 void RecentClick(FileMenu& files, int i) {
   if (i < 0 || i > files.Recent.RecentCount) return;
+  // The unsaved circuit is not dropped without asking. Saving it may move the entries, so the
+  // entry is found again by its path.
+  const std::string path = files.Recent.Entries[i].Path;
+  if (!files.MayReplaceCircuit()) return;
+  for (int j = 0; j <= files.Recent.RecentCount && j < RecentFiles::kMaxEntries; ++j)
+    if (files.Recent.Entries[j].Path == path) i = j;
   Model& m = files.m;
   const std::string keptPath = m.CircuitPath;
-  m.CircuitPath = files.Recent.Entries[i].Path;
+  m.CircuitPath = path;
   files.MnuFileClick(kFileLoad);
   if (m.StatusCode == kStatusReadError) {
-    files.Recent.RemoveRecent(i);
+    if (files.Recent.Entries[i].Path == path) files.Recent.RemoveRecent(i);
     files.view.RecentFilesChanged();
     m.CircuitPath = keptPath;
   }
@@ -174,7 +176,7 @@ bool Quit(FileMenu& files) {
     if (answer == MsgResult::Yes) SaveCircuit(m, files.Services());
   }
   for (int i = 0; i < RecentFiles::kMaxEntries; ++i)
-    Store(files.host, RecentKey(i),
+    Store(files.host, RecentFileKey(i),
           i <= files.Recent.RecentCount ? files.Recent.Entries[i].Path : std::string());
   files.view.CloseSweepWindows();
   return true;

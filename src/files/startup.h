@@ -11,34 +11,22 @@
 #include "model/model.h"
 #include "platform/controls.h"
 #include "platform/host.h"
+#include "platform/settings_names.h"
 
 namespace cirvo {
 
-// The seven preference flags Prefs(0..6): settings key and the value of a missing key.
-struct PrefKey {
-  const char* Key;
-  const char* Default;
-};
-inline constexpr std::array<PrefKey, 7> kPrefKeys = {{{"Dots", "1"},
-                                                      {"USRes", "0"},
-                                                      {"NoRange", "0"},
-                                                      {"AddCkt", "0"},
-                                                      {"PostScript", "0"},
-                                                      {"PrinterSetUp", "1"},
-                                                      {"DebugMode", "0"}}};
-
-// Prefs(0..6) from the settings store; a missing or empty key gives its default.
+// Prefs(0..6) (keys and defaults: kPrefKeys in platform/settings_names.h) from the settings store;
+// a missing or empty key gives its default.
 void ReadPrefs(Model& m, Host& host);
 // All seven keys as "0" or "1".
 void WritePrefs(const Model& m, Host& host);
 // Prefs(0..6) = the defaults of a first start.
 void SetDefaultPrefs(Model& m);
 
-// The scale of every window of the program, percent: the choices offered, the settings key
-// ("Scale", in the same section as the flags) and the choice nearest to a scale factor (the
+// The scale of every window of the program, percent: the choices offered (kept under kScaleKey,
+// in the same section as the flags) and the choice nearest to a scale factor (the
 // desktop's own, for a first start). A stored text that is not one of the choices reads as 0.
 inline constexpr std::array<int, 4> kScalePercents = {100, 150, 200, 300};
-inline constexpr const char* kScaleKey = "Scale";
 int NearestScalePercent(double factor);
 int ScalePercentFromText(const std::string& text);
 int StoredScalePercent(Host& host);

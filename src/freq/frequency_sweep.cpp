@@ -143,7 +143,7 @@ void Moveto(Surface& plot, double x, double y) {
 
 std::string ProbeCurveName(const Model& m, int output) {
   int probe = output >= 0 && output < int(m.OutputProbe.size()) ? m.OutputProbe[output] : 0;
-  bool voltage = probe >= 0 && probe < int(m.ProbeKind.size()) && m.ProbeKind[probe] == 2;
+  bool voltage = IsVoltageProbe(m, probe);
   return std::string(voltage ? "V" : "I") + std::to_string(probe);
 }
 
@@ -258,8 +258,8 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
     if (f.Marker.Visible && x > f.Marker.X) {
       for (int j = 1; j <= outputs; ++j) {
         int probe = m.OutputProbe[j];
-        std::string label = std::string(m.ProbeKind[std::clamp(probe, 0, 10)] == 2 ? "V" : "I") +
-                            NumberText(double(probe));
+        std::string label =
+            std::string(IsVoltageProbe(m, probe) ? "V" : "I") + NumberText(double(probe));
         PrintAt(plot, x - 120, f.PrevGainY[j] - 120, label);
         PrintAt(plot, x - 120, f.PrevPhaseY[j] - 120, label);
       }

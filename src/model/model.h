@@ -8,19 +8,20 @@
 
 namespace cirvo {
 
-constexpr int kMaxRows = 200;       // element rows 1..200
-constexpr int kMaxNetRows = 90;     // netlist rows 1..90
-constexpr int kMaxOutputs = 24;     // output rows appended after the netlist
+constexpr int kMaxRows = 200;                             // element rows 1..200
+constexpr int kMaxNetRows = 90;                           // netlist rows 1..90
+constexpr int kMaxOutputs = 24;                           // output rows appended after the netlist
 constexpr int kNetRowsTotal = kMaxNetRows + kMaxOutputs;  // netlist plus output rows
 constexpr int kMaxStates = 25;
 constexpr int kMaxInputs = 4;
 constexpr int kMaxSwitches = 18;
-constexpr int kMatRows = 50;        // ABCD rows 0..49
-constexpr int kMatCols = 30;        // ABCD columns 0..29
-constexpr int kLoopDim = 49;        // LoopMatrix link 1..48 by tree 1..48
-constexpr int kWaveDots = 601;      // WaveData dots 0..600
-constexpr int kSymbolWords = 123;   // SubSymbol words 0..122
+constexpr int kMatRows = 50;       // ABCD rows 0..49
+constexpr int kMatCols = 30;       // ABCD columns 0..29
+constexpr int kLoopDim = 49;       // LoopMatrix link 1..48 by tree 1..48
+constexpr int kWaveDots = 601;     // WaveData dots 0..600
+constexpr int kSymbolWords = 123;  // SubSymbol words 0..122
 constexpr int kCacheSlots = 6;
+constexpr int kGenKindsRead = 20;  // generator kinds 1..20 of the data file (GenKindName)
 
 // Element kinds (column Kind of Elements).
 enum ElementKind : int16_t {
@@ -41,6 +42,19 @@ enum ElementKind : int16_t {
   kLastInstance = 31,
 };
 
+// What a probe label carries (column ProbeKind, labels 0..10). A file may hold any number there;
+// the analysis measures every label of kind 2 or more, a voltage at kind 2 and a current above.
+enum ProbeKindCode : int16_t {
+  kProbeFree = 0,
+  kProbeVoltage = 2,
+  kProbeCurrent = 3,
+};
+
+// A probe kind the analysis measures (gives an output of its own).
+constexpr bool IsMeasuredProbeKind(int kind) {
+  return kind >= kProbeVoltage;
+}
+
 struct ElementRow {
   int16_t Loc = 0;
   int16_t Kind = 0;
@@ -50,12 +64,12 @@ struct ElementRow {
 };
 
 struct GeneratorSlot {
-  std::string SourceName;            // upper-case first five letters of the n-th source
-  int16_t SourceGenKind = 0;         // generator kind 1..19 driving source n, 0 = none
+  std::string SourceName;              // upper-case first five letters of the n-th source
+  int16_t SourceGenKind = 0;           // generator kind driving source n, 0 = none
   std::array<std::string, 5> Setting;  // 0 = generator name, 1..4 = the kind's items
-  int16_t GenOfSource = 0;           // slot 1..4 whose name equals SourceName
-  int16_t DriverOutput = 0;          // output number of the driving probe, 0 = none
-  int16_t Fresh = 0;                 // -1 right after the slot was given to a new name
+  int16_t GenOfSource = 0;             // slot 1..4 whose name equals SourceName
+  int16_t DriverOutput = 0;            // output number of the driving probe, 0 = none
+  int16_t Fresh = 0;                   // -1 right after the slot was given to a new name
 };
 
 // Netlist kinds (column Ty of NetList). The tree choice turns a link kind into its tree kind;
@@ -115,8 +129,8 @@ struct Model {
   // --- drawing ---
   std::array<ElementRow, kMaxRows + 1> Elements{};
   std::array<std::string, kMaxRows + 1> ElementText{};
-  std::array<int16_t, 8> PartEnd{};       // rows of part p: PartEnd[p]+1 .. PartEnd[p+1]
-  std::array<int16_t, 8> SubSize{};       // 0 undefined, 1/2/3 = 2/4/6 pins
+  std::array<int16_t, 8> PartEnd{};  // rows of part p: PartEnd[p]+1 .. PartEnd[p+1]
+  std::array<int16_t, 8> SubSize{};  // 0 undefined, 1/2/3 = 2/4/6 pins
   std::array<int16_t, 8> SubSizeSaved{};
   std::array<std::array<int16_t, kSymbolWords>, 8> SubSymbol{};
   int16_t CurrentSub = 0;
@@ -124,16 +138,17 @@ struct Model {
   int16_t SelectedRow = 0;  // the editor's current element (0 = none)
 
   // --- probes ---
-  std::array<int16_t, 11> ProbeKind{};    // 0 free, 2 voltage, 3 current
-  std::array<int16_t, 11> ProbeOutput{};  // output number per probe label
-  std::array<int16_t, 10> OutputProbe{};  // probe label per output 1..9
-  std::array<uint32_t, 10> TraceColour{}; // 0x00BBGGRR per probe number
+  std::array<int16_t, 11> ProbeKind{};     // ProbeKindCode per label
+  std::array<int16_t, 11> ProbeOutput{};   // output number per probe label
+  std::array<int16_t, 10> OutputProbe{};   // probe label per output 1..9
+  std::array<uint32_t, 10> TraceColour{};  // 0x00BBGGRR per probe number
 
   // --- generators ---
   std::array<GeneratorSlot, 5> Generators{};
-  std::array<std::string, 21> GenKindName{};  // match texts; "%" where nothing was read
-  bool GenDataRead = false;                    // the data file was tried in this run
-  std::string GenDataError;                    // why it could not be read ("" when fine)
+  std::array<std::string, kGenKindsRead + 1>
+      GenKindName{};         // match texts; "%" where nothing was read
+  bool GenDataRead = false;  // the data file was tried in this run
+  std::string GenDataError;  // why it could not be read ("" when fine)
   std::array<std::array<int16_t, kWaveDots>, 3> WaveData{};
   int16_t WaveTrack = 1;
   std::array<std::string, 3> WaveFiles{};
@@ -215,6 +230,24 @@ struct Model {
   int16_t MatRows = 0;
   int16_t MatCols = 0;
 };
+
+// The kind of probe label p (ProbeKindCode); kProbeFree for a number outside the labels.
+inline int ProbeKindOf(const Model& m, int probe) {
+  return probe >= 0 && probe < int(m.ProbeKind.size()) ? m.ProbeKind[size_t(probe)]
+                                                       : int(kProbeFree);
+}
+// Label p carries a probe the analysis measures.
+inline bool IsMeasuredProbe(const Model& m, int probe) {
+  return IsMeasuredProbeKind(ProbeKindOf(m, probe));
+}
+// Label p carries a voltage probe; every other measured probe counts as a current probe.
+inline bool IsVoltageProbe(const Model& m, int probe) {
+  return ProbeKindOf(m, probe) == kProbeVoltage;
+}
+// Label p carries a current probe as the editor makes one (kind 3 exactly).
+inline bool IsCurrentProbe(const Model& m, int probe) {
+  return ProbeKindOf(m, probe) == kProbeCurrent;
+}
 
 // Table operations shared by the editor, the file readers and the analysis.
 int InsertElement(Model& m, int part, int loc, int kind, int label, const std::string& text);

@@ -283,7 +283,7 @@ std::string CircuitTitle(const std::string& path) {
 }
 
 std::string ProbeUnit(const Model& m, int probe) {
-  if (probe >= 0 && probe < int(m.ProbeKind.size()) && m.ProbeKind[probe] == 2) return "V ";
+  if (IsVoltageProbe(m, probe)) return "V ";
   return "A ";
 }
 

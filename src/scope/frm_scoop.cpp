@@ -11,6 +11,8 @@
 #include "model/status.h"
 #include "platform/input_codes.h"
 #include "platform/safe_file_writer.h"
+#include "platform/scope_geometry.h"
+#include "platform/settings_names.h"
 #include "scope/measurements.h"
 #include "scope/scope_cursors.h"
 #include "scope/scope_grid.h"
@@ -24,8 +26,6 @@ namespace cirvo {
 namespace {
 
 constexpr double kRowPitch = 720;  // the channel rows lie 720 twips apart
-constexpr double kScreenLeft = 60;
-constexpr double kScreenRight = 7260;
 constexpr double kBelowScreen = 4875;
 constexpr double kLijnLeft = 7680;  // design-time left end of the progress line
 constexpr uint32_t kLightYellow = 0xC0FFFF;
@@ -79,7 +79,7 @@ FrmScoop::FrmScoop(Model& m, Host& host, Surface& plot) : M(m), HostRef(host), P
   AutoRetrace = {"Repeat", false, true, At(6600, 5130), "auto repeat sweep"};
   ChkErase = {"Repeat", false, true, At(6600, 5430), "Automatic clear last sweep"};
   CmdClose = {"Back to Circuit", At(7680, 5160, 1620, 495), ""};
-  for (LineShape& line : Cursor) line = {kScreenLeft, 90, kScreenLeft, 4890, false};
+  for (LineShape& line : Cursor) line = {kScopeLeftX, kScopeTopY, kScopeLeftX, kScopeBottomY, false};
   LblCursors = {"", false, At(90, 120), "", kLightYellow, kBlack};
   Listeners.Add(&cursorFollower_);
   SyncToEngine();
@@ -124,7 +124,7 @@ void FrmScoop::Load() {
   DM.ListIndex = C.DmIndex;
   SyncToEngine();
   SetExactSwitching(
-      LeadingNumber(HostRef.GetSetting(kPrefsApp, kPrefsSection, kExactSwitchingKey, "0")) != 0);
+      LeadingNumber(HostRef.GetSetting(kSettingsApp, kSettingsSection, kExactSwitchingKey, "0")) != 0);
   DrawGrid(PlotArea);
 }
 
@@ -254,6 +254,8 @@ void FrmScoop::DmScroll(int index) {
   if (index < 0 || index >= int(DM.Items.size())) return;
   SyncFromEngine();
   DM.ListIndex = index;
+  // The choice is one of the circuit's sweep settings: saved with it, back when it is opened.
+  M.SweepSettings[9] = NumberText(double(index));
   SyncToEngine();
   DMMresult(M, S, C);
   SyncFromEngine();
@@ -263,11 +265,11 @@ void FrmScoop::PlotMouseDown(int /*button*/, double x, double y) {
   SyncFromEngine();
   if (y > kBelowScreen) {
     Marker.X1 = Marker.X2 = x;
-    Marker.Visible = x < kScreenRight;  // beyond the screen it never pauses a pass
+    Marker.Visible = x < kScopeRightX;  // beyond the screen it never pauses a pass
     SyncToEngine();
     return;
   }
-  if (S.BeamX <= kScreenLeft || S.BeamX >= kScreenRight) {
+  if (S.BeamX <= kScopeLeftX || S.BeamX >= kScopeRightX) {
     PlotArea.CurrentX = x - 30;
     PlotArea.CurrentY = y - 135;
     return;
@@ -275,7 +277,7 @@ void FrmScoop::PlotMouseDown(int /*button*/, double x, double y) {
   // A pass rests mid-screen: name the traces at the beam and flip the manual switches.
   for (int i = 1; i <= M.ProbeCount; ++i) {
     const int probe = M.OutputProbe[size_t(i)];
-    const bool voltage = probe >= 0 && probe <= 10 && M.ProbeKind[size_t(probe)] == 2;
+    const bool voltage = IsVoltageProbe(M, probe);
     PlotArea.CurrentX = S.BeamX;
     PlotArea.CurrentY = S.TraceY[size_t(i)] - 45;
     PlotArea.Print((voltage ? "V" : "I") + NumberText(double(probe)));
@@ -405,7 +407,7 @@ void FrmScoop::SetExactSwitching(bool on) {
 
 void FrmScoop::MnuExactSwitchingClick() {
   SetExactSwitching(!S.Exact.Enabled);
-  HostRef.SaveSetting(kPrefsApp, kPrefsSection, kExactSwitchingKey, S.Exact.Enabled ? "1" : "0");
+  HostRef.SaveSetting(kSettingsApp, kSettingsSection, kExactSwitchingKey, S.Exact.Enabled ? "1" : "0");
 }
 
 void FrmScoop::MnuDumpClick() {

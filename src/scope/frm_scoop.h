@@ -133,11 +133,7 @@ class FrmScoop {
   MenuItem MnuBack{"Back to Circuit"};
   MenuItem MnuDump{"Dump ABCD matrix", false};
   // --- menu "Options" ---
-  // Where the option is kept: the preferences' application and section (those of every other
-  // preference) and its own key.
-  static constexpr const char* kPrefsApp = "Cirvo";
-  static constexpr const char* kPrefsSection = "Prefs";
-  static constexpr const char* kExactSwitchingKey = "ExactSwitching";
+  // Kept under kExactSwitchingKey (platform/settings_names.h).
   std::string MnuOptionsCaption = "Options";
   MenuItem MnuExactSwitching{"Exact switching"};  // checked: S.Exact.Enabled
 

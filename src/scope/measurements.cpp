@@ -63,7 +63,7 @@ void DMMresult(Model& m, ScopeEngine& s, ScopeControls& c) {
   }
   for (int k = 1; k <= 6; ++k) {
     const int output = m.ProbeOutput[size_t(k)];
-    if (m.ProbeKind[size_t(k)] < 2 || which <= 0 || which > 5 || output < 1) {
+    if (!IsMeasuredProbe(m, k) || which <= 0 || which > 5 || output < 1) {
       c.LblDMM[size_t(k)].clear();
     } else {
       c.LblDMM[size_t(k)] = s.DmmText[size_t(output)] + kDmSuffix[which];

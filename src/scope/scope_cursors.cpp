@@ -4,13 +4,10 @@
 #include <cmath>
 
 #include "model/notation.h"
+#include "platform/scope_geometry.h"
 
 namespace cirvo {
 namespace {
-
-constexpr double kLeftX = 60;
-constexpr double kRightX = 7260;
-constexpr double kColumn = 15;
 
 // The channel of the pass with the output's values, or null.
 const TraceChannel* ChannelOf(const TracePass* pass, int output) {
@@ -34,12 +31,12 @@ std::string EngineeringText(double value, const std::string& unit) {
 }
 
 double SnapCursorX(const TraceRecord& record, double x) {
-  x = std::clamp(x, kLeftX, kRightX);
+  x = std::clamp(x, double(kScopeLeftX), double(kScopeRightX));
   if (const TracePass* pass = record.PassShownAt(x)) {
     const long i = pass->SampleAt(x);
     if (i >= 0) return pass->BeamX[size_t(i)];
   }
-  return kLeftX + kColumn * std::round((x - kLeftX) / kColumn);
+  return kScopeLeftX + kScopeColumn * std::round((x - kScopeLeftX) / kScopeColumn);
 }
 
 CursorReading ReadCursor(const TraceRecord& record, double timebase, double x) {
@@ -51,7 +48,8 @@ CursorReading ReadCursor(const TraceRecord& record, double timebase, double x) {
   if (r.Pass) {
     r.Time = r.Pass->Time[size_t(r.Sample)] - r.Pass->Time.front();
   } else {
-    r.Time = (x - kLeftX) / (kRightX - kLeftX) * 10 * timebase;  // one screen is 10 divisions
+    r.Time = (x - kScopeLeftX) / (kScopeRightX - kScopeLeftX) * 10 *
+             timebase;  // one screen is 10 divisions
   }
   return r;
 }

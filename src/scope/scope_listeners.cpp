@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/notation.h"
+#include "platform/scope_geometry.h"
 #include "scope/measurements.h"
 #include "scope/scope_grid.h"
 #include "scope/spectrum.h"
@@ -11,9 +12,6 @@
 
 namespace cirvo {
 namespace {
-
-constexpr int kLeftX = 60;
-constexpr int kColumn = 15;
 
 bool DrawnChannel(const Model& m, int o) {
   const int channel = m.OutputProbe[size_t(o)];
@@ -42,8 +40,8 @@ void ScopeScreen::Point(const Model& /*m*/, const ScopeEngine& s) {
 }
 
 void ScopeScreen::EraseAhead(const ScopeEngine& s) {
-  for (int x = s.TraceLastX + kColumn; x <= s.BeamX; x += kColumn) {
-    if ((x - kLeftX) % 720 != 0) {
+  for (int x = s.TraceLastX + kScopeColumn; x <= s.BeamX; x += kScopeColumn) {
+    if ((x - kScopeLeftX) % kScopeDivision != 0) {
       screen_.Line(x, 0, x, 5040, kWhite);
       screen_.PSet(x, 90, kBlack);
       screen_.PSet(x, 4890, kBlack);

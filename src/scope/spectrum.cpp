@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/notation.h"
+#include "platform/scope_geometry.h"
 
 namespace cirvo {
 namespace {
@@ -46,7 +47,7 @@ void InitFFT(const Model& m, ScopeEngine& s, ScopeControls& c) {
 }
 
 void AddSpectrumSample(ScopeEngine& s, double v) {
-  const long k = std::lround((s.BeamX - 60) / 15.0);
+  const long k = std::lround((s.BeamX - kScopeLeftX) / double(kScopeColumn));
   if (k < 0) return;  // the beam has not reached the screen
   for (long h = 1; h <= 33; ++h) {
     long i = k * h;

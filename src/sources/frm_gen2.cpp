@@ -5,6 +5,7 @@
 
 #include "model/notation.h"
 #include "platform/print_column.h"
+#include "platform/scope_geometry.h"
 #include "platform/settings_names.h"
 
 namespace cirvo {
@@ -215,17 +216,20 @@ void FrmGen2::Redraw() {
   p.Mode = DrawMode::Copy;
   p.Style = LineStyle::Solid;
   p.Cls();
-  for (int i = 1; i <= 7; ++i) p.Line(60, 600.0 * i + 75, 7260, 600.0 * i + 75, kGridColour);
-  for (int i = 1; i <= 10; ++i) p.Line(720.0 * i + 60, 75, 720.0 * i + 60, 4875, kGridColour);
+  for (int i = 1; i <= 7; ++i)
+    p.Line(kScopeLeftX, 600.0 * i + 75, kScopeRightX, 600.0 * i + 75, kGridColour);
+  for (int i = 1; i <= 10; ++i)
+    p.Line(double(kScopeDivision) * i + kScopeLeftX, 75, double(kScopeDivision) * i + kScopeLeftX,
+           4875, kGridColour);
   const WaveTrackDots& dots = Dots();
-  double px = 60, py = kZeroY - kDotTwips * dots[5];
+  double px = kScopeLeftX, py = kZeroY - kDotTwips * dots[5];
   for (int d = 5; d <= kWaveLastDot; ++d) {
     double x = kDotTwips * d, y = kZeroY - kDotTwips * dots[size_t(d)];
     p.Line(px, py, x, y, kBlack);
     px = x;
     py = y;
   }
-  p.Box(60, 75, 7260, 4875, kBlack);
+  p.Box(kScopeLeftX, 75, kScopeRightX, 4875, kBlack);
   Drawing = false;
   bandShown_ = false;
   Caption = "Waveform Editor " + M.WaveFiles[size_t(Track())];
@@ -264,7 +268,7 @@ void FrmGen2::MnuImportClick() {
   M.WaveFiles[size_t(Track())] = *name;
   TxtYdiv.Text = "1";
   M.WaveDir = *name;
-  HostRef.SaveSetting(kSettingsApp, kSettingsSection, "WavePad", *name);
+  HostRef.SaveSetting(kSettingsApp, kSettingsSection, kWaveFolderKey, *name);
   Redraw();
 }
 

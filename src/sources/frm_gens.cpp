@@ -9,10 +9,6 @@ namespace {
 constexpr int kLabelOfSetting = 1;  // Label1(a + 1) names setting a
 constexpr int kSettingMaxLength = 8;
 
-bool Contains(const std::string& text, char c) {
-  return text.find(c) != std::string::npos;
-}
-
 }  // namespace
 
 std::string ListWithCrLf(const std::string& text) {
@@ -47,7 +43,8 @@ void FrmGens1::Paint() {
   Visible = true;
   Kind = GenKindOf(M, M.EditGenName);
   Label2.Caption = std::to_string(M.EditGen);
-  ListMode = Kind == kGenSteps || Kind == kGenAgc;
+  const GeneratorKind* kind = FindGeneratorKind(Kind);
+  ListMode = kind && kind->ListSetting();
 
   const std::string unit = M.EditKind == kCurrentSource ? "A" : "V";
   for (int i = 0; i < 10; ++i) {
@@ -57,9 +54,9 @@ void FrmGens1::Paint() {
   Text1[1].Visible = true;
   for (int a = 2; a <= 4; ++a) Text1[a].Visible = !Label1[a + kLabelOfSetting].Caption.empty();
 
-  if (Kind == kGenSine) {
-    if (Contains(M.EditGenName, '*')) Label1[1].Caption = "has 12p gate control, input = VAR";
-    if (Contains(M.EditGenName, '#')) Label1[1].Caption = "has 12p gate control, input = probe 1";
+  if (kind) {
+    const std::string note = kind->DialogNote(M.EditGenName);
+    if (!note.empty()) Label1[1].Caption = note;
   }
 
   if (ListMode)
@@ -85,7 +82,8 @@ void FrmGens1::CmdOKClick() {
     GeneratorSlot& slot = M.Generators[M.EditGen];
     for (int a = 1; a <= 4; ++a)
       slot.Setting[a] = (a == 4 && ListMode) ? ListWithCrLf(Text2.Text) : Text1[a].Text;
-    if (Kind == kGenVariableDC) {
+    const GeneratorKind* kind = FindGeneratorKind(Kind);
+    if (kind && kind->Ties().VariableLevel) {
       M.VarSourceValue = ParseValue(slot.Setting[1]);
       M.VarSourceStart = M.VarSourceValue;
       if (ResetVarScrollBars) ResetVarScrollBars();

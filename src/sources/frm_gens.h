@@ -35,7 +35,7 @@ class FrmGens1 {
   // Texts and defaults of every kind, read from the data file at load.
   GenCatalogue Catalogue;
   int Kind = 0;           // generator kind being set, found at every paint
-  bool ListMode = false;  // Steps and Agc keep their fourth setting as a list of lines
+  bool ListMode = false;  // the kind keeps its fourth setting as a list of lines
 
   // Label1(0) title, (1) second line or gate-control note, (2..5) labels of settings 1..4,
   // (6..9) their units.

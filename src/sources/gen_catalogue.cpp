@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "model/notation.h"
@@ -119,16 +120,24 @@ bool ReportGenDataError(Model& m) {
   return true;
 }
 
+int MatchGenKind(const Model& m, const std::string& name, bool shippedWhereUnread) {
+  for (int k = kGenKindsMatched; k >= 1; --k) {
+    const std::string& read = m.GenKindName[size_t(k)];
+    std::string_view match = read;
+    if (read == kNotRead) {
+      const GeneratorKind* kind = shippedWhereUnread ? FindGeneratorKind(k) : nullptr;
+      match = kind ? kind->ShippedName() : "";
+    }
+    // An empty text would match every name.
+    if (!match.empty() && name.find(match) != std::string::npos) return k;
+  }
+  return kGenNone;
+}
+
 int GenKindOf(Model& m, std::string& name) {
   EnsureGenData(m);
   name = UpperFirst(name, 5);
-  for (int k = kGenUnused; k >= 1; --k) {
-    const std::string& match = m.GenKindName[k];
-    // An empty text would match every name, "%" marks a kind that was not read.
-    if (match.empty() || match == kNotRead) continue;
-    if (name.find(match) != std::string::npos) return k;
-  }
-  return kGenNone;
+  return MatchGenKind(m, name, false);
 }
 
 int WhichGenerator(Model& m, int row) {

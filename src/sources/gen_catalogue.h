@@ -56,6 +56,11 @@ bool ReportGenDataError(Model& m);
 // the highest kind whose match text occurs in it is returned (0 when none does).
 int GenKindOf(Model& m, std::string& name);
 
+// The highest kind 1..kGenKindsMatched whose match text occurs in name as it stands (0 when
+// none does). A kind the data file gave no text ("%") never matches, unless shippedWhereUnread:
+// then the registered kind's shipped name stands in for it (the circuit file's layout).
+int MatchGenKind(const Model& m, const std::string& name, bool shippedWhereUnread);
+
 // The slot 1..4 for the source in row, whose name is in m.EditGenName; a free slot is given to
 // a new name (Fresh set). 0 when the name is too short or no slot is free; code 5 when the
 // circuit has more than four sources.

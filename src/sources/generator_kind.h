@@ -1,9 +1,10 @@
-// One generator kind in one place: which setting names its driving probe, its line in the
-// printed report, how its text settings become numbers before a pass, its value at every
-// calculation step and whatever it remembers in between. Each kind is a GeneratorKind in its own
-// file under sources/kinds/; generator_registry.cpp registers the built-in ones. The catalogue
-// (report, driving probe), the analysis (one generator of a kind per circuit) and the time sweep
-// (prepare, evaluate, restart, end of pass) reach a kind only through the registry.
+// One generator kind in one place: its number and shipped match text, which setting names its
+// driving probe, what it ties to in the circuit, how the generator dialog, the circuit file and
+// the SPICE deck treat it, its line in the printed report, how its text settings become numbers
+// before a pass, its value at every calculation step and whatever it remembers in between. Each
+// kind is a GeneratorKind in its own file under sources/kinds/; generator_registry.cpp registers
+// the built-in ones. The catalogue, the analysis, the dialogs, the properties, the circuit file,
+// the SPICE deck and the time sweep reach a kind only through the registry.
 //
 // The registry holds one prototype per kind number; every time-domain engine keeps its own copy
 // of each kind it runs (GeneratorSet), so two scope engines never share a running value.
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/model.h"
 #include "platform/host.h"
@@ -20,79 +22,94 @@
 
 namespace cirvo {
 
-enum GenKind : int {
-  kGenNone = 0,
-  kGenSteps = 1,
-  kGenVariableDC = 2,
-  kGenRectifier = 3,
-  kGenDelayedCopy = 4,
-  kGenWaveFile = 5,
-  kGenPwmFile = 6,
-  kGenSine = 7,
-  kGenClip = 8,
-  kGenNoise = 9,
-  kGenComparator = 10,
-  kGenQuantiser = 11,
-  kGenConstant = 12,
-  kGenMultiplier = 13,
-  kGenPolynomial = 14,
-  kGenDivider = 15,
-  kGenSlidingMode = 16,
-  kGenAgc = 17,
-  kGenBattery = 18,
-  kGenUnused = 19,
-};
+// A source whose name matches no kind. Each kind's own number is in its header
+// (sources/kinds/), beside its class.
+constexpr int kGenNone = 0;
+// Kind 19 of the shipped data file holds no generator ("(not used)"): a number free for a kind.
+constexpr int kGenUnused = 19;
 
-constexpr int kGenKindsRead = 20;  // the data file is read up to this kind
+// Kinds 1..kGenKindsRead are read from the data file (kGenKindsRead is in model.h, beside the
+// match texts); a name matches kinds up to kGenKindsMatched only.
+constexpr int kGenKindsMatched = kGenKindsRead - 1;
 
 // The per-input parameters a kind may keep for input n: GenPar[j][n], j 1..4, n 1..4.
 using GenParTable = std::array<std::array<float, kMaxInputs + 1>, 5>;
 
-// What a generator kind sees of the time sweep that runs it. The engine fills one for every
-// preparation and every calculation step; the pointers are into the engine's own state.
-struct GenSweep {
-  Model* M = nullptr;
-  Host* HostRef = nullptr;  // random numbers (null while preparing)
+// The measurements of the pass that just ended, for one output.
+struct PassMeasures {
+  double SumSq = 0, Sum = 0, Max = 0, Min = 0;
+};
 
-  // The settings as the discretisation left them.
-  double TimeStep = 0;  // seconds per calculation step
-  double Timebase = 0;  // seconds per division
-  int Iterations = 1;
-  const float* Sensitivity = nullptr;  // screen units per output unit, outputs 0..kMaxOutputs
-  int PixelStep = 1;
-  int SamplesPerSweep = 480;
+// What a generator kind sees of the time-domain engine that runs it, and what it may change
+// there: its input's value, the kinds' shared parameter table, the synchronising sine's position
+// and the note of the steps' frequency. The engine's side (timesim's EngineGenSweep) binds a view
+// to its own state once and keeps it; a step costs no rebuilding.
+class GenSweep {
+ public:
+  Model& M() const { return *m_; }
+  // Random numbers of the engine's host (noise); only while evaluating.
+  double Random() const { return host_->Random(); }
 
-  // Where the sweep is.
-  int BeamX = 0;
-  bool Restart = false;  // the pass starts afresh
-  double SimTime = 0;
-  const int32_t* TraceY = nullptr;  // screen y per output
-  double* SimVector = nullptr;      // inputs 1..InputCount, then the states
-
-  // What the kinds keep per input or hand back to the engine.
-  GenParTable* Par = nullptr;
-  float* PhasePos = nullptr;  // the synchronising sine's position in twelfths of its period
-  bool SyncByTrace = false;   // the synchronising sine follows the first trace
-  std::string* StepFreqText = nullptr;
-
-  // The measurements of the pass that just ended, per output.
-  const double* DmmSumSq = nullptr;
-  const double* DmmSum = nullptr;
-  const double* DmmMax = nullptr;
-  const double* DmmMin = nullptr;
-
-  // Row `row` of the discretised model against the present inputs and states.
-  double (*RowFn)(const void* engine, const Model& m, int row) = nullptr;
-  const void* Engine = nullptr;
-  double Row(int row) const { return RowFn(Engine, *M, row); }
-  // Output o (1..OutputCount) in screen units.
-  double Output(int o) const { return Row(M->StateCount + o); }
+  // --- the settings as the discretisation left them ---
+  double TimeStep() const { return *timeStep_; }  // seconds per calculation step
+  double Timebase() const { return *timebase_; }  // seconds per division
+  int Iterations() const { return *iterations_; }
+  int PixelStep() const { return *pixelStep_; }
+  int SamplesPerSweep() const { return *samplesPerSweep_; }
+  // Screen units per output unit of output o (0..kMaxOutputs).
+  float Sensitivity(int o) const { return sensitivity_[size_t(o)]; }
   // Scale of an output; an output number that names no output (a probe-driven kind without its
   // probe) counts as scale 1, so the parameters stay finite.
-  float Scale(int output) const {
-    if (output < 1 || output > kMaxOutputs) return 1;
-    return Sensitivity[size_t(output)];
+  float Scale(int o) const { return o < 1 || o > kMaxOutputs ? 1.0f : Sensitivity(o); }
+
+  // --- where the sweep is ---
+  int BeamX() const { return *beamX_; }
+  bool Restart() const { return *restart_; }  // the pass starts afresh
+  double SimTime() const { return *simTime_; }
+  int TraceY(int o) const { return traceY_[size_t(o)]; }  // screen y of output o
+
+  // --- inputs, outputs and what the kinds keep or hand back ---
+  // The value of input n (1..InputCount): the step before's until the kind sets it.
+  double& Input(int n) const { return simVector_[size_t(n)]; }
+  // Row `row` of the discretised model against the present inputs and states.
+  virtual double Row(int row) const = 0;
+  // Output o (1..OutputCount) in screen units.
+  double Output(int o) const { return Row(m_->StateCount + o); }
+  GenParTable& Par() const { return *par_; }
+  // The synchronising sine's position in twelfths of its period.
+  float& PhasePos() const { return *phasePos_; }
+  bool SyncByTrace() const { return *syncByTrace_; }  // the synchronising sine follows trace 1
+  void SetStepFrequencyText(const std::string& text) const { *stepFreqText_ = text; }
+  PassMeasures Measured(int o) const {
+    const size_t k = size_t(o);
+    return {dmmSumSq_[k], dmmSum_[k], dmmMax_[k], dmmMin_[k]};
   }
+
+ protected:
+  GenSweep() = default;
+  GenSweep(const GenSweep&) = default;
+  GenSweep& operator=(const GenSweep&) = default;
+  ~GenSweep() = default;
+
+  // Set by the engine's side when it binds the view to its state.
+  Model* m_ = nullptr;
+  Host* host_ = nullptr;
+  const double* timeStep_ = nullptr;
+  const double* timebase_ = nullptr;
+  const int16_t* iterations_ = nullptr;
+  const int16_t* pixelStep_ = nullptr;
+  const int32_t* samplesPerSweep_ = nullptr;
+  const float* sensitivity_ = nullptr;
+  const int16_t* beamX_ = nullptr;
+  const bool* restart_ = nullptr;
+  const double* simTime_ = nullptr;
+  const int32_t* traceY_ = nullptr;
+  double* simVector_ = nullptr;
+  GenParTable* par_ = nullptr;
+  float* phasePos_ = nullptr;
+  const bool* syncByTrace_ = nullptr;
+  std::string* stepFreqText_ = nullptr;
+  const double *dmmSumSq_ = nullptr, *dmmSum_ = nullptr, *dmmMax_ = nullptr, *dmmMin_ = nullptr;
 };
 
 // A source's report line as a kind writes it: the printer is at column 21 after ": ".
@@ -109,11 +126,47 @@ struct GenReport {
   void IndentedLine(const std::string& text) const;
 };
 
+// What a kind ties to in the circuit beyond its own input.
+struct CircuitTies {
+  // The kind's value is the variable level that the scope window's arrows move, starting at
+  // setting 1 with the step of setting 2: the analysis makes its slot VarGen and sets the
+  // variable components, a load and the generator dialog restart the level at setting 1.
+  bool VariableLevel = false;
+  // The kind can set the phase of the circuit's phase-controlled switches: a "*" or "#" in its
+  // source's name picks the input that does, the number after it the phase setting.
+  bool SwitchPhase = false;
+};
+
+// A SPICE source function and its arguments, e.g. SIN(offset amplitude frequency 0 0 phase).
+struct SpiceSourceForm {
+  std::string Function;
+  std::vector<double> Args;
+};
+
 class GeneratorKind {
  public:
   virtual ~GeneratorKind() = default;
   // A fresh copy with the same settings; the engine runs its own copies.
   virtual std::unique_ptr<GeneratorKind> Clone() const = 0;
+
+  // --- what the kind is to the rest of the program ---
+  // The match text the shipped data file gives the kind. The circuit file's layout falls back on
+  // it where the data file gave none, so a circuit loads and saves the same without the file.
+  virtual const char* ShippedName() const = 0;
+  // Setting 4 is a list of lines, edited in the generator dialog's large box.
+  virtual bool ListSetting() const { return false; }
+  // The generator dialog's second line for a source of this name ("": the data file's text).
+  virtual std::string DialogNote(const std::string& /*sourceName*/) const { return {}; }
+  // The waveform editor's track (1 or 2) the kind plays, 0 = none. The circuit file keeps that
+  // track after the generator's settings, and the properties command opens the waveform editor
+  // for the source instead of the generator dialog.
+  virtual int WaveTrack() const { return 0; }
+  virtual CircuitTies Ties() const { return {}; }
+  // The kind's SPICE source in closed form from its settings; false when it has none (the deck
+  // then holds the values of a pass).
+  virtual bool SpiceSource(const GeneratorSlot& /*slot*/, SpiceSourceForm& /*form*/) const {
+    return false;
+  }
 
   // Which generator setting (1..4) names the probe that drives the kind; 0 = not driven.
   virtual int DriverSetting() const { return 0; }
@@ -131,9 +184,9 @@ class GeneratorKind {
   virtual void BeginSweep() {}
   // The value of input n at a restart before the first evaluation (0 unless the kind knows
   // better).
-  virtual double RestartValue(const GenSweep&) const { return 0; }
-  // Sets g.SimVector[n], the value of input n for this calculation step (it holds the value of
-  // the step before).
+  virtual double RestartValue() const { return 0; }
+  // Sets g.Input(n), the value of input n for this calculation step (it holds the value of the
+  // step before).
   virtual void Evaluate(GenSweep& g, int n) = 0;
   // After a restart's evaluation at time 0.
   virtual void Restarted() {}

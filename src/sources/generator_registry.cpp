@@ -1,5 +1,7 @@
 // The registry of generator kinds and the built-in kinds. A new kind: its own file under
-// sources/kinds/ and one line below.
+// sources/kinds/ (with its number), its include and one line below, and its entry in
+// data/Gendata.txt.
+#include <cstdlib>
 #include <memory>
 
 #include "sources/generator_kind.h"
@@ -26,33 +28,36 @@ namespace {
 
 using Prototypes = std::array<std::unique_ptr<GeneratorKind>, kGenKindsRead + 1>;
 
+// Files kind K under its own number; two kinds with one number are a fault of the program.
 template <typename K>
-void Add(Prototypes& p, int k) {
-  p[size_t(k)] = std::make_unique<K>();
+void Add(Prototypes& p) {
+  auto& slot = p[size_t(K::kNumber)];
+  if (slot) std::abort();
+  slot = std::make_unique<K>();
 }
 
 Prototypes& Registry() {
   static Prototypes prototypes = [] {
     using namespace kinds;
     Prototypes p;
-    Add<StepsKind>(p, kGenSteps);
-    Add<VariableDcKind>(p, kGenVariableDC);
-    Add<RectifierKind>(p, kGenRectifier);
-    Add<DelayedCopyKind>(p, kGenDelayedCopy);
-    Add<WaveFileKind>(p, kGenWaveFile);
-    Add<PwmFileKind>(p, kGenPwmFile);
-    Add<SineKind>(p, kGenSine);
-    Add<ClipKind>(p, kGenClip);
-    Add<NoiseKind>(p, kGenNoise);
-    Add<ComparatorKind>(p, kGenComparator);
-    Add<QuantiserKind>(p, kGenQuantiser);
-    Add<ConstantKind>(p, kGenConstant);
-    Add<MultiplierKind>(p, kGenMultiplier);
-    Add<PolynomialKind>(p, kGenPolynomial);
-    Add<DividerKind>(p, kGenDivider);
-    Add<SlidingModeKind>(p, kGenSlidingMode);
-    Add<AgcKind>(p, kGenAgc);
-    Add<BatteryKind>(p, kGenBattery);
+    Add<StepsKind>(p);
+    Add<VariableDcKind>(p);
+    Add<RectifierKind>(p);
+    Add<DelayedCopyKind>(p);
+    Add<WaveFileKind>(p);
+    Add<PwmFileKind>(p);
+    Add<SineKind>(p);
+    Add<ClipKind>(p);
+    Add<NoiseKind>(p);
+    Add<ComparatorKind>(p);
+    Add<QuantiserKind>(p);
+    Add<ConstantKind>(p);
+    Add<MultiplierKind>(p);
+    Add<PolynomialKind>(p);
+    Add<DividerKind>(p);
+    Add<SlidingModeKind>(p);
+    Add<AgcKind>(p);
+    Add<BatteryKind>(p);
     return p;
   }();
   return prototypes;

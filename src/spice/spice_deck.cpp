@@ -15,7 +15,6 @@
 namespace cirvo {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 // A PWL corner: the old value holds until this fraction of a step before the new one starts.
 constexpr double kCorner = 1e-3;
 
@@ -225,16 +224,14 @@ void DeckWriter::WriteSource(const Drawing& d, int row) {
   }
   const GeneratorSlot& source = m_.Generators[size_t(input)];
   const int slotNumber = source.GenOfSource;
-  if (source.SourceGenKind == kGenSine && !o_.Held && slotNumber >= 1 && slotNumber <= 4) {
-    // As the engine prepares it: 2 pi f and the phase in radians are single precision.
-    const auto& set = m_.Generators[size_t(slotNumber)].Setting;
-    const double omega = double(float(ParseValue(set[1]) * kTwoPi));
-    const double phase = double(float(LeadingNumber(set[2]) * kTwoPi / 360));
-    const std::string sine = "SIN(" + SpiceNumber(double(ParseValue(set[4]))) + " " +
-                             SpiceNumber(double(ParseValue(set[3]))) + " " +
-                             SpiceNumber(omega / kTwoPi) + " 0 0 " +
-                             SpiceNumber(phase * 360 / kTwoPi) + ")";
-    WriteTwoTerminal(d, row, letter, sine, "");
+  const GeneratorKind* kind = FindGeneratorKind(source.SourceGenKind);
+  SpiceSourceForm form;
+  if (kind && !o_.Held && slotNumber >= 1 && slotNumber <= 4 &&
+      kind->SpiceSource(m_.Generators[size_t(slotNumber)], form)) {
+    std::string text = form.Function + "(";
+    for (size_t i = 0; i < form.Args.size(); ++i)
+      text += (i == 0 ? "" : " ") + SpiceNumber(form.Args[i]);
+    WriteTwoTerminal(d, row, letter, text + ")", "");
     return;
   }
   if (!pass_ || size_t(input) > pass_->Inputs.size() || pass_->Steps() == 0) {
@@ -483,7 +480,7 @@ void DeckWriter::WriteProbes(const Drawing& main) {
   body_ << "\n* probes, in the order of the program's outputs\n";
   for (int o = 1; o <= m_.ProbeCount; ++o) {
     const int label = m_.OutputProbe[size_t(o)];
-    const bool voltage = label >= 0 && label <= 10 && m_.ProbeKind[size_t(label)] == 2;
+    const bool voltage = IsVoltageProbe(m_, label);
     const std::string name = (voltage ? "V" : "I") + std::to_string(label);
     const int ref = m_.RowRef[size_t(m_.NetCount + o)];
     const int j = ref != 0 ? MainRowOfNet(std::abs(ref)) : 0;

@@ -3,41 +3,34 @@
 #include "timesim/discretisation.h"
 
 namespace cirvo {
-namespace {
 
-double EngineRow(const void* engine, const Model& m, int row) {
-  return Mat(m, *static_cast<const ScopeEngine*>(engine), row);
+void EngineGenSweep::Bind(Model& m, ScopeEngine& s) {
+  m_ = &m;
+  engine_ = &s;
+  timeStep_ = &s.TimeStep;
+  timebase_ = &s.Timebase;
+  iterations_ = &s.Iterations;
+  pixelStep_ = &s.PixelStep;
+  samplesPerSweep_ = &s.SamplesPerSweep;
+  sensitivity_ = s.Sensitivity.data();
+  beamX_ = &s.BeamX;
+  restart_ = &s.Restart;
+  simTime_ = &s.SimTime;
+  traceY_ = s.TraceY.data();
+  simVector_ = s.SimVector.data();
+  par_ = &s.GenPar;
+  phasePos_ = &s.PhasePos;
+  syncByTrace_ = &s.SyncByTrace;
+  stepFreqText_ = &s.StepFreqText;
+  dmmSumSq_ = s.DmmSumSq.data();
+  dmmSum_ = s.DmmSum.data();
+  dmmMax_ = s.DmmMax.data();
+  dmmMin_ = s.DmmMin.data();
 }
 
-GenSweep ViewOf(Model& m, ScopeEngine& s, Host* host) {
-  GenSweep g;
-  g.M = &m;
-  g.HostRef = host;
-  g.TimeStep = s.TimeStep;
-  g.Timebase = s.Timebase;
-  g.Iterations = s.Iterations;
-  g.Sensitivity = s.Sensitivity.data();
-  g.PixelStep = s.PixelStep;
-  g.SamplesPerSweep = s.SamplesPerSweep;
-  g.BeamX = s.BeamX;
-  g.Restart = s.Restart;
-  g.SimTime = s.SimTime;
-  g.TraceY = s.TraceY.data();
-  g.SimVector = s.SimVector.data();
-  g.Par = &s.GenPar;
-  g.PhasePos = &s.PhasePos;
-  g.SyncByTrace = s.SyncByTrace;
-  g.StepFreqText = &s.StepFreqText;
-  g.DmmSumSq = s.DmmSumSq.data();
-  g.DmmSum = s.DmmSum.data();
-  g.DmmMax = s.DmmMax.data();
-  g.DmmMin = s.DmmMin.data();
-  g.RowFn = &EngineRow;
-  g.Engine = &s;
-  return g;
+double EngineGenSweep::Row(int row) const {
+  return Mat(*m_, *engine_, row);
 }
-
-}  // namespace
 
 void PrepareGenerators(Model& m, ScopeEngine& s) {
   s.StepFreqText.clear();
@@ -46,7 +39,7 @@ void PrepareGenerators(Model& m, ScopeEngine& s) {
                   m.Generators[size_t(sync)].SourceName.find('#') != std::string::npos;
   // Every kind the inputs use gets its copy now, so a restart finds it.
   for (int n = 1; n <= m.InputCount; ++n) s.Gens.Get(m.Generators[size_t(n)].SourceGenKind);
-  GenSweep g = ViewOf(m, s, nullptr);
+  GenSweep& g = s.GenView.Of(m, s, nullptr);
   s.Gens.ForEach([&](GeneratorKind& kind) { kind.ClearPrepared(g); });
   for (int n = 1; n <= m.InputCount; ++n) {
     GeneratorSlot& source = m.Generators[size_t(n)];
@@ -61,15 +54,13 @@ void BeginGeneratorSweep(ScopeEngine& s) {
   s.Gens.ForEach([](GeneratorKind& kind) { kind.BeginSweep(); });
 }
 
-double GeneratorRestartValue(const Model& m, ScopeEngine& s, int n) {
+double GeneratorRestartValue(const Model& m, const ScopeEngine& s, int n) {
   const GeneratorKind* kind = s.Gens.Find(m.Generators[size_t(n)].SourceGenKind);
-  if (!kind) return 0;
-  GenSweep g = ViewOf(const_cast<Model&>(m), s, nullptr);
-  return kind->RestartValue(g);
+  return kind ? kind->RestartValue() : 0;
 }
 
 void EvaluateGenerators(Model& m, ScopeEngine& s, Host& host) {
-  GenSweep g = ViewOf(m, s, &host);
+  GenSweep& g = s.GenView.Of(m, s, &host);
   for (int n = 1; n <= m.InputCount; ++n) {
     // No kind: the input keeps its value.
     if (GeneratorKind* kind = s.Gens.Get(m.Generators[size_t(n)].SourceGenKind))
@@ -82,7 +73,7 @@ void RestartGenerators(ScopeEngine& s) {
 }
 
 void EndGeneratorPass(Model& m, ScopeEngine& s) {
-  GenSweep g = ViewOf(m, s, nullptr);
+  GenSweep& g = s.GenView.Of(m, s, nullptr);
   s.Gens.ForEach([&](GeneratorKind& kind) { kind.EndOfPass(g); });
 }
 

@@ -1,6 +1,6 @@
 // The time sweep's side of the generators: it prepares, evaluates, restarts and ends a pass of
 // every input's generator kind through the registry (sources/generator_kind.h), handing each
-// kind a GenSweep view of the engine.
+// kind the engine's GenSweep view of itself (ScopeEngine::GenView).
 #pragma once
 
 #include <string>
@@ -21,7 +21,7 @@ void PrepareGenerators(Model& m, ScopeEngine& s);
 void BeginGeneratorSweep(ScopeEngine& s);
 
 // The value input n starts with at a restart, before the first evaluation.
-double GeneratorRestartValue(const Model& m, ScopeEngine& s, int n);
+double GeneratorRestartValue(const Model& m, const ScopeEngine& s, int n);
 
 // Computes SimVector(n) for n = 1..InputCount in order from the prepared values. SimVector
 // still holds the previous states; an input computed earlier in this call is already new when

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "platform/scope_geometry.h"
 #include "sources/generator_kind.h"
 #include "timesim/exact_switching.h"
 
@@ -53,6 +54,36 @@ struct ScopeControls {
   std::array<std::string, 7> LblDMM;  // readings of channels 1..6
 };
 
+struct ScopeEngine;
+
+// The engine's side of GenSweep: a view of one engine's state for its generator kinds, bound
+// when first used and kept while the engine, the circuit tables and the host stay the same.
+// A copied engine gets an unbound view, bound afresh to the copy at its first use.
+class EngineGenSweep final : public GenSweep {
+ public:
+  EngineGenSweep() = default;
+  EngineGenSweep(const EngineGenSweep&) : GenSweep() {}
+  EngineGenSweep& operator=(const EngineGenSweep&) {
+    m_ = nullptr;
+    engine_ = nullptr;
+    host_ = nullptr;
+    return *this;
+  }
+
+  // The view of engine s over the tables m, bound now if it was not; host for the random
+  // numbers (null while preparing or ending a pass).
+  GenSweep& Of(Model& m, ScopeEngine& s, Host* host) {
+    if (m_ != &m || engine_ != &s) Bind(m, s);
+    host_ = host;
+    return *this;
+  }
+  double Row(int row) const override;
+
+ private:
+  void Bind(Model& m, ScopeEngine& s);
+  const ScopeEngine* engine_ = nullptr;
+};
+
 struct ScopeEngine {
   // --- discretised model (one slot per cached switch configuration) ---
   std::array<std::array<std::array<double, kMatCols>, kMatRows>, kCacheSlots> StepMat{};
@@ -73,8 +104,8 @@ struct ScopeEngine {
   int16_t SettingsError = 0;  // 0 none, 1 series did not converge, 2 a sensitivity of 0
 
   // --- sweep position and traces ---
-  int16_t BeamX = 0;  // 60..7260; 0 until the first sweep
-  int16_t TraceLastX = 60;
+  int16_t BeamX = 0;  // kScopeLeftX..kScopeRightX; 0 until the first sweep
+  int16_t TraceLastX = kScopeLeftX;
   int16_t StepsDone = 0;
   int16_t SweepPhase = 0;  // 0 never swept, 1 stopped or paused, 2 running
   bool ClearFirst = false;
@@ -105,6 +136,7 @@ struct ScopeEngine {
 
   // --- generators: each kind's own prepared and running values, and what they share ---
   GeneratorSet Gens;
+  EngineGenSweep GenView;    // what the kinds see of this engine
   GenParTable GenPar{};      // GenPar[j][n], j 1..4, n 1..4
   float PhasePos = 0;        // position of the synchronising sine in twelfths of its period
   bool SyncByTrace = false;  // the synchronising sine's name has "#": the first trace steers it

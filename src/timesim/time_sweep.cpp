@@ -7,6 +7,7 @@
 #include "model/checked_index.h"
 #include "model/notation.h"
 #include "model/status.h"
+#include "platform/scope_geometry.h"
 #include "timesim/discretisation.h"
 #include "timesim/exact_switching.h"
 #include "timesim/generator_eval.h"
@@ -16,9 +17,6 @@
 namespace cirvo {
 namespace {
 
-constexpr int kLeftX = 60;
-constexpr int kRightX = 7260;
-constexpr int kColumn = 15;
 constexpr double kOutputLimit = 500000;
 // States beyond this are an unstable circuit or configuration, not a picture.
 constexpr double kStateLimit = 1e30;
@@ -42,7 +40,7 @@ void Restart(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& 
   s.TimerBase = 0;
   s.SimTime = 0;
   s.StepsSinceRestart = 0;
-  s.BeamX = kLeftX;
+  s.BeamX = kScopeLeftX;
   EvaluateGenerators(m, s, host);
   if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
   RestartGenerators(s);
@@ -80,7 +78,7 @@ void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
   s.TraceLastX = s.BeamX;
   // The first trace, for the waveform editor.
   const double dot = RoundHalfEven((2475.0 - s.TraceY[1]) / 15);
-  m.WaveData[0][size_t(RoundHalfEven(s.BeamX / 15.0))] =
+  m.WaveData[0][size_t(RoundHalfEven(s.BeamX / double(kScopeColumn)))] =
       int16_t(std::clamp(dot, -32000.0, 32000.0));
 }
 
@@ -142,8 +140,8 @@ bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen
 void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Host& host, TraceSink& sink) {
   sink.PassEnd(m, s);
   s.SweepPhase = 1;
-  s.BeamX = kLeftX;
-  s.TraceLastX = kLeftX;
+  s.BeamX = kScopeLeftX;
+  s.TraceLastX = kScopeLeftX;
   c.CalcTime = NumberText(std::floor((host.MonotonicSeconds() - s.StartTime) * 1000)) + "ms";
   c.LijnX1 = c.LijnX;
   c.LijnX2 = c.LijnX + 1500;
@@ -153,7 +151,7 @@ void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Host& host, TraceSink
 
 void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
                TraceSink& sink) {
-  if (s.BeamX < kLeftX) s.Restart = true;  // never swept: there is no position to resume
+  if (s.BeamX < kScopeLeftX) s.Restart = true;  // never swept: there is no position to resume
   if (m.Recompute != 0) {
     ResetCache(m);
     if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
@@ -175,8 +173,8 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
   s.Restart = false;
 
   for (;;) {
-    if (s.BeamX == kLeftX) {
-      s.TraceLastX = kLeftX;
+    if (s.BeamX == kScopeLeftX) {
+      s.TraceLastX = kScopeLeftX;
       s.SweepPhase = 2;  // a listener that clicks "Resume" now is ignored, as during the pass
       sink.PassStart(m, s);
       s.StartTime = host.MonotonicSeconds();
@@ -199,7 +197,7 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
       }
     }
 
-    s.BeamX = int16_t(s.BeamX + kColumn * s.PixelStep);
+    s.BeamX = int16_t(s.BeamX + kScopeColumn * s.PixelStep);
     s.StepsDone = 0;
     if (++s.PointsSinceEvents >= 3) {
       s.PointsSinceEvents = 0;
@@ -210,7 +208,7 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
       s.SweepPhase = 1;
       return;
     }
-    if (s.BeamX < kRightX) continue;
+    if (s.BeamX < kScopeRightX) continue;
     EndOfPass(m, s, c, host, sink);
     if (!c.RepeatChecked) return;
   }

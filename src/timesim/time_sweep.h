@@ -1,6 +1,6 @@
 // The time sweep: runs the discretised model and moves the beam like that of an oscilloscope,
-// 15 twips per column from x = 60 to x = 7260, handing every sample to its listeners (the scope
-// window draws, measures and records them; see trace_sink.h).
+// column by column across the screen of platform/scope_geometry.h, handing every sample to its
+// listeners (the scope window draws, measures and records them; see trace_sink.h).
 #pragma once
 
 #include "model/model.h"

@@ -30,7 +30,7 @@ std::vector<TraceChannel> TraceChannelsOf(const Model& m, const ScopeEngine& s,
     TraceChannel ch;
     ch.Output = o;
     ch.Probe = m.OutputProbe[size_t(o)];
-    const bool voltage = ch.Probe >= 0 && ch.Probe <= 10 && m.ProbeKind[size_t(ch.Probe)] == 2;
+    const bool voltage = IsVoltageProbe(m, ch.Probe);
     ch.Name = (voltage ? "V" : "I") + std::to_string(ch.Probe);
     ch.Unit = voltage ? "V" : "A";
     ch.Drawn = ch.Probe >= 1 && ch.Probe <= 6;

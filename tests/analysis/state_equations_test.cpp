@@ -187,12 +187,48 @@ TEST_F(StateEq, NoResistorGives13) {
 }
 
 TEST_F(StateEq, DiodeCountsAsResistance) {
+  // A plain diode is no state of its own: it is a switch whose resistance is its value when on
+  // and 100000 times that when off, and the analysis starts with it off. The circuit's matrices
+  // are then those of the RC low-pass with the off resistance in its place.
   SineSource();
   b.D(b.H(1, 1), "10");
-  b.C(b.Ve(2, 1), "1u");
+  b.C(b.Ve(2, 1), "1u", b.VoltageProbe(1));
   b.Ground(2, 2);
-  Derive();
-  EXPECT_EQ(m.StatusCode, 0);
+  RunAnalysisChain(m);
+  // No resistor in the circuit, yet no kStatusResistorRequired (NoResistorGives13): the diode
+  // is the resistance.
+  ASSERT_EQ(m.StatusCode, 0) << m.StatusCode;
+  EXPECT_EQ(m.StateCount, 1);  // the capacitor alone
+  const int diode = RowOf("10");
+  ASSERT_NE(diode, 0);
+  EXPECT_TRUE(m.NetList[diode].Ty == kNetTreeDiode || m.NetList[diode].Ty == kNetDiode)
+      << m.NetList[diode].Ty;
+  ASSERT_EQ(m.SwitchCount, 1);
+  const SwitchEntry& sw = m.SwitchTable[1];
+  EXPECT_EQ(sw.T, kSwitchPlainDiode);
+  EXPECT_EQ(sw.N, diode);
+  EXPECT_DOUBLE_EQ(sw.Zoff, 10 * 100000.0);
+  EXPECT_FLOAT_EQ(m.ElemValue[diode], 1e6f);
+
+  Model twin;
+  twin.ProgramFolder = m.ProgramFolder;
+  for (auto& g : twin.Generators) g.Setting[0] = "*";
+  CircuitBuilder tb(twin);
+  tb.V(tb.Ve(1, 1), "Sine1");
+  tb.Ground(1, 2);
+  tb.Generator(1, "Sine1", "50", "0", "1", "0");
+  tb.R(tb.H(1, 1), "1000k");
+  tb.C(tb.Ve(2, 1), "1u", tb.VoltageProbe(1));
+  tb.Ground(2, 2);
+  RunAnalysisChain(twin);
+  ASSERT_EQ(twin.StatusCode, 0);
+  ASSERT_EQ(twin.StateCount, 1);
+  EXPECT_DOUBLE_EQ(m.TimeScale, twin.TimeScale);
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 2; ++j) EXPECT_NEAR(m.ABCD[i][j], twin.ABCD[i][j], 1e-12) << i << "," << j;
+  const double a = -1 / (1e6 * ParseValue("1u") * m.TimeScale);  // -1/RC in the analysis' time
+  EXPECT_NEAR(m.ABCD[1][1], a, 1e-9 * std::fabs(a));
+  EXPECT_NEAR(m.ABCD[1][2], -a, 1e-9 * std::fabs(a));
 }
 
 TEST_F(StateEq, TimerSwitchAndTypeNSwitch) {
@@ -353,7 +389,7 @@ TEST_P(StateOptions, InitialValueLimitAndSwitchedElement) {
   ASSERT_EQ(m.SwitchCount, c.switched ? 1 : 0);
   if (c.switched) {
     const SwitchEntry& e = m.SwitchTable[1];
-    EXPECT_EQ(e.T, 6);
+    EXPECT_EQ(e.T, kSwitchBreakdown);  // a switched capacitor switches at its own level
     EXPECT_EQ(m.NetList[e.N].Value, c.text);
     EXPECT_DOUBLE_EQ(e.Aux, c.aux);
     EXPECT_DOUBLE_EQ(e.Sat1, c.aux);
@@ -423,7 +459,7 @@ TEST_F(StateEq, ControlledSourceReadsTheLabelledElement) {
   Derive();
   ASSERT_EQ(m.StatusCode, 0);
   int source = RowOf("2,-3");
-  EXPECT_EQ(m.NetList[source].Ty, 11);
+  EXPECT_EQ(m.NetList[source].Ty, kNetControlledCurrent);
   EXPECT_EQ(m.RowRef[source], -RowOf("1k"));
   EXPECT_FLOAT_EQ(m.ElemValue[source], 2.0f);
 }
@@ -530,7 +566,7 @@ TEST_F(StateEq, MissingGeneratorDataFileIsShownByTheChain) {
   b.Ground(2, 1);
   m.ProgramFolder = CIRVO_BINARY_DIR "/no-such-folder";
   RunAnalysisChain(m);
-  EXPECT_EQ(m.StatusCode, 34);
+  EXPECT_EQ(m.StatusCode, kStatusReadError);
   EXPECT_NE(m.StatusMessage.find("Gendata.txt"), std::string::npos) << m.StatusMessage;
 }
 

@@ -317,8 +317,7 @@ TEST_F(ScopeViewTest, ExactSwitchingIsACheckItemOfTheOptionsMenu) {
   item->trigger();
   EXPECT_TRUE(item->isChecked());
   EXPECT_TRUE(view.Core().S.Exact.Enabled);
-  EXPECT_EQ(host_.GetSetting(FrmScoop::kPrefsApp, FrmScoop::kPrefsSection,
-                             FrmScoop::kExactSwitchingKey, ""),
+  EXPECT_EQ(host_.GetSetting(kSettingsApp, kSettingsSection, kExactSwitchingKey, ""),
             "1");
   item->trigger();
   EXPECT_FALSE(item->isChecked());

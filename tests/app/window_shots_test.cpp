@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -76,6 +77,20 @@ TEST(WindowShots, CircuitScopeAfterRepeatAndFrequencyWindow) {
     ASSERT_EQ(m->StatusCode, 0) << m->StatusMessage;
     QTest::qWait(50);
     Shoot(window, "main");
+    // The same circuit opened in a larger window: fitted to it, drawn at the larger size.
+    {
+      const QSize design = window.size();
+      const QRect room = window.screen()->availableGeometry();
+      window.resize(std::min(1200, room.width() - 40), std::min(760, room.height() - 60));
+      m->CircuitPath = std::string(CIRVO_SOURCE_DIR) + "/data/examples/bridge_rectifier.ckt";
+      window.Core().MnuFileClick(kFileLoad);
+      window.Mirror();
+      QTest::qWait(50);
+      if (window.Core().Zoom.Factor > 1) Shoot(window, "main-zoom");
+      window.Core().ZoomClick(ZoomCommand::ActualSize);
+      window.resize(design);
+      window.Mirror();
+    }
 
     window.Core().ItemScoopjeClick();  // Sweep "Time"
     ScopeView& scope = window.Sweeps().Scope();

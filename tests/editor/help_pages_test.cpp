@@ -280,7 +280,11 @@ TEST(HelpPages, EveryGeneratorKindIsExplained) {
     EXPECT_EQ(kw->second, "generators.html#" + anchor) << match;
     ++described;
   }
-  EXPECT_EQ(described, 18);
+  // Every kind the program has is in the data file and the help.
+  int registered = 0;
+  for (int k = 1; k <= kGenKindsRead; ++k) registered += FindGeneratorKind(k) != nullptr ? 1 : 0;
+  EXPECT_EQ(described, registered);
+  EXPECT_GE(registered, 18);
 }
 
 }  // namespace

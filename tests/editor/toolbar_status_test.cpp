@@ -225,4 +225,54 @@ TEST_F(EditorTest, ARefusalThatNamesAnElementBoxesItOnce) {
   EXPECT_NE(w->What(36), 0);
 }
 
+TEST_F(EditorTest, TheFirstClickAfterABoxedMessageDoesWhatItWouldWithoutTheBox) {
+  const int resistor = Place(2, 34);
+  const int capacitor = Place(3, 36);
+  Tool(0);
+  struct Case {
+    const char* what;
+    int loc;  // where the first click goes
+    int selected;
+  } cases[] = {{"outside the box, on another element", 36, capacitor},
+               {"inside the box, on the element it shows", 34, resistor}};
+  for (const Case& c : cases) {
+    m.StatusCode = kStatusFloatingPart;
+    m.StatusElement = static_cast<int16_t>(resistor);
+    w->Timer1Timer();
+    ASSERT_EQ(w->SelectState, 2) << c.what;
+    float x, y;
+    FrmMain::ElementCentre(c.loc, x, y);
+    Click(x, y);
+    EXPECT_EQ(w->SelectState, 0) << c.what;
+    EXPECT_EQ(m.SelectedRow, c.selected) << c.what;
+    EXPECT_EQ(m.StatusCode, 0) << c.what;
+    // The element's value is in the box, and what the user types there goes to it.
+    EXPECT_EQ(w->Text2.Text, m.ElementText[size_t(c.selected)]) << c.what;
+    w->Text2.Text = "2k2";
+    w->Text2Change();
+    EXPECT_EQ(m.ElementText[size_t(c.selected)], "2k2") << c.what;
+  }
+  // A box the user drew is not taken for the message's: the first click outside it only drops
+  // it, as before.
+  Band(50, 550, 1250, 1250);
+  ASSERT_EQ(w->SelectState, 2);
+  float x, y;
+  FrmMain::ElementCentre(36, x, y);
+  w->CircuitMouseDown(kLeftButton, 0, x, y);
+  EXPECT_EQ(w->SelectState, 0);
+  w->CircuitMouseUp(kLeftButton, 0, x, y);
+}
+
+TEST_F(EditorTest, WhileAMessageStandsTheTicksLeaveTheValueBoxAlone) {
+  m.StatusCode = 7;
+  w->Timer1Timer();
+  ASSERT_EQ(w->Label1.Caption, "Missing label ");
+  ASSERT_TRUE(w->Text2.Enabled);
+  w->Text2.Text = "10k";  // typed meanwhile
+  w->Timer1Timer();
+  w->Timer1Timer();
+  EXPECT_EQ(w->Text2.Text, "10k");
+  EXPECT_EQ(w->Label1.Caption, "Missing label ");
+}
+
 }  // namespace cirvo::test

@@ -15,6 +15,7 @@
 #include "model/notation.h"
 #include "model/status.h"
 #include "sources/gen_catalogue.h"
+#include "support/builtin_kinds.h"
 #include "support/fake_host.h"
 
 namespace cirvo {
@@ -493,7 +494,7 @@ TEST(CircuitFileRefused, TableOfDamagedFilesLeavesTheCircuitUnchanged) {
     const std::string before = TextOf(m);
     CircuitReadResult result = ReadCircuitText(m, c.data, "damaged.ckt");
     EXPECT_EQ(result.Code, c.code) << c.name << ": " << result.Error;
-    if (c.code == 34) {
+    if (c.code == kStatusReadError) {
       EXPECT_NE(result.Error.find(c.message), std::string::npos) << c.name << ": " << result.Error;
       EXPECT_EQ(result.Error.rfind("damaged.ckt, line ", 0), 0u) << c.name << ": " << result.Error;
     }
@@ -531,25 +532,25 @@ TEST(CircuitFileRefused, LoadReportsCode34WithFileAndLineAndKeepsTheCircuit) {
   WriteAll(m.CircuitPath, "\"CRV\",6,0,1,16,16,\"\"\r\n12,2,0\r\n");
   const std::string before = TextOf(m);
   LoadCircuit(m);
-  EXPECT_EQ(m.StatusCode, 34);
+  EXPECT_EQ(m.StatusCode, kStatusReadError);
   EXPECT_EQ(m.StatusMessage, m.CircuitPath + ", line 3: unexpected end of file");
   EXPECT_EQ(StatusLine(m), m.StatusMessage + " ");
   EXPECT_EQ(TextOf(m), before);
 
   m.CircuitPath = dir.File("missing.ckt");
   LoadCircuit(m);
-  EXPECT_EQ(m.StatusCode, 34);
+  EXPECT_EQ(m.StatusCode, kStatusReadError);
   EXPECT_EQ(m.StatusMessage, m.CircuitPath + ": file not found");
 
   m.CircuitPath = dir.Path();
   LoadCircuit(m);
-  EXPECT_EQ(m.StatusCode, 34);
+  EXPECT_EQ(m.StatusCode, kStatusReadError);
   EXPECT_NE(m.StatusMessage.find("is a folder"), std::string::npos);
 
   // A device is no file to read (it might never end).
   m.CircuitPath = "/dev/zero";
   LoadCircuit(m);
-  EXPECT_EQ(m.StatusCode, 34);
+  EXPECT_EQ(m.StatusCode, kStatusReadError);
   EXPECT_EQ(m.StatusMessage, "/dev/zero: is not a plain file");
 
   m.CircuitPath = dir.File("nine.ckt");

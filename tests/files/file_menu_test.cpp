@@ -5,14 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "files/files_test_util.h"
 #include "model/status.h"
-#include "support/fake_host.h"
 #include "sources/gen_catalogue.h"
+#include "support/fake_host.h"
 
 namespace cirvo {
 namespace {
@@ -244,6 +245,55 @@ TEST(FileMenu, UnexpectedErrorsShowAnErrorBox) {
   EXPECT_EQ(host.MessageBoxes[0].Text, "the dialog broke");
   EXPECT_EQ(host.MessageBoxes[0].Title, "Error");
   EXPECT_EQ(host.MessageBoxes[0].Icon, MsgIcon::Exclamation);
+}
+
+TEST(FileMenu, AnotherFileReplacesAnUnsavedCircuitOnlyAfterTheSaveQuestion) {
+  struct Case {
+    const char* what;
+    MsgResult answer;
+    std::optional<std::string> saveAs;  // the Save as dialog's answer for the untitled circuit
+    bool opened, savedFirst;
+  } cases[] = {
+      {"Cancel", MsgResult::Cancel, std::nullopt, false, false},
+      {"No", MsgResult::No, std::nullopt, true, false},
+      {"Yes, the Save as dialog cancelled", MsgResult::Yes, std::nullopt, false, false},
+      {"Yes, saved under a name", MsgResult::Yes, std::string("kept.ckt"), true, true},
+  };
+  for (const Case& c : cases) {
+    MenuFixture f;
+    const std::string other = f.dir.File("other.ckt");
+    {
+      Model o = StartModel();
+      EnsureGenData(o);
+      o.CircuitPath = other;
+      InsertElement(o, 0, 34, kInductor, 0, "1m");
+      SaveCircuit(o, {});
+    }
+    f.m.CircuitPath = f.Untitled();
+    f.m.Unsaved = true;
+    f.host.MessageBoxAnswers = {c.answer};
+    if (c.saveAs)
+      f.host.AnswerFile(f.dir.File(*c.saveAs));
+    else
+      f.host.AnswerCancel();
+    EXPECT_EQ(f.files.OpenPath(other), c.opened) << c.what;
+    ASSERT_EQ(f.host.MessageBoxes.size(), 1u) << c.what;
+    EXPECT_EQ(f.host.MessageBoxes[0].Text, kSaveQuestion);
+    EXPECT_EQ(f.m.CircuitPath, c.opened ? other : f.Untitled()) << c.what;
+    EXPECT_EQ(f.m.Elements[1].Kind, c.opened ? kInductor : kResistor) << c.what;
+    EXPECT_EQ(std::filesystem::exists(f.dir.File("kept.ckt")), c.savedFirst) << c.what;
+    EXPECT_EQ(f.m.Unsaved, !c.opened) << c.what;
+  }
+}
+
+TEST(FileMenu, AFileThatCannotBeOpenedKeepsTheCircuitAndItsPath) {
+  MenuFixture f;
+  f.m.CircuitPath = f.Untitled();
+  f.m.Unsaved = false;
+  EXPECT_FALSE(f.files.OpenPath(f.dir.File("gone.ckt")));
+  EXPECT_EQ(f.m.CircuitPath, f.Untitled());
+  EXPECT_EQ(f.m.Elements[1].Kind, kResistor);
+  EXPECT_TRUE(f.host.MessageBoxes.empty());
 }
 
 }  // namespace

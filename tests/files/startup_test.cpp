@@ -10,8 +10,8 @@
 
 #include "files/files_test_util.h"
 #include "model/status.h"
-#include "support/fake_host.h"
 #include "sources/gen_catalogue.h"
+#include "support/fake_host.h"
 
 namespace cirvo {
 namespace {
@@ -260,18 +260,27 @@ TEST(RecentFiles, ClickingADeletedEntryRemovesItAndKeepsTheCircuitPath) {
   const std::string before = f.m.CircuitPath;
   std::filesystem::remove(b);
   RecentClick(f.files, 1);
-  EXPECT_EQ(f.m.StatusCode, 34);
+  EXPECT_EQ(f.m.StatusCode, kStatusReadError);
   EXPECT_EQ(f.m.StatusMessage, b + ": file not found");
   EXPECT_EQ(f.m.CircuitPath, before);
   ASSERT_EQ(f.files.Recent.RecentCount, 1);
   EXPECT_EQ(f.files.Recent.Entries[0].Path, a);
   EXPECT_EQ(f.files.Recent.Entries[1].Path, c);
 
-  // A good entry loads without a question and moves to the top.
+  // A good entry over an unsaved circuit asks first: Cancel keeps the circuit, No loads the
+  // entry, which moves to the top.
   f.m.Unsaved = true;
+  f.host.MessageBoxAnswers = {MsgResult::Cancel};
+  RecentClick(f.files, 1);
+  ASSERT_EQ(f.host.MessageBoxes.size(), 1u);
+  EXPECT_EQ(f.host.MessageBoxes[0].Text, kSaveQuestion);
+  EXPECT_EQ(f.m.CircuitPath, before);
+  EXPECT_TRUE(f.m.Unsaved);
+  f.host.MessageBoxAnswers = {MsgResult::No};
   RecentClick(f.files, 1);
   EXPECT_EQ(f.m.StatusCode, 0) << StatusLine(f.m);
-  EXPECT_TRUE(f.host.MessageBoxes.empty());
+  EXPECT_EQ(f.host.MessageBoxes.size(), 2u);
+  EXPECT_FALSE(f.m.Unsaved);
   EXPECT_EQ(f.m.CircuitPath, c);
   EXPECT_EQ(f.m.ElementText[1], "c.ckt");
   EXPECT_EQ(f.files.Recent.Entries[0].Path, c);

@@ -118,5 +118,31 @@ TEST(Status, MessagesAndLine) {
   EXPECT_EQ(StatusLine(m), "x.ckt, line 3: unexpected end of file ");
 }
 
+// The probe rules: a label outside the table is no probe; a file may hold other kind numbers,
+// and the analysis measures every one from 2 up, as a current unless it is 2.
+TEST(ProbeKinds, OneRuleForEveryLabel) {
+  Model m;
+  m.ProbeKind[1] = kProbeVoltage;
+  m.ProbeKind[2] = kProbeCurrent;
+  m.ProbeKind[3] = 1;  // read from a file: no probe
+  m.ProbeKind[4] = 7;  // read from a file: measured, as a current
+  m.ProbeKind[10] = kProbeVoltage;
+  struct Case {
+    int label;
+    bool measured, voltage, current;
+  };
+  for (const Case& c :
+       {Case{1, true, true, false}, Case{2, true, false, true}, Case{3, false, false, false},
+        Case{4, true, false, false}, Case{5, false, false, false}, Case{10, true, true, false},
+        Case{0, false, false, false}, Case{-1, false, false, false}, Case{11, false, false, false},
+        Case{32767, false, false, false}}) {
+    EXPECT_EQ(IsMeasuredProbe(m, c.label), c.measured) << c.label;
+    EXPECT_EQ(IsVoltageProbe(m, c.label), c.voltage) << c.label;
+    EXPECT_EQ(IsCurrentProbe(m, c.label), c.current) << c.label;
+  }
+  EXPECT_EQ(ProbeKindOf(m, 11), kProbeFree);
+  EXPECT_EQ(ProbeKindOf(m, 4), 7);
+}
+
 }  // namespace
 }  // namespace cirvo

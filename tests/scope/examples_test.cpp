@@ -14,9 +14,10 @@
 #include "files/circuit_file.h"
 #include "files/startup.h"
 #include "model/status.h"
+#include "scope/frm_scoop.h"
+#include "support/builtin_kinds.h"
 #include "support/fake_host.h"
 #include "support/recording_surface.h"
-#include "scope/frm_scoop.h"
 
 namespace cirvo::test {
 namespace {
@@ -89,57 +90,51 @@ TEST(ExamplesTest, EveryExampleRunsAPassAndDrawsItsProbes) {
   }
 }
 
+// The generator kinds the program has (the registry's numbers).
+std::vector<int> RegisteredKinds() {
+  std::vector<int> kinds;
+  for (int k = 1; k <= kGenKindsRead; ++k)
+    if (FindGeneratorKind(k)) kinds.push_back(k);
+  return kinds;
+}
+
 // Every generator kind the catalogue offers appears in some example.
 TEST(ExamplesTest, EveryGeneratorKindIsShown) {
-  std::vector<bool> seen(20, false);
+  std::vector<bool> seen(kGenKindsRead + 1, false);
   for (const std::string& path : ExampleFiles()) {
     auto run = std::make_unique<ExampleRun>(path);
     ASSERT_EQ(run->m.StatusCode, 0) << path;
     for (int n = 1; n <= run->m.InputCount; ++n) {
       const int kind = run->m.Generators[size_t(n)].SourceGenKind;
-      if (kind >= 0 && kind < 20) seen[size_t(kind)] = true;
+      if (kind >= 0 && kind <= kGenKindsRead) seen[size_t(kind)] = true;
     }
   }
-  for (int kind = 1; kind <= 18; ++kind) EXPECT_TRUE(seen[size_t(kind)]) << "kind " << kind;
+  EXPECT_GE(RegisteredKinds().size(), 18u);
+  for (int kind : RegisteredKinds()) EXPECT_TRUE(seen[size_t(kind)]) << "kind " << kind;
 }
 
-// Each kind also has a small circuit of its own, for learning it without the others.
+// Each kind also has a small circuit of its own, for learning it without the others: an example
+// where the kind drives a source and apart from sines that drive it nothing else does (the
+// variable level sits in series with a constant source).
 TEST(ExamplesTest, EveryGeneratorKindHasItsOwnExample) {
-  const char* own[19] = {nullptr,
-                         "gen_steps.ckt",
-                         "gen_variable_dc.ckt",
-                         "thyristor_rectifier.ckt",
-                         "gen_delayed_copy.ckt",
-                         "gen_wave_file.ckt",
-                         "gen_pwm_file.ckt",
-                         "rc_lowpass.ckt",
-                         "gen_clip.ckt",
-                         "gen_noise.ckt",
-                         "gen_comparator.ckt",
-                         "gen_quantiser.ckt",
-                         "gen_constant.ckt",
-                         "gen_multiplier.ckt",
-                         "gen_polynomial.ckt",
-                         "gen_divider.ckt",
-                         "gen_sliding_mode.ckt",
-                         "gen_agc.ckt",
-                         "gen_battery.ckt"};
-  for (int kind = 1; kind <= 18; ++kind) {
-    SCOPED_TRACE(own[kind]);
-    auto run = std::make_unique<ExampleRun>(std::string(CIRVO_SOURCE_DIR) + "/data/examples/" +
-                                            own[kind]);
-    ASSERT_EQ(run->m.StatusCode, 0) << StatusLine(run->m);
-    // The kind is there, and apart from sines that drive it nothing else is (the variable
-    // source sits in series with a constant one).
-    bool found = false;
-    for (int n = 1; n <= run->m.InputCount; ++n) {
-      const int k = run->m.Generators[size_t(n)].SourceGenKind;
-      found = found || k == kind;
-      if (k != 7 && !(kind == 2 && k == 12)) {
-        EXPECT_EQ(k, kind) << "source " << n;
-      }
-    }
-    EXPECT_TRUE(found) << "kind " << kind;
+  std::vector<std::vector<int>> kindsOf;  // per example, the kinds of its inputs
+  for (const std::string& path : ExampleFiles()) {
+    auto run = std::make_unique<ExampleRun>(path);
+    ASSERT_EQ(run->m.StatusCode, 0) << path;
+    std::vector<int> kinds;
+    for (int n = 1; n <= run->m.InputCount; ++n)
+      kinds.push_back(run->m.Generators[size_t(n)].SourceGenKind);
+    kindsOf.push_back(kinds);
+  }
+  for (int kind : RegisteredKinds()) {
+    const bool variableLevel = FindGeneratorKind(kind)->Ties().VariableLevel;
+    const bool own = std::any_of(kindsOf.begin(), kindsOf.end(), [&](const std::vector<int>& ks) {
+      if (std::find(ks.begin(), ks.end(), kind) == ks.end()) return false;
+      return std::all_of(ks.begin(), ks.end(), [&](int k) {
+        return k == kind || k == kGenSine || (variableLevel && k == kGenConstant);
+      });
+    });
+    EXPECT_TRUE(own) << "kind " << kind << " has no example of its own";
   }
 }
 

@@ -16,9 +16,9 @@
 #include "files/startup.h"
 #include "model/notation.h"
 #include "model/status.h"
+#include "support/circuit_builder.h"
 #include "support/fake_host.h"
 #include "support/recording_surface.h"
-#include "support/circuit_builder.h"
 
 namespace cirvo::test {
 namespace {
@@ -456,7 +456,7 @@ TEST(FrmScoopTest, ChannelTotalsLine) {
   rig->f->MnuCopyTotalsClick();
   EXPECT_EQ(rig->host.Clipboard, "\t\t\t\t\t\t\r\n");
   rig->f->DmScroll(3);                                  // MAX from the stored sums
-  EXPECT_EQ(rig->m.SweepSettings[9], NumberText(1.0));  // the slot follows at the next pass
+  EXPECT_EQ(rig->m.SweepSettings[9], NumberText(3.0));  // the choice is saved with the circuit
   const std::string max = rig->f->LblDMM[1].Caption;
   EXPECT_EQ(max.substr(max.size() - 5), "V max");
   // The start overshoots the steady 0.303 V amplitude.

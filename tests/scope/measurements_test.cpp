@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "sources/gen_catalogue.h"
+#include "support/builtin_kinds.h"
 #include "timesim/scope_rig.h"
 
 namespace cirvo::test {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sources/gen_catalogue.h"
+#include "support/builtin_kinds.h"
 #include "timesim/scope_rig.h"
 
 namespace cirvo::test {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "model/notation.h"
+#include "model/status.h"
+#include "support/builtin_kinds.h"
 
 namespace cirvo {
 namespace {
@@ -211,7 +213,7 @@ TEST(FrmGens1, MissingDataFileIsReportedAndTheDialogStaysEmpty) {
   m.Generators[1].Fresh = -1;
   FrmGens1 f(m);
   f.Load();
-  EXPECT_EQ(m.StatusCode, 34);
+  EXPECT_EQ(m.StatusCode, kStatusReadError);
   EXPECT_NE(m.StatusMessage.find("Gendata.txt"), std::string::npos);
   f.Paint();
   EXPECT_EQ(f.Kind, kGenNone);

@@ -9,6 +9,7 @@
 
 #include "model/notation.h"
 #include "model/status.h"
+#include "support/builtin_kinds.h"
 #include "support/recording_surface.h"
 
 namespace cirvo {

@@ -7,10 +7,12 @@
 
 #include "analysis/analysis_chain.h"
 #include "model/status.h"
-#include "support/recording_surface.h"
 #include "sources/gen_catalogue.h"
 #include "sources/kinds/kind_helpers.h"
+#include "support/builtin_kinds.h"
 #include "support/circuit_builder.h"
+#include "support/recording_surface.h"
+#include "timesim/generator_eval.h"
 #include "timesim/scope_rig.h"
 
 namespace cirvo::test {
@@ -18,11 +20,12 @@ namespace {
 
 // Rises by setting 1 at every calculation step from 0 at a restart; setting 2 names a probe
 // only to show that the catalogue asks the kind which setting drives it.
-class RampKind : public kinds::Kind<RampKind> {
+class RampKind : public kinds::Kind<RampKind, kGenUnused> {
  public:
   float Rise = 0;
   double Level = 0;
 
+  const char* ShippedName() const override { return "RAMP"; }
   int DriverSetting() const override { return 2; }
   void Report(const GenReport& r) const override {
     r.Line("Ramp of " + r.S[1] + r.U + " per step");
@@ -30,7 +33,7 @@ class RampKind : public kinds::Kind<RampKind> {
   void Prepare(GenSweep&, int, GeneratorSlot& slot) override { Rise = ParseValue(slot.Setting[1]); }
   void Evaluate(GenSweep& g, int n) override {
     Level += Rise;
-    g.SimVector[size_t(n)] = Level;
+    g.Input(n) = Level;
   }
   void Restarted() override { Level = 0; }
 };
@@ -104,6 +107,15 @@ TEST(GeneratorRegistry, EveryEngineRunsItsOwnCopies) {
   EXPECT_GT(KindAs<RampKind>(a->s.Gens, kGenUnused)->Level, 0);
   // The prototype in the registry never runs.
   EXPECT_EQ(dynamic_cast<const RampKind*>(FindGeneratorKind(kGenUnused))->Level, 0);
+
+  // The copy's kinds see the copy: a step of it moves its input, not the original's.
+  const double before = a->s.SimVector[1];
+  EvaluateGenerators(a->m, *copy, a->host);
+  EXPECT_EQ(a->s.SimVector[1], before);
+  EXPECT_DOUBLE_EQ(copy->SimVector[1], -1 + 0.5);
+  EvaluateGenerators(a->m, a->s, a->host);
+  EXPECT_DOUBLE_EQ(a->s.SimVector[1], before + 0.5);
+  EXPECT_DOUBLE_EQ(copy->SimVector[1], -1 + 0.5);
 }
 
 TEST(GeneratorRegistry, HoldsEveryBuiltInKind) {
@@ -113,6 +125,68 @@ TEST(GeneratorRegistry, HoldsEveryBuiltInKind) {
   // The kinds that keep one running value per circuit allow one generator each.
   for (int k = kGenSteps; k <= kGenBattery; ++k)
     EXPECT_EQ(FindGeneratorKind(k)->OnePerCircuit(), k <= kGenPwmFile) << k;
+}
+
+// Every kind class is filed under the number its own header gives it.
+template <typename K>
+void ExpectFiledUnderItsOwnNumber() {
+  EXPECT_NE(dynamic_cast<const K*>(FindGeneratorKind(K::kNumber)), nullptr) << K::kNumber;
+}
+template <typename... K>
+void ExpectFiledUnderTheirOwnNumbers() {
+  (ExpectFiledUnderItsOwnNumber<K>(), ...);
+}
+
+TEST(GeneratorRegistry, EveryBuiltInKindIsFiledUnderItsOwnNumber) {
+  using namespace kinds;
+  ExpectFiledUnderTheirOwnNumbers<
+      StepsKind, VariableDcKind, RectifierKind, DelayedCopyKind, WaveFileKind, PwmFileKind,
+      SineKind, ClipKind, NoiseKind, ComparatorKind, QuantiserKind, ConstantKind, MultiplierKind,
+      PolynomialKind, DividerKind, SlidingModeKind, AgcKind, BatteryKind>();
+}
+
+TEST(GeneratorRegistry, EachKindsShippedNameIsItsMatchTextInTheShippedDataFile) {
+  Model m;
+  m.ProgramFolder = CIRVO_SOURCE_DIR "/data";
+  GenCatalogue cat;
+  ASSERT_TRUE(LoadGenCatalogue(m, cat)) << m.GenDataError;
+  int registered = 0;
+  for (int k = 1; k <= kGenKindsRead; ++k) {
+    const GeneratorKind* kind = FindGeneratorKind(k);
+    if (!kind) continue;
+    ++registered;
+    EXPECT_EQ(m.GenKindName[size_t(k)], kind->ShippedName()) << k;
+    // The dialog's list box: the data file's second line says so for exactly these kinds.
+    EXPECT_EQ(kind->ListSetting(), cat.GenText(k, 1).rfind("List at left", 0) == 0) << k;
+  }
+  EXPECT_EQ(registered, cat.KindCount - 1);  // kind 19 of the file holds no generator
+}
+
+TEST(GeneratorRegistry, WhatEachKindTiesToIsItsOwnAnswer) {
+  for (int k = 1; k <= kGenKindsRead; ++k) {
+    const GeneratorKind* kind = FindGeneratorKind(k);
+    if (!kind) continue;
+    EXPECT_EQ(kind->WaveTrack(), k == kGenWaveFile ? 1 : k == kGenPwmFile ? 2 : 0) << k;
+    EXPECT_EQ(kind->Ties().VariableLevel, k == kGenVariableDC) << k;
+    EXPECT_EQ(kind->Ties().SwitchPhase, k == kGenSine) << k;
+    SpiceSourceForm form;
+    GeneratorSlot slot;
+    slot.Setting = {"", "50", "90", "2", "0.5"};
+    EXPECT_EQ(kind->SpiceSource(slot, form), k == kGenSine) << k;
+  }
+  // The sine's closed form: offset, amplitude, frequency, no delay or damping, phase.
+  SpiceSourceForm sine;
+  GeneratorSlot slot;
+  slot.Setting = {"SINE1", "1k", "30", "2", "0.5"};
+  ASSERT_TRUE(FindGeneratorKind(kGenSine)->SpiceSource(slot, sine));
+  EXPECT_EQ(sine.Function, "SIN");
+  ASSERT_EQ(sine.Args.size(), 6u);
+  EXPECT_DOUBLE_EQ(sine.Args[0], 0.5);
+  EXPECT_DOUBLE_EQ(sine.Args[1], 2);
+  EXPECT_NEAR(sine.Args[2], 1000, 1e-4);  // 2 pi f is single precision, as the engine has it
+  EXPECT_EQ(sine.Args[3], 0);
+  EXPECT_EQ(sine.Args[4], 0);
+  EXPECT_NEAR(sine.Args[5], 30, 1e-5);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "sources/gen_catalogue.h"
 #include "sources/kinds/battery.h"
 #include "sources/kinds/delayed_copy.h"
+#include "support/builtin_kinds.h"
 #include "support/circuit_builder.h"
 #include "timesim/scope_rig.h"
 

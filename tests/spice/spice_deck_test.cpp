@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis_chain.h"
 #include "files/startup.h"
@@ -31,6 +33,29 @@ std::string LineOf(const std::string& deck, const std::string& name) {
   while (std::getline(in, line))
     if (line.rfind(name + " ", 0) == 0) return line;
   return "";
+}
+
+// The first line of the deck that starts with prefix ("" when none).
+std::string LineStarting(const std::string& deck, const std::string& prefix) {
+  std::istringstream in(deck);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(prefix, 0) == 0) return line;
+  return "";
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// A SPICE number as a reader of the deck takes it: all of the text must be the number.
+double ReadBack(const std::string& text) {
+  size_t used = 0;
+  const double x = std::stod(text, &used);
+  return used == text.size() ? x : std::nan("");
 }
 
 struct Rig {
@@ -79,11 +104,15 @@ TEST(SpiceDeck, AnRcLowPassWithASineAndAStartValue) {
   EXPECT_EQ(deck.ProbeVectors, std::vector<std::string>{"v(p1)"});
   EXPECT_TRUE(Has(deck.Text, "EPROBE1 p1 0 n2 0 1"));
   EXPECT_TRUE(Has(deck.Text, "\n.save v(p1)\n"));
-  // The pass's step is the maximum step; its length the duration.
-  EXPECT_TRUE(Has(deck.Text,
-                  ".tran 1.0000000000000001e-05 4.0000000000000003e-05 0 "
-                  "1.0000000000000001e-05 uic"))
-      << deck.Text;
+  // The pass's step is the maximum step; its length the duration. Each number reads back as
+  // exactly the value the pass holds, whatever digits the deck writes it with.
+  const std::vector<std::string> tran = Words(LineStarting(deck.Text, ".tran "));
+  ASSERT_EQ(tran.size(), 6u) << deck.Text;
+  EXPECT_EQ(ReadBack(tran[1]), pass.TimeStep) << tran[1];
+  EXPECT_EQ(ReadBack(tran[2]), 4 * pass.TimeStep) << tran[2];
+  EXPECT_EQ(ReadBack(tran[3]), 0.0) << tran[3];
+  EXPECT_EQ(ReadBack(tran[4]), pass.TimeStep) << tran[4];
+  EXPECT_EQ(tran[5], "uic");
 
   // Held: the sine is the staircase of the pass.
   SpiceOptions held;

@@ -52,7 +52,7 @@ std::string SpiceNetlist(const Model& m, const std::vector<std::string>& sourceS
       why = "probe " + std::to_string(label) + " is on no element";
       return "";
     }
-    if (m.ProbeKind[size_t(label)] == 3) sensed.insert(row);
+    if (IsCurrentProbe(m, label)) sensed.insert(row);
   }
   for (int k = 1; k <= m.NetCount; ++k) {
     const int ty = m.NetList[size_t(k)].Ty;
@@ -125,7 +125,7 @@ std::string SpiceNetlist(const Model& m, const std::vector<std::string>& sourceS
     const int label = m.OutputProbe[size_t(o)];
     const int row = ProbedRow(m, label);
     const NetRow& r = m.NetList[size_t(row)];
-    if (m.ProbeKind[size_t(label)] == 3) {
+    if (IsCurrentProbe(m, label)) {
       probeVectors.push_back("i(VS" + std::to_string(row) + ")");
     } else {
       std::string v = r.Node1 == 0 ? "0" : "v(" + Node(r.Node1) + ")";

@@ -139,7 +139,7 @@ std::vector<NodalComplex> NodalTransfer(const std::vector<RefElement>& elems, co
       if (elems[r].label == label) found = int(r);
     if (found < 0) return {};
     const RefElement& el = elems[size_t(found)];
-    if (m.ProbeKind[label] == 2) {
+    if (IsVoltageProbe(m, label)) {
       out[size_t(o)] = (el.node1 > 0 ? x[size_t(el.node1 - 1)] : NodalComplex(0)) -
                        (el.node2 > 0 ? x[size_t(el.node2 - 1)] : NodalComplex(0));
     } else {

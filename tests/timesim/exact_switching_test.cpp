@@ -36,14 +36,12 @@ struct ConverterRun {
     f = std::make_unique<FrmScoop>(m, host, screen);
   }
   std::string Stored() {
-    return host.Settings[{kSettingsApp, kSettingsSection, FrmScoop::kExactSwitchingKey}];
+    return host.Settings[{kSettingsApp, kSettingsSection, kExactSwitchingKey}];
   }
 };
 
 TEST(ExactSwitching, TheOptionIsOffUntilChosenAndKeptInThePreferences) {
-  // The window keeps it beside the other preferences.
-  EXPECT_STREQ(FrmScoop::kPrefsApp, kSettingsApp);
-  EXPECT_STREQ(FrmScoop::kPrefsSection, kSettingsSection);
+  // The window keeps it beside the other preferences (Stored() reads their section).
   {
     ConverterRun run("tests/data/buck_timer.ckt");
     ASSERT_EQ(run.m.StatusCode, 0) << StatusLine(run.m);
@@ -61,7 +59,7 @@ TEST(ExactSwitching, TheOptionIsOffUntilChosenAndKeptInThePreferences) {
   }
   // A window that loads with the preference set starts with the option.
   ConverterRun run("tests/data/buck_timer.ckt");
-  run.host.Settings[{kSettingsApp, kSettingsSection, FrmScoop::kExactSwitchingKey}] = "1";
+  run.host.Settings[{kSettingsApp, kSettingsSection, kExactSwitchingKey}] = "1";
   ASSERT_TRUE(run.f->Show());
   EXPECT_TRUE(run.f->S.Exact.Enabled);
   EXPECT_TRUE(run.f->MnuExactSwitching.Checked);

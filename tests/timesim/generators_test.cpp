@@ -15,6 +15,7 @@
 #include "sources/kinds/rectifier.h"
 #include "sources/kinds/steps.h"
 #include "sources/kinds/wave_file.h"
+#include "support/builtin_kinds.h"
 #include "timesim/generator_eval.h"
 #include "timesim/scope_rig.h"
 

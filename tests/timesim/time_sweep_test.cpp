@@ -11,6 +11,7 @@
 #include "model/status.h"
 #include "sources/gen_catalogue.h"
 #include "sources/kinds/battery.h"
+#include "support/builtin_kinds.h"
 #include "timesim/scope_rig.h"
 
 namespace cirvo::test {

@@ -13,6 +13,7 @@
 
 #include "model/status.h"
 #include "sources/gen_catalogue.h"
+#include "support/builtin_kinds.h"
 #include "timesim/scope_rig.h"
 
 namespace cirvo::test {

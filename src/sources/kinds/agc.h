@@ -8,10 +8,17 @@
 #include "model/status.h"
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenAgc = 17;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class AgcKind : public Kind<AgcKind> {
+class AgcKind : public Kind<AgcKind, kGenAgc> {
  public:
+  bool ListSetting() const override { return true; }
+  const char* ShippedName() const override { return "AGC"; }
   static constexpr int kEntries = 21;  // AgcTable 0..20
   struct Entry {
     float X = 0;
@@ -32,7 +39,7 @@ class AgcKind : public Kind<AgcKind> {
   }
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
-    Model& m = *g.M;
+    Model& m = g.M();
     const auto& set = slot.Setting;
     const int driver = DriverOf(g, n);
     AgcType = RoundToInt16(ParseValue(set[3]));
@@ -75,12 +82,12 @@ class AgcKind : public Kind<AgcKind> {
     const int driver = DriverOf(g, n);
     const double p = g.Output(driver);
     const double p1 = g.Output(1);
-    const double base = AgcType > 0 ? p1 / g.Sensitivity[1] : 1;
+    const double base = AgcType > 0 ? p1 / g.Sensitivity(1) : 1;
     double x = p;
-    if (AgcType == 2) x = 1 / (driver >= 1 && driver <= kMaxOutputs ? g.Sensitivity[driver] : 1.0f);
+    if (AgcType == 2) x = 1 / (driver >= 1 && driver <= kMaxOutputs ? g.Sensitivity(driver) : 1.0f);
     size_t i = 1;
     while (i < size_t(AgcCount) && i < size_t(kEntries) - 1 && !(x < AgcTable[i].X)) ++i;
-    g.SimVector[size_t(n)] = (AgcTable[i].Slope * x + AgcTable[i].Icpt) * base;
+    g.Input(n) = (AgcTable[i].Slope * x + AgcTable[i].Icpt) * base;
   }
 };
 

@@ -8,6 +8,11 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenBattery = 18;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
 // The target level of setting 2 without its measurement tag. A capital M that starts "MA" or
@@ -22,8 +27,9 @@ inline float BatteryTarget(const std::string& text) {
   return ParseValue(text);
 }
 
-class BatteryKind : public Kind<BatteryKind> {
+class BatteryKind : public Kind<BatteryKind, kGenBattery> {
  public:
+  const char* ShippedName() const override { return "BA"; }
   bool BattOn = false;  // a battery was prepared for this pass
   int16_t BattProbe = 0;
   int16_t BattMode = 1;  // 1 rms, 2 mean, 3 maximum, 4 minimum
@@ -45,7 +51,7 @@ class BatteryKind : public Kind<BatteryKind> {
     BattTarget = BatteryTarget(set[2]);
     BattGain = ParseValue(set[3]);
     BattStart = ParseValue(set[4]);
-    if (g.Restart) BattValue = BattStart;
+    if (g.Restart()) BattValue = BattStart;
     BattLimit = 1000000;
     size_t comma = set[4].find(',');
     if (comma != std::string::npos) BattLimit = ParseValue(set[4].substr(comma + 1));
@@ -56,21 +62,21 @@ class BatteryKind : public Kind<BatteryKind> {
     if (Contains(target, "MI")) BattMode = 4;
   }
 
-  void Evaluate(GenSweep& g, int n) override { g.SimVector[size_t(n)] = BattValue; }
+  void Evaluate(GenSweep& g, int n) override { g.Input(n) = BattValue; }
 
   void EndOfPass(GenSweep& g) override {
-    const Model& m = *g.M;
+    const Model& m = g.M();
     if (!BattOn || BattProbe < 1 || BattProbe > 9) return;
     const int o = m.ProbeOutput[size_t(BattProbe)];
     if (o < 1 || o > m.ProbeCount) return;
-    const size_t k = size_t(o);
-    double measure = BattMode == 1   ? g.DmmSumSq[k]
-                     : BattMode == 2 ? g.DmmSum[k]
-                     : BattMode == 3 ? g.DmmMax[k]
-                                     : g.DmmMin[k];
-    if (BattMode <= 2) measure = measure * g.PixelStep / g.SamplesPerSweep;
+    const PassMeasures pass = g.Measured(o);
+    double measure = BattMode == 1   ? pass.SumSq
+                     : BattMode == 2 ? pass.Sum
+                     : BattMode == 3 ? pass.Max
+                                     : pass.Min;
+    if (BattMode <= 2) measure = measure * g.PixelStep() / g.SamplesPerSweep();
     if (BattMode == 1) measure = std::sqrt(measure);
-    BattValue -= BattGain * (measure / std::fabs(double(g.Sensitivity[k])) - BattTarget);
+    BattValue -= BattGain * (measure / std::fabs(double(g.Sensitivity(o))) - BattTarget);
     BattValue = std::max(std::min(BattValue, double(BattLimit)), double(BattStart));
   }
 

@@ -6,10 +6,16 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenClip = 8;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class ClipKind : public Kind<ClipKind> {
+class ClipKind : public Kind<ClipKind, kGenClip> {
  public:
+  const char* ShippedName() const override { return "CLIP"; }
   int DriverSetting() const override { return 4; }
 
   void Report(const GenReport& r) const override {
@@ -19,7 +25,7 @@ class ClipKind : public Kind<ClipKind> {
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
     const auto& set = slot.Setting;
-    auto& par = *g.Par;
+    auto& par = g.Par();
     const size_t j = size_t(n);
     par[1][j] = float(EngineeringValue(set[1]));
     par[2][j] = float(EngineeringValue(set[2]));
@@ -28,12 +34,12 @@ class ClipKind : public Kind<ClipKind> {
   }
 
   void Evaluate(GenSweep& g, int n) override {
-    const auto& par = *g.Par;
+    const auto& par = g.Par();
     const size_t j = size_t(n);
     const double v = par[3][j] * g.Output(DriverOf(g, n));
     double limited = std::min(v, double(par[1][j]));
     limited = std::max(limited, double(par[2][j]));  // the lower limit is applied last
-    g.SimVector[j] = par[4][j] > 0.1 ? v - limited : limited;
+    g.Input(n) = par[4][j] > 0.1 ? v - limited : limited;
   }
 };
 

@@ -3,10 +3,16 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenComparator = 10;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class ComparatorKind : public Kind<ComparatorKind> {
+class ComparatorKind : public Kind<ComparatorKind, kGenComparator> {
  public:
+  const char* ShippedName() const override { return "COMP"; }
   int DriverSetting() const override { return 3; }
 
   void Report(const GenReport& r) const override {
@@ -15,15 +21,15 @@ class ComparatorKind : public Kind<ComparatorKind> {
   }
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
-    auto& par = *g.Par;
+    auto& par = g.Par();
     par[1][size_t(n)] = ParseValue(slot.Setting[1]);
     par[2][size_t(n)] = ParseValue(slot.Setting[2]);
   }
 
   void Evaluate(GenSweep& g, int n) override {
-    const auto& par = *g.Par;
+    const auto& par = g.Par();
     const size_t j = size_t(n);
-    g.SimVector[j] = g.Output(DriverOf(g, n)) > 0 ? par[1][j] : par[2][j];
+    g.Input(n) = g.Output(DriverOf(g, n)) > 0 ? par[1][j] : par[2][j];
   }
 };
 

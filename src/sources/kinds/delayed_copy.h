@@ -8,10 +8,16 @@
 #include "model/status.h"
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenDelayedCopy = 4;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class DelayedCopyKind : public Kind<DelayedCopyKind> {
+class DelayedCopyKind : public Kind<DelayedCopyKind, kGenDelayedCopy> {
  public:
+  const char* ShippedName() const override { return "DEL"; }
   static constexpr int kLineSize = 7201;  // DelayLine 0..7200
 
   int16_t DelaySource = 0;  // input copied, 0 = the driving probe
@@ -27,7 +33,7 @@ class DelayedCopyKind : public Kind<DelayedCopyKind> {
   }
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
-    Model& m = *g.M;
+    Model& m = g.M();
     std::array<std::string, 5>& set = slot.Setting;
     set[1] = UpperCase(set[1]).substr(0, 2);
     DelaySource = 0;
@@ -38,7 +44,7 @@ class DelayedCopyKind : public Kind<DelayedCopyKind> {
         first != std::string::npos && set[1][first] >= '0' && set[1][first] <= '9';
     for (int k = 1; k <= m.InputCount && !probeNumber; ++k)
       if (Contains(m.Generators[size_t(k)].SourceName, set[1].c_str())) DelaySource = int16_t(k);
-    const double steps = std::fabs(ParseValue(set[2]) / g.TimeStep);
+    const double steps = std::fabs(ParseValue(set[2]) / g.TimeStep());
     DelaySteps = steps > 2e9 ? 2000000000 : int32_t(RoundHalfEven(steps));
     if (DelaySteps > kLineSize - 1 || DelaySource == n) {
       SetStatus(m, kStatusDelayedSource);
@@ -46,15 +52,15 @@ class DelayedCopyKind : public Kind<DelayedCopyKind> {
       if (DelaySteps > kLineSize - 1) DelaySteps = kLineSize - 1;
     }
     const int driver = DriverOf(g, n);
-    (*g.Par)[3][size_t(n)] = driver >= 1 ? 1 / g.Scale(driver) : 1.0f;
+    g.Par()[3][size_t(n)] = driver >= 1 ? 1 / g.Scale(driver) : 1.0f;
   }
 
   void Evaluate(GenSweep& g, int n) override {
     if (++DelayPos > DelaySteps) DelayPos = 0;
     const size_t pos = size_t(DelayPos);
-    g.SimVector[size_t(n)] = DelayLine[pos];
-    DelayLine[pos] = DelaySource != 0 ? float(g.SimVector[size_t(DelaySource)])
-                                      : float((*g.Par)[3][size_t(n)] * g.Output(DriverOf(g, n)));
+    g.Input(n) = DelayLine[pos];
+    DelayLine[pos] = DelaySource != 0 ? float(g.Input(DelaySource))
+                                      : float(g.Par()[3][size_t(n)] * g.Output(DriverOf(g, n)));
   }
 };
 

@@ -6,10 +6,16 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenDivider = 15;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class DividerKind : public Kind<DividerKind> {
+class DividerKind : public Kind<DividerKind, kGenDivider> {
  public:
+  const char* ShippedName() const override { return "DIV"; }
   int16_t DivMode = 0;  // 0 plain, 1 P, 2 N, 3 A, 4 B
 
   int DriverSetting() const override { return 1; }
@@ -21,13 +27,13 @@ class DividerKind : public Kind<DividerKind> {
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
     const auto& set = slot.Setting;
-    auto& par = *g.Par;
+    auto& par = g.Par();
     const size_t j = size_t(n);
     const float sd = g.Scale(DriverOf(g, n));
     par[2][j] = ParseValue(set[2]) * sd;
     par[3][j] = ParseValue(set[3]);
     par[4][j] = ParseValue(set[4]);
-    g.SimVector[j] = 0;
+    g.Input(n) = 0;
     std::string limit = UpperCase(set[4]);
     while (!limit.empty() && limit.back() == ' ') limit.pop_back();
     size_t first = limit.find_first_not_of(' ');
@@ -40,7 +46,7 @@ class DividerKind : public Kind<DividerKind> {
   }
 
   void Evaluate(GenSweep& g, int n) override {
-    const auto& par = *g.Par;
+    const auto& par = g.Par();
     const size_t j = size_t(n);
     const double p = g.Output(DriverOf(g, n));
     const double limit = par[4][j];
@@ -62,7 +68,7 @@ class DividerKind : public Kind<DividerKind> {
       default:
         break;  // plain: no sign treated apart
     }
-    g.SimVector[j] = v;
+    g.Input(n) = v;
   }
 };
 

@@ -12,10 +12,13 @@ namespace cirvo::kinds {
 
 constexpr double kTwoPi = 6.283185308;
 
-// Clone() for a kind class D.
-template <typename D>
+// Clone() for a kind class D with the number `Number` in the generator data file (the
+// registry files it under that number).
+template <typename D, int Number>
 class Kind : public GeneratorKind {
  public:
+  static_assert(Number >= 1 && Number <= kGenKindsMatched, "a kind's number names a kind to match");
+  static constexpr int kNumber = Number;
   std::unique_ptr<GeneratorKind> Clone() const override {
     return std::make_unique<D>(static_cast<const D&>(*this));
   }
@@ -61,7 +64,7 @@ class LineReader {
 
 // The output that drives input n (0 = none).
 inline int DriverOf(const GenSweep& g, int n) {
-  return g.M->Generators[size_t(n)].DriverOutput;
+  return g.M().Generators[size_t(n)].DriverOutput;
 }
 
 }  // namespace cirvo::kinds

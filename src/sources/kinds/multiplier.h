@@ -4,10 +4,16 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenMultiplier = 13;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class MultiplierKind : public Kind<MultiplierKind> {
+class MultiplierKind : public Kind<MultiplierKind, kGenMultiplier> {
  public:
+  const char* ShippedName() const override { return "MUL"; }
   bool MulSelf = false;  // the driving probe gives only its sign
 
   int DriverSetting() const override { return 1; }
@@ -18,7 +24,7 @@ class MultiplierKind : public Kind<MultiplierKind> {
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
     const auto& set = slot.Setting;
-    auto& par = *g.Par;
+    auto& par = g.Par();
     const size_t j = size_t(n);
     const float sd = g.Scale(DriverOf(g, n));
     MulSelf = Position(set[1], "S") >= 2;  // a capital S after the probe number
@@ -28,13 +34,13 @@ class MultiplierKind : public Kind<MultiplierKind> {
   }
 
   void Evaluate(GenSweep& g, int n) override {
-    const auto& par = *g.Par;
+    const auto& par = g.Par();
     const size_t j = size_t(n);
     const double p = g.Output(DriverOf(g, n));
     double v = par[2][j] * g.Output(1);
     v = MulSelf ? Sign(p) * v : p * v;
     if (v > par[3][j]) v = par[3][j];  // an upper limit only
-    g.SimVector[j] = v;
+    g.Input(n) = v;
   }
 };
 

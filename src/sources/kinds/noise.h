@@ -4,17 +4,23 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenNoise = 9;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class NoiseKind : public Kind<NoiseKind> {
+class NoiseKind : public Kind<NoiseKind, kGenNoise> {
  public:
+  const char* ShippedName() const override { return "NOI"; }
   void Report(const GenReport& r) const override {
     r.Line("Noise source has amplitude " + r.S[1] + r.U + "pk-pk,  offset = " + r.S[2] + r.U);
   }
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
     const auto& set = slot.Setting;
-    auto& par = *g.Par;
+    auto& par = g.Par();
     const size_t j = size_t(n);
     par[1][j] = float(EngineeringValue(set[1]));
     par[2][j] = float(EngineeringValue(set[2]));
@@ -22,11 +28,11 @@ class NoiseKind : public Kind<NoiseKind> {
   }
 
   void Evaluate(GenSweep& g, int n) override {
-    const auto& par = *g.Par;
+    const auto& par = g.Par();
     const size_t j = size_t(n);
-    double r = g.HostRef->Random() - 0.5;
+    double r = g.Random() - 0.5;
     if (par[3][j] == 1) r = 4 * r * r * r;
-    g.SimVector[j] = par[2][j] + par[1][j] * r;
+    g.Input(n) = par[2][j] + par[1][j] * r;
   }
 };
 

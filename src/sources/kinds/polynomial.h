@@ -3,10 +3,16 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenPolynomial = 14;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class PolynomialKind : public Kind<PolynomialKind> {
+class PolynomialKind : public Kind<PolynomialKind, kGenPolynomial> {
  public:
+  const char* ShippedName() const override { return "POL"; }
   int DriverSetting() const override { return 1; }
 
   void Report(const GenReport& r) const override {
@@ -16,7 +22,7 @@ class PolynomialKind : public Kind<PolynomialKind> {
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
     const auto& set = slot.Setting;
-    auto& par = *g.Par;
+    auto& par = g.Par();
     const size_t j = size_t(n);
     const float sd = g.Scale(DriverOf(g, n));
     par[2][j] = ParseValue(set[2]) / (sd * sd);
@@ -25,10 +31,10 @@ class PolynomialKind : public Kind<PolynomialKind> {
   }
 
   void Evaluate(GenSweep& g, int n) override {
-    const auto& par = *g.Par;
+    const auto& par = g.Par();
     const size_t j = size_t(n);
     const double p = g.Output(DriverOf(g, n));
-    g.SimVector[j] = par[2][j] * p * p + par[3][j] * p + par[4][j];
+    g.Input(n) = par[2][j] * p * p + par[3][j] * p + par[4][j];
   }
 };
 

@@ -6,10 +6,16 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenQuantiser = 11;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class QuantiserKind : public Kind<QuantiserKind> {
+class QuantiserKind : public Kind<QuantiserKind, kGenQuantiser> {
  public:
+  const char* ShippedName() const override { return "QUA"; }
   int DriverSetting() const override { return 4; }
 
   void Report(const GenReport& r) const override {
@@ -19,7 +25,7 @@ class QuantiserKind : public Kind<QuantiserKind> {
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
     const auto& set = slot.Setting;
-    auto& par = *g.Par;
+    auto& par = g.Par();
     const size_t j = size_t(n);
     const float sd = g.Scale(DriverOf(g, n));
     par[1][j] = float(EngineeringValue(set[1]));
@@ -29,9 +35,9 @@ class QuantiserKind : public Kind<QuantiserKind> {
   }
 
   void Evaluate(GenSweep& g, int n) override {
-    const auto& par = *g.Par;
+    const auto& par = g.Par();
     const size_t j = size_t(n);
-    g.SimVector[j] = std::floor(par[2][j] * g.Output(DriverOf(g, n))) * par[1][j] + par[3][j];
+    g.Input(n) = std::floor(par[2][j] * g.Output(DriverOf(g, n))) * par[1][j] + par[3][j];
   }
 };
 

@@ -9,10 +9,16 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenRectifier = 3;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class RectifierKind : public Kind<RectifierKind> {
+class RectifierKind : public Kind<RectifierKind, kGenRectifier> {
  public:
+  const char* ShippedName() const override { return "RECT"; }
   int16_t PulseCount = 0;
   float MainsStep = 0, PulseAngle = 0, RectAmplitude = 0, FireWindow = 0;
   int16_t RectMode = 0;  // 0 fixed angle, 1 from the variable DC level, 2 from the first trace
@@ -29,12 +35,12 @@ class RectifierKind : public Kind<RectifierKind> {
   void Prepare(GenSweep& g, int, GeneratorSlot& slot) override {
     const auto& set = slot.Setting;
     PulseCount = RoundToInt16(LeadingNumber(set[1]));
-    MainsStep = float(LeadingNumber(set[3]) * kTwoPi * g.TimeStep);
+    MainsStep = float(LeadingNumber(set[3]) * kTwoPi * g.TimeStep());
     PulseAngle = PulseCount == 0 ? 6.2831855f : float(kTwoPi / std::abs(PulseCount));
     RectAmplitude = float(ParseValue(set[2]) * 1.4142);
     FireWindow = float(PulseAngle / 2 + kTwoPi / 4);
     RectMode = 0;
-    if (g.BeamX == 0) RectPhase = 0;
+    if (g.BeamX() == 0) RectPhase = 0;
     const std::string alpha = UpperCase(set[4]);
     if (Contains(alpha, "VA")) RectMode = 1;
     if (Contains(alpha, "FP")) RectMode = 2;
@@ -42,14 +48,14 @@ class RectifierKind : public Kind<RectifierKind> {
   }
 
   void Evaluate(GenSweep& g, int n) override {
-    if (RectMode == 1) Alpha = float(g.M->VarSourceValue * kTwoPi / 360);
-    if (RectMode == 2) Alpha = float((g.TraceY[1] - 690) * kTwoPi / 7200);
+    if (RectMode == 1) Alpha = float(g.M().VarSourceValue * kTwoPi / 360);
+    if (RectMode == 2) Alpha = float((g.TraceY(1) - 690) * kTwoPi / 7200);
     Alpha = std::clamp(Alpha, 0.0f, 3.0f);
     RectPhase += MainsStep;
     if (RectPhase > Alpha + FireWindow) RectPhase -= PulseAngle;  // next thyristor
     double v = RectAmplitude * std::sin(double(RectPhase));
     if (PulseCount < 0 && v < 0) v = 0;
-    g.SimVector[size_t(n)] = v;
+    g.Input(n) = v;
   }
 
   void Restarted() override { RectPhase = Alpha + FireWindow; }

@@ -7,10 +7,37 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenSine = 7;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class SineKind : public Kind<SineKind> {
+class SineKind : public Kind<SineKind, kGenSine> {
  public:
+  const char* ShippedName() const override { return "SIN"; }
+  CircuitTies Ties() const override { return {.SwitchPhase = true}; }
+
+  std::string DialogNote(const std::string& sourceName) const override {
+    if (Contains(sourceName, "#")) return "has 12p gate control, input = probe 1";
+    if (Contains(sourceName, "*")) return "has 12p gate control, input = VAR";
+    return {};
+  }
+
+  // SIN(offset amplitude frequency 0 0 phase in degrees). As the engine prepares it: 2 pi f and
+  // the phase in radians are single precision.
+  bool SpiceSource(const GeneratorSlot& slot, SpiceSourceForm& form) const override {
+    constexpr double kExactTwoPi = 6.283185307179586;
+    const auto& set = slot.Setting;
+    const double omega = double(float(ParseValue(set[1]) * kExactTwoPi));
+    const double phase = double(float(LeadingNumber(set[2]) * kExactTwoPi / 360));
+    form.Function = "SIN";
+    form.Args = {double(ParseValue(set[4])), double(ParseValue(set[3])), omega / kExactTwoPi, 0, 0,
+                 phase * 360 / kExactTwoPi};
+    return true;
+  }
+
   void Report(const GenReport& r) const override {
     r.Line("Sine source " + r.S[1] + "Hz, Amplitude=" + r.S[3] + r.U + ", Phase=" + r.S[2] +
            " , Offset= " + r.S[4] + r.U);
@@ -18,7 +45,7 @@ class SineKind : public Kind<SineKind> {
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
     const auto& set = slot.Setting;
-    auto& par = *g.Par;
+    auto& par = g.Par();
     const size_t j = size_t(n);
     par[1][j] = float(ParseValue(set[1]) * kTwoPi);
     par[2][j] = float(EngineeringValue(set[2]) * kTwoPi / 360);
@@ -27,19 +54,19 @@ class SineKind : public Kind<SineKind> {
   }
 
   void Evaluate(GenSweep& g, int n) override {
-    const auto& par = *g.Par;
+    const auto& par = g.Par();
     const size_t j = size_t(n);
-    const double a = g.SimTime * par[1][j] + par[2][j];
-    g.SimVector[j] = par[4][j] + par[3][j] * std::sin(a);
-    if (n == g.M->TimedSwitches) Synchronise(g, a);
+    const double a = g.SimTime() * par[1][j] + par[2][j];
+    g.Input(n) = par[4][j] + par[3][j] * std::sin(a);
+    if (n == g.M().TimedSwitches) Synchronise(g, a);
   }
 
  private:
   // The sine that synchronises the phase-controlled switches moves PhasePos (and, with Q
   // switches, PhaseSetting).
   static void Synchronise(GenSweep& g, double a) {
-    Model& m = *g.M;
-    double w = g.SyncByTrace ? (2490.0 - g.TraceY[1]) / 600 : m.VarSourceValue;
+    Model& m = g.M();
+    double w = g.SyncByTrace() ? (2490.0 - g.TraceY(1)) / 600 : m.VarSourceValue;
     double f;
     if (m.HasQ) {
       w = std::clamp(w, 0.0, 12.0);
@@ -49,7 +76,7 @@ class SineKind : public Kind<SineKind> {
       w = std::clamp(w, -6.0, 6.0);
       f = a / kTwoPi + w / 12;
     }
-    float& pos = *g.PhasePos;
+    float& pos = g.PhasePos();
     pos = float((f - std::floor(f)) * 12);
     if (pos >= 12) pos = 0;  // single rounding of 11.99999...
   }

@@ -4,10 +4,16 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenSlidingMode = 16;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class SlidingModeKind : public Kind<SlidingModeKind> {
+class SlidingModeKind : public Kind<SlidingModeKind, kGenSlidingMode> {
  public:
+  const char* ShippedName() const override { return "SL"; }
   float SlideHyst = 0;
   bool SlideState = false;
 
@@ -19,14 +25,14 @@ class SlidingModeKind : public Kind<SlidingModeKind> {
   }
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
-    (*g.Par)[1][size_t(n)] = float(EngineeringValue(slot.Setting[1]));
+    g.Par()[1][size_t(n)] = float(EngineeringValue(slot.Setting[1]));
     SlideHyst = ParseValue(slot.Setting[3]) * g.Scale(DriverOf(g, n));
   }
 
   void BeginSweep() override { SlideState = false; }
 
   void Evaluate(GenSweep& g, int n) override {
-    const auto& par = *g.Par;
+    const auto& par = g.Par();
     const size_t j = size_t(n);
     const double p = g.Output(DriverOf(g, n));
     const double p1 = g.Output(1);
@@ -38,7 +44,7 @@ class SlidingModeKind : public Kind<SlidingModeKind> {
     } else if (p1 < -SlideHyst && !SlideState) {
       v = -par[1][j];
     }
-    g.SimVector[j] = v;
+    g.Input(n) = v;
   }
 };
 

@@ -9,10 +9,17 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenSteps = 1;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class StepsKind : public Kind<StepsKind> {
+class StepsKind : public Kind<StepsKind, kGenSteps> {
  public:
+  bool ListSetting() const override { return true; }
+  const char* ShippedName() const override { return "ST"; }
   static constexpr int kEntries = 22;  // StepRate/StepDelta 0..21 (entries 1..21 used)
 
   int16_t StepCount = 1;
@@ -36,7 +43,7 @@ class StepsKind : public Kind<StepsKind> {
       SlopeStep = -1;
     } else {
       const float slope = ParseValue(set[2]);
-      SlopeStep = slope <= 2 * g.TimeStep ? 0.0f : float(std::fabs(unit) * g.TimeStep / slope);
+      SlopeStep = slope <= 2 * g.TimeStep() ? 0.0f : float(std::fabs(unit) * g.TimeStep() / slope);
     }
 
     LineReader lines(set[4]);
@@ -62,15 +69,15 @@ class StepsKind : public Kind<StepsKind> {
     if (pointToPoint) StepDelta[1] -= StepLevel;  // the pattern is cyclic
 
     // The fraction of a division that one calculation step covers (a little more than exact).
-    double rate = 1 / (g.Iterations * 47.9999);
+    double rate = 1 / (g.Iterations() * 47.9999);
     const std::string width = UpperCase(set[1]);
     if (!width.empty() && width[0] == 'S') {
       const double x = LeadingNumber(width.substr(1));
       rate = rate * (total / 10) * x;
-      *g.StepFreqText = FormatValue(x / (g.Timebase * 10)) + "Hz";
+      g.SetStepFrequencyText(FormatValue(x / (g.Timebase() * 10)) + "Hz");
     } else {
       const float w = ParseValue(set[1]);
-      if (w > 2 * g.TimeStep) rate = g.TimeStep / w;
+      if (w > 2 * g.TimeStep()) rate = g.TimeStep() / w;
     }
 
     const size_t last = size_t(StepCount);
@@ -93,10 +100,10 @@ class StepsKind : public Kind<StepsKind> {
   }
 
   // With a slope the trace starts at the last height, so the first step does not jump.
-  double RestartValue(const GenSweep&) const override { return SlopeStep != 0 ? StepLevel : 0; }
+  double RestartValue() const override { return SlopeStep != 0 ? StepLevel : 0; }
 
   void Evaluate(GenSweep& g, int n) override {
-    double& out = g.SimVector[size_t(n)];
+    double& out = g.Input(n);
     size_t i = size_t(std::floor(StepPos));
     if (i >= size_t(kEntries)) i = size_t(kEntries) - 1;
     double v = StepDelta[i];

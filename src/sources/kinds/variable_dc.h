@@ -4,22 +4,29 @@
 
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kind's number in the generator data file.
+inline constexpr int kGenVariableDC = 2;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-class VariableDcKind : public Kind<VariableDcKind> {
+class VariableDcKind : public Kind<VariableDcKind, kGenVariableDC> {
  public:
+  const char* ShippedName() const override { return "VA"; }
   bool OnePerCircuit() const override { return true; }
+  CircuitTies Ties() const override { return {.VariableLevel = true}; }
 
   void Report(const GenReport& r) const override {
     r.Line("Variable DC source is initialy " + r.S[1] + ", incr/decr with " + r.S[2]);
   }
 
   void Prepare(GenSweep& g, int n, GeneratorSlot& slot) override {
-    g.M->VarSourceStep = ParseValue(slot.Setting[2]);
-    g.SimVector[size_t(n)] = g.M->VarSourceValue;
+    g.M().VarSourceStep = ParseValue(slot.Setting[2]);
+    g.Input(n) = g.M().VarSourceValue;
   }
 
-  void Evaluate(GenSweep& g, int n) override { g.SimVector[size_t(n)] = g.M->VarSourceValue; }
+  void Evaluate(GenSweep& g, int n) override { g.Input(n) = g.M().VarSourceValue; }
 };
 
 }  // namespace cirvo::kinds

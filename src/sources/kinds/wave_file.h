@@ -8,14 +8,22 @@
 #include "model/checked_index.h"
 #include "sources/kinds/kind_helpers.h"
 
+namespace cirvo {
+// The kinds' numbers in the generator data file.
+inline constexpr int kGenWaveFile = 5;
+inline constexpr int kGenPwmFile = 6;
+}  // namespace cirvo
+
 namespace cirvo::kinds {
 
-template <int Track>
-class TrackKind : public Kind<TrackKind<Track>> {
+template <int Track, int Number>
+class TrackKind : public Kind<TrackKind<Track, Number>, Number> {
  public:
   float WaveScale = 0;
   double WavePeriod = 0;
 
+  const char* ShippedName() const override { return Track == 1 ? "WA" : "PWM"; }
+  int WaveTrack() const override { return Track; }
   bool OnePerCircuit() const override { return true; }
 
   void Report(const GenReport& r) const override {
@@ -29,18 +37,18 @@ class TrackKind : public Kind<TrackKind<Track>> {
   }
 
   void Evaluate(GenSweep& g, int n) override {
-    double i = WavePeriod != 0 ? 4 + Fraction(g.SimTime / WavePeriod) * 480
-                               : g.BeamX / 15.0;  // the wave follows the beam
+    double i = WavePeriod != 0 ? 4 + Fraction(g.SimTime() / WavePeriod) * 480
+                               : g.BeamX() / 15.0;  // the wave follows the beam
     // Not a number when the timebase is (a timebase of 1e39 and more): the sweep stops.
     int64_t dot = 0;
-    if (!CheckedIndex(*g.M, std::clamp(i, 0.0, double(kWaveDots - 1)), 0, kWaveDots - 1, dot,
+    if (!CheckedIndex(g.M(), std::clamp(i, 0.0, double(kWaveDots - 1)), 0, kWaveDots - 1, dot,
                       "wave table position"))
       return;
-    g.SimVector[size_t(n)] = g.M->WaveData[Track][size_t(dot)] * double(WaveScale);
+    g.Input(n) = g.M().WaveData[Track][size_t(dot)] * double(WaveScale);
   }
 };
 
-using WaveFileKind = TrackKind<1>;
-using PwmFileKind = TrackKind<2>;
+using WaveFileKind = TrackKind<1, kGenWaveFile>;
+using PwmFileKind = TrackKind<2, kGenPwmFile>;
 
 }  // namespace cirvo::kinds
