@@ -53,6 +53,7 @@ struct TimeTraces {
   py::list names;
   py::array_t<double> values;
   py::dict readings;
+  std::string steady_state;
 };
 
 struct TransferCoefficients {
@@ -108,6 +109,9 @@ PYBIND11_MODULE(_cirvo, m) {
       .def_readonly("readings", &TimeTraces::readings,
                     "The readouts of the last pass per probe 1..6: {name: {\"rms\", \"av\", "
                     "\"max\", \"min\", \"pkpk\"}}, the numbers cirvo-cli time prints.")
+      .def_readonly("steady_state", &TimeTraces::steady_state,
+                    "With steady_state=True the summary cirvo-cli time --steady-state prints "
+                    "(converged, Newton iterations, passes, residual); \"\" otherwise.")
       .def("__repr__", [](const TimeTraces& r) {
         return "<cirvo.TimeTraces " + std::to_string(r.t.size()) + " samples, " +
                std::to_string(r.names.size()) + " probes>";
@@ -174,17 +178,18 @@ PYBIND11_MODULE(_cirvo, m) {
           "cannot be written.")
       .def(
           "time",
-          [](ScriptCircuit& c, int passes, bool exactSwitching) {
+          [](ScriptCircuit& c, int passes, bool exactSwitching, bool steadyState) {
             cirvo::script::TimeResult r;
             {
               py::gil_scoped_release nogil;
-              r = c.Time(passes, exactSwitching);
+              r = c.Time(passes, exactSwitching, steadyState);
             }
             Warn(r.Warnings);
             TimeTraces out;
             out.t = Column(r.T);
             out.names = py::cast(r.Names);
             out.values = Matrix(r.Values);
+            out.steady_state = r.SteadyState;
             for (const auto& [name, reading] : r.Readings) {
               py::dict d;
               d["rms"] = reading.Rms;
@@ -197,10 +202,14 @@ PYBIND11_MODULE(_cirvo, m) {
             return out;
           },
           py::arg("passes") = 1, py::arg("exact_switching") = false,
+          py::arg("steady_state") = false,
           "The oscilloscope's sweep with the circuit's settings (cirvo-cli time): passes "
           "passes from the initial states, with diodes and switches switching at the instant "
-          "inside a step when exact_switching is true. A TimeTraces with t, names, values and "
-          "readings. Raises cirvo.Error when the analysis or the sweep refuses the circuit.")
+          "inside a step when exact_switching is true; with steady_state=True the one "
+          "periodic pass, found by Newton on the pass map (the scope's \"Steady State\"). A "
+          "TimeTraces with t, names, values, readings and steady_state. Raises cirvo.Error "
+          "when the analysis or the sweep refuses the circuit, or the steady state is refused "
+          "or not found.")
       .def(
           "freq",
           [](ScriptCircuit& c) {

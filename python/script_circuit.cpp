@@ -15,6 +15,7 @@
 #include "platform/null_surface.h"
 #include "scope/measurements.h"
 #include "scope/pass_runner.h"
+#include "scope/steady_state_run.h"
 #include "spice/spice_deck.h"
 #include "spice/spice_export.h"
 #include "timesim/trace_record.h"
@@ -56,8 +57,6 @@ class PassRows : public TraceSink {
   void PassEnd(const Model& /*m*/, const ScopeEngine& /*s*/) override { Keep(record_.Finished()); }
   // After the sweep: the rows of a pass that stopped before the right edge.
   void Flush() { Keep(record_.Recording()); }
-
- private:
   void Keep(const TracePass& pass) {
     const size_t columns = out_.Names.size();
     if (pass.Samples() == 0 || pass.Channels.size() != columns) return;
@@ -67,6 +66,8 @@ class PassRows : public TraceSink {
     }
     out_.Values.Rows += pass.Samples();
   }
+
+ private:
   const TraceRecord& record_;
   TimeResult& out_;
 };
@@ -169,8 +170,10 @@ void ScriptCircuit::Save(const std::string& path) {
   path_ = path;
 }
 
-TimeResult ScriptCircuit::Time(int passes, bool exactSwitching) {
+TimeResult ScriptCircuit::Time(int passes, bool exactSwitching, bool steadyState) {
   if (passes < 1 || passes > 100000) throw ScriptError("passes must be a number from 1 to 100000");
+  if (steadyState && passes != 1)
+    throw ScriptError("steady_state runs the one periodic pass: passes stays 1");
   std::lock_guard<std::mutex> lock(mutex_);
   std::unique_ptr<Model> m = Analysed();
   cli::CliHost host;
@@ -179,14 +182,35 @@ TimeResult ScriptCircuit::Time(int passes, bool exactSwitching) {
   for (const TraceChannel& ch : TraceChannelsOf(*m, runner->Engine(), nullptr))
     r.Names.push_back(ch.Name);
   r.Values.Columns = r.Names.size();
+  // As cirvo-cli time: every pass's rows, or with the steady state the periodic pass alone.
   PassRows rows(runner->Record(), r);
-  runner->Add(&rows);
-  if (runner->Prepare()) {
-    runner->SetExactSwitching(exactSwitching);
+  if (!steadyState) runner->Add(&rows);
+  const bool prepared = runner->Prepare();
+  runner->SetExactSwitching(exactSwitching);
+  SteadyStateRun periodic;
+  if (prepared && steadyState) {
+    // The step expected to land runs in the runner: that pass is then the periodic one.
+    ShownPass intoOutputs = [&](const std::vector<double>& states, TraceSink& listener,
+                                std::vector<double>& end) {
+      runner->Add(&listener);
+      const bool done = runner->RunFrom(states, 1);
+      runner->Remove(&listener);
+      end = runner->States();
+      return done;
+    };
+    periodic = FindSteadyState(*m, host, exactSwitching, {}, {}, intoOutputs);
+    if (!periodic.Found)
+      throw ScriptError(path_ + ": " + (m->StatusCode != 0 ? runner->Failure() : periodic.Message));
+    if (!periodic.Outcome.Shown) runner->RunFrom(periodic.States, 1);
+    rows.Keep(runner->Record().Finished());
+    r.SteadyState = SteadyStateSummary(periodic.Outcome);
+  } else if (prepared) {
     runner->Run(passes);
   }
-  rows.Flush();
-  runner->Remove(&rows);
+  if (!steadyState) {
+    rows.Flush();
+    runner->Remove(&rows);
+  }
   const ScopeEngine& engine = runner->Engine();
   if (m->StatusCode != 0 || engine.SettingsError != 0)
     throw ScriptError(path_ + ": " + runner->Failure());

@@ -47,6 +47,7 @@ struct TimeResult {
   // The readings of the last pass, per probe 1..6 that has one (the order of cirvo-cli time).
   std::vector<std::pair<std::string, Reading>> Readings;
   std::vector<std::string> Warnings;  // what cirvo-cli time says on stderr beside a result
+  std::string SteadyState;            // with the steady state: its one-line summary
 };
 
 struct FreqResult {
@@ -97,8 +98,9 @@ class ScriptCircuit {
   void Save(const std::string& path);
 
   // The scope's "New Sweep" for passes passes (cirvo-cli time): every row of every pass, as
-  // its --csv writes them, and the readings of the last pass.
-  TimeResult Time(int passes, bool exactSwitching);
+  // its --csv writes them, and the readings of the last pass; with steadyState the one
+  // periodic pass (the scope's "Steady State", cirvo-cli time --steady-state).
+  TimeResult Time(int passes, bool exactSwitching, bool steadyState);
   FreqResult Freq();
   CoefficientsResult Coefficients();
   AbcdResult Abcd();

@@ -152,3 +152,34 @@ def test_one_circuit_used_from_two_threads_takes_turns():
     for t in threads:
         t.join()
     assert len(results) == 2 and all(np.array_equal(r, want) for r in results)
+
+
+STEADY = [(example("bridge_rectifier.ckt"), {}, []),
+          (example("rc_lowpass.ckt"), {}, []),
+          (example("buck_converter.ckt"), {"exact_switching": True}, ["--exact-switching"]),
+          (os.path.join(TEST_DATA, "steady_half_wave.ckt"), {}, []),
+          (os.path.join(TEST_DATA, "steady_boost.ckt"), {}, [])]
+
+
+@pytest.mark.parametrize("path,kwargs,args", STEADY, ids=[os.path.basename(s[0]) for s in STEADY])
+def test_steady_state_equals_the_command_line(cli, path, kwargs, args):
+    header, want = cli.csv("time", path, "--steady-state", "--csv", "-", *args)
+    _, out, err = cli.run("time", path, "--steady-state", *args)
+    r = cirvo.Circuit(path).time(steady_state=True, **kwargs)
+    assert header == ["t"] + r.names
+    assert_close(r.t, want[:, 0], what="t")
+    assert_close(r.values, want[:, 1:], what="values")
+    assert readings_lines(r) == [line for line in out.splitlines() if " rms=" in line]
+    assert r.steady_state in err.splitlines() and r.steady_state.startswith("steady state: converged")
+    assert cirvo.Circuit(path).time().steady_state == ""
+
+
+def test_a_refused_steady_state_raises_the_programs_message(cli):
+    path = example("gen_noise.ckt")
+    rc, _, err = cli.run("time", path, "--steady-state", check=False)
+    assert rc == 1
+    with pytest.raises(cirvo.Error) as e:
+        cirvo.Circuit(path).time(steady_state=True)
+    assert str(e.value) == err.strip()
+    with pytest.raises(cirvo.Error, match="periodic pass"):
+        cirvo.Circuit(example("rc_lowpass.ckt")).time(passes=3, steady_state=True)
