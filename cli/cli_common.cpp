@@ -10,6 +10,7 @@
 #include "files/startup.h"
 #include "model/status.h"
 #include "platform/program_folder.h"
+#include "platform/safe_file_writer.h"
 
 namespace cirvo::cli {
 
@@ -18,15 +19,24 @@ std::string ExecutableFolder() {
 }
 
 int ReportStatus(const Model& m, const std::string& path) {
-  std::fprintf(stderr, "%s\n", StatusReport(m, path).c_str());
+  std::fprintf(stderr, "cirvo-cli: %s\n", StatusReport(m, path).c_str());
   return 1;
 }
 
-int LoadForCli(Model& m, const std::string& path) {
+int LoadForCli(Model& m, const std::string& path, std::string* text) {
   m.ProgramFolder = ExecutableFolder();
   ApplyStartDefaults(m);
   m.CircuitPath = path;
-  return LoadCircuit(m) ? 0 : ReportStatus(m, path);
+  std::string data, error;
+  if (!ReadFileOrStream(path, data, error, size_t(16) << 20, "file too large for a circuit")) {
+    std::fprintf(stderr, "cirvo-cli: %s\n", error.c_str());
+    return 1;
+  }
+  FileServices services;
+  services.Text = &data;
+  const bool loaded = LoadCircuit(m, services);
+  if (text) *text = std::move(data);
+  return loaded ? 0 : ReportStatus(m, path);
 }
 
 bool ParseSet(const std::string& arg, int& slot, std::string& text) {

@@ -93,7 +93,13 @@ std::string StatusLine(const Model& m) {
 }
 
 std::string StatusReport(const Model& m, const std::string& path) {
-  if (m.StatusCode == kStatusReadError) return m.StatusMessage;
+  if (m.StatusCode == kStatusReadError) {
+    // The window's "FILE, line N: what" in the one form of the command line's messages.
+    const std::string head = path + ", line ";
+    if (m.StatusMessage.compare(0, head.size(), head) == 0)
+      return path + ": line " + m.StatusMessage.substr(head.size());
+    return m.StatusMessage;
+  }
   std::string line = StatusLine(m);
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return path + ": " + line;
