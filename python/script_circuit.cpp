@@ -212,7 +212,7 @@ TimeResult ScriptCircuit::Time(int passes, bool exactSwitching, bool steadyState
     runner->Remove(&rows);
   }
   const ScopeEngine& engine = runner->Engine();
-  if (m->StatusCode != 0 || engine.SettingsError != 0)
+  if (m->StatusCode != 0 || engine.SettingsError != SettingsRefusal::None)
     throw ScriptError(path_ + ": " + runner->Failure());
   if (engine.Exact.UnsettledChains > 0)
     r.Warnings.push_back(path_ +

@@ -55,6 +55,20 @@ def cli(cli_path):
     return Cli(cli_path)
 
 
+def messages(err):
+    """cirvo-cli's stderr lines as the module says them: without the program's name in front
+    ("cirvo-cli: FILE: what" is the module's "FILE: what")."""
+    prefix = "cirvo-cli: "
+    return [line[len(prefix):] if line.startswith(prefix) else line for line in err.splitlines()]
+
+
+def message(err):
+    """The one message of a refusal on cirvo-cli's stderr, as the module's cirvo.Error says it."""
+    lines = messages(err)
+    assert len(lines) == 1, err
+    return lines[0]
+
+
 def assert_close(got, want, rel=1e-8, what=""):
     """Equal to the printed nine digits: relative 1e-8 (a printed 0 stands for what rounds to
     it, so an absolute floor of 1e-300)."""

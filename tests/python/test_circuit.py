@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import cirvo
-from conftest import TEST_DATA, assert_close, example
+from conftest import TEST_DATA, assert_close, example, message, messages
 
 FREQ_EXAMPLES = ["rc_lowpass.ckt", "rlc_bandpass.ckt", "sallen_key_lowpass.ckt",
                  "series_rlc.ckt", "subcircuit_ladder.ckt", "bridge_rectifier.ckt"]
@@ -69,7 +69,7 @@ def test_a_missing_file_raises_the_programs_message(cli, tmp_path):
     assert rc == 1
     with pytest.raises(cirvo.Error) as e:
         cirvo.Circuit(missing)
-    assert str(e.value) == err.strip()
+    assert str(e.value) == message(err)
     assert "file not found" in str(e.value)
 
 
@@ -79,7 +79,7 @@ def test_a_file_that_is_no_circuit_raises_the_programs_message(cli, tmp_path):
     _, _, err = cli.run("check", bad, check=False)
     with pytest.raises(cirvo.Error) as e:
         cirvo.Circuit(str(bad))
-    assert str(e.value) == err.strip()
+    assert str(e.value) == message(err)
 
 
 @pytest.mark.parametrize("command", ["freq", "abcd", "coefficients", "spice"])
@@ -90,7 +90,7 @@ def test_a_refused_analysis_raises_the_programs_message(cli, command):
     c = cirvo.Circuit(path)
     with pytest.raises(cirvo.Error) as e:
         getattr(c, command)()
-    assert str(e.value) == err.strip()
+    assert str(e.value) == message(err)
     assert "Component(s) without value" in str(e.value)
 
 
@@ -208,7 +208,7 @@ def test_spice_is_the_command_lines_deck(cli, name, kwargs, args):
         deck = cirvo.Circuit(example(name)).spice(**kwargs)
     assert deck == out
     told = [str(w.message) for w in caught]
-    assert told == err.splitlines()
+    assert told == messages(err)
     assert (rc != 0) == bool(told)
 
 

@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import cirvo
-from conftest import EXAMPLES, TEST_DATA, assert_close, example
+from conftest import EXAMPLES, TEST_DATA, assert_close, example, message, messages
 
 ALL_EXAMPLES = sorted(f for f in os.listdir(EXAMPLES) if f.endswith(".ckt"))
 
@@ -45,7 +45,7 @@ def test_time_equals_the_csv_and_the_readings(cli, name, kwargs, args):
     # Every reading line of the command line, before its spectrum and pass time.
     printed = [line for line in out.splitlines() if " rms=" in line]
     assert readings_lines(r) == printed
-    assert [str(w.message) for w in caught] == err.splitlines()
+    assert [str(w.message) for w in caught] == messages(err)
 
 
 def test_readings_hold_the_engines_doubles():
@@ -65,7 +65,7 @@ def test_a_refused_setting_raises_the_programs_message(cli):
     c.set_setting(7, "1000")
     with pytest.raises(cirvo.Error) as e:
         c.time()
-    assert str(e.value) == err.strip()
+    assert str(e.value) == message(err)
 
 
 def test_a_refused_analysis_raises_the_programs_message(cli):
@@ -74,7 +74,7 @@ def test_a_refused_analysis_raises_the_programs_message(cli):
     assert rc == 1
     with pytest.raises(cirvo.Error) as e:
         cirvo.Circuit(path).time()
-    assert str(e.value) == err.strip()
+    assert str(e.value) == message(err)
 
 
 def test_a_wrong_pass_count_is_refused():
@@ -180,6 +180,6 @@ def test_a_refused_steady_state_raises_the_programs_message(cli):
     assert rc == 1
     with pytest.raises(cirvo.Error) as e:
         cirvo.Circuit(path).time(steady_state=True)
-    assert str(e.value) == err.strip()
+    assert str(e.value) == message(err)
     with pytest.raises(cirvo.Error, match="periodic pass"):
         cirvo.Circuit(example("rc_lowpass.ckt")).time(passes=3, steady_state=True)
