@@ -2,9 +2,10 @@
 """Ripple of the bridge rectifier against its filter capacitor, with the cirvo module.
 
 Loads data/examples/bridge_rectifier.ckt (a 15 V, 50 Hz bridge into 100 uF, 10 mH and a
-filter capacitor C2 across the 100 ohm load), runs the time sweep for every value of C2 from
-100 uF to 4.7 mF, reads the peak-to-peak ripple of the output probe V2 over the last pass and
-saves a figure of ripple against capacitance.
+filter capacitor C2 across the 100 ohm load), sweeps C2 from 100 uF to 4.7 mF (cirvo.sweep:
+one time sweep per value, on every core), reads the peak-to-peak ripple of the output probe V2
+over the last pass of each run and saves a figure of ripple against capacitance. The same one
+value at a time: c.set_value("C2", value); c.time(passes=10).readings["V2"]["pkpk"].
 
   PYTHONPATH=build/python /usr/bin/python3 docs/python_ripple_sweep.py [ripple.png]
 
@@ -45,13 +46,11 @@ def main():
     for ref, kind, text in c.refs():
         print("  %-9s %-18s %s" % (ref, kind, text))
 
-    ripple, mean = [], []
-    for value in CAPACITORS:
-        c.set_value("C2", value)
-        r = c.time(passes=PASSES)
-        ripple.append(r.readings["V2"]["pkpk"])
-        mean.append(r.readings["V2"]["av"])
-        print("C2 = %-5s  V2 average %6.3f V, ripple %.4f V pk-pk" % (value, mean[-1], ripple[-1]))
+    # One run per value, on every core, each on its own copy of the circuit.
+    table = cirvo.sweep(c, vary={"C2": CAPACITORS}, passes=PASSES)
+    ripple, mean = table["V2_pkpk"], table["V2_av"]
+    for value, av, pkpk, message in zip(table["C2"], mean, ripple, table["message"]):
+        print("C2 = %-5s  V2 average %6.3f V, ripple %.4f V pk-pk %s" % (value, av, pkpk, message))
 
     farads = np.array([farad(v) for v in CAPACITORS])
     fig, ax = plt.subplots(figsize=(7, 4.5))

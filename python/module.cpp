@@ -5,8 +5,13 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <utility>
 
@@ -65,6 +70,70 @@ struct TransferCoefficients {
 
 std::string PathText(const std::filesystem::path& p) {
   return p.string();
+}
+
+// A value as the sweep takes it: a text as it stands, a number in full precision.
+std::string ValueText(const py::handle& v, const std::string& ref) {
+  if (py::isinstance<py::str>(v)) return v.cast<std::string>();
+  if (py::isinstance<py::bool_>(v) ||
+      !(py::isinstance<py::int_>(v) || py::isinstance<py::float_>(v)))
+    throw py::type_error("the values of " + ref + " must be texts or numbers");
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v.cast<double>());
+  return buf;
+}
+
+// The values of one reference: a text ("1k,2.2k", "log:100u:4.7m:5", "tol:5%:20") as it
+// stands, or a list of values joined into the sweep's list form.
+std::string VaryValues(const py::handle& values, const std::string& ref) {
+  if (py::isinstance<py::str>(values)) return values.cast<std::string>();
+  if (!py::isinstance<py::sequence>(values))
+    throw py::type_error("vary[" + ref + "] must be a text or a list of values");
+  std::string joined;
+  for (const py::handle& v : values.cast<py::sequence>()) {
+    const std::string text = ValueText(v, ref);
+    // A "," would split the value in two in the list form.
+    if (text.find(',') != std::string::npos || text.empty())
+      throw ScriptError("a value of " + ref + " is empty or holds a ',': '" + text + "'");
+    joined += (joined.empty() ? "" : ",") + text;
+  }
+  if (joined.empty()) throw ScriptError("no values for " + ref);
+  return joined;
+}
+
+std::vector<std::string> Names(const py::object& names, const char* what) {
+  if (names.is_none()) return {};
+  if (py::isinstance<py::str>(names)) return {names.cast<std::string>()};
+  try {
+    return names.cast<std::vector<std::string>>();
+  } catch (const py::cast_error&) {
+    throw py::type_error(std::string(what) + " must be a text or a list of texts");
+  }
+}
+
+// The sweep runs on a thread of its own while this one waits with the GIL released and looks
+// for Ctrl+C now and then: an interrupt cancels the runs not yet begun.
+cirvo::SweepTable RunSweep(ScriptCircuit& c, cirvo::SweepRequest& request,
+                           std::vector<std::string>& warnings) {
+  std::atomic<bool> cancel{false};
+  request.Cancel = &cancel;
+  std::future<cirvo::SweepTable> done;
+  {
+    py::gil_scoped_release nogil;
+    done = std::async(std::launch::async, [&] { return c.Sweep(request, warnings); });
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+      py::gil_scoped_acquire gil;
+      if (PyErr_CheckSignals() != 0) {
+        cancel = true;
+        {
+          py::gil_scoped_release again;
+          done.wait();
+        }
+        throw py::error_already_set();
+      }
+    }
+  }
+  return done.get();
 }
 
 }  // namespace
@@ -129,6 +198,67 @@ PYBIND11_MODULE(_cirvo, m) {
       .def_readonly("names", &TransferCoefficients::names, "The probes, one numerator column each.")
       .def_readonly("numerators", &TransferCoefficients::numerators,
                     "Numerator coefficients: one row per power, one column per probe (2-D).");
+
+  m.def(
+      "sweep",
+      [](ScriptCircuit& c, const py::dict& vary, const py::object& at, int passes,
+         bool exactSwitching, bool steadyState, int jobs, uint64_t seed, const py::object& power,
+         const py::object& thd) {
+        cirvo::SweepRequest request;
+        for (const auto& [ref, values] : vary) {
+          const std::string name = py::str(ref).cast<std::string>();
+          request.Vary.push_back({name, VaryValues(values, name)});
+        }
+        if (request.Vary.empty()) throw ScriptError("nothing to vary: give vary={REF: values}");
+        if (!at.is_none()) {
+          request.Analysis = cirvo::SweepAnalysis::Freq;
+          request.AtFrequency = ValueText(at, "at");
+          if (passes != 1 || exactSwitching || steadyState)
+            throw ScriptError(
+                "passes, steady_state and exact_switching are settings of the time sweep");
+        }
+        if (steadyState && passes != 1)
+          throw ScriptError("steady_state runs the one periodic pass: passes stays 1");
+        if (passes < 1 || passes > 100000)
+          throw ScriptError("passes must be a number from 1 to 100000");
+        if (jobs < 0 || jobs > 1024) throw ScriptError("jobs must be a number from 0 to 1024");
+        request.Passes = passes;
+        request.ExactSwitching = exactSwitching;
+        request.SteadyState = steadyState;
+        request.Jobs = jobs;
+        request.Seed = seed;
+        request.Power = Names(power, "power");
+        request.Thd = Names(thd, "thd");
+        std::vector<std::string> warnings;
+        const cirvo::SweepTable table = RunSweep(c, request, warnings);
+        Warn(warnings);
+        py::dict out;
+        for (const cirvo::SweepColumn& col : table.Columns) {
+          if (col.IsText)
+            out[py::str(col.Name)] = py::array(py::cast(col.Texts));
+          else
+            out[py::str(col.Name)] = Column(col.Numbers);
+        }
+        return out;
+      },
+      py::arg("circuit"), py::arg("vary"), py::arg("at") = py::none(), py::arg("passes") = 1,
+      py::arg("exact_switching") = false, py::arg("steady_state") = false, py::arg("jobs") = 0,
+      py::arg("seed") = 1, py::arg("power") = py::none(), py::arg("thd") = py::none(),
+      "The circuit run for every value of one or more references, as cirvo-cli sweep runs it, "
+      "on every core (jobs threads; 0: all), each run on its own copy of the circuit.\n\n"
+      "vary: {reference: values}, the values a list of texts or numbers ([\"1k\", \"2.2k\"]) "
+      "or one text \"1k,2.2k\", \"lin:A:B:N\", \"log:A:B:N\" or \"tol:P%:N\" (N values "
+      "drawn within +-P % of the element's own value, reproducible with seed); several "
+      "references make the grid of all combinations (the first changes slowest), every tol: "
+      "reference is drawn together. at=None runs the time sweep (passes, exact_switching; "
+      "the readings <probe>_rms, _av, _max, _min, _pkpk of the last pass, or with "
+      "steady_state=True of the periodic pass), at=F the frequency "
+      "sweep's <probe>_dB and _deg exactly at F Hz. power: \"V2*I3\" or a list, a column "
+      "\"V2*I3_av\" each; thd: a probe name, a column \"V2_thd\".\n\n"
+      "Returns a dict of numpy columns in the order of the CLI's table, one row per run in "
+      "the order of the grid: the value texts of each reference, the readings (NaN where a "
+      "run gave none) and \"message\", the refusal of a run (\"\" when it ran). Raises "
+      "cirvo.Error when no run could be made; Ctrl+C stops the runs not yet begun.");
 
   py::class_<ScriptCircuit>(
       m, "Circuit",

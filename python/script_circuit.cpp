@@ -94,9 +94,23 @@ ScriptCircuit::ScriptCircuit(const std::string& path) : m_(std::make_unique<Mode
 
 ScriptCircuit::~ScriptCircuit() = default;
 
-std::unique_ptr<Model> ScriptCircuit::Copy() {
+SweepTable ScriptCircuit::Sweep(const SweepRequest& request, std::vector<std::string>& warnings) {
   std::lock_guard<std::mutex> lock(mutex_);
-  return std::make_unique<Model>(*m_);
+  // The renumbering after the load already failed: as cirvo-cli sweep, no run is tried.
+  if (m_->StatusCode != 0) throw ScriptError(StatusReport(*m_, path_));
+  SweepTable table;
+  std::string error;
+  // The sweep copies the tables for every run; the circuit's own stay as they are.
+  if (!RunParameterSweep(*m_, request, table, error)) throw ScriptError(path_ + ": " + error);
+  size_t refused = 0;
+  for (const SweepColumn& c : table.Columns)
+    if (c.IsText && c.Name == "message")
+      for (const std::string& text : c.Texts) refused += text.empty() ? 0 : 1;
+  // As cirvo-cli sweep says it on standard error.
+  if (refused > 0)
+    warnings.push_back(path_ + ": " + std::to_string(refused) + " of " +
+                       std::to_string(table.Rows) + " runs refused (see the message column)");
+  return table;
 }
 
 std::unique_ptr<Model> ScriptCircuit::Analysed() {

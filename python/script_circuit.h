@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "sweep/parameter_sweep.h"
 
 namespace cirvo::script {
 
@@ -106,8 +107,9 @@ class ScriptCircuit {
   AbcdResult Abcd();
   SpiceResult Spice(bool held, bool ac, int passes);
 
-  // A copy of the circuit's tables as they stand (for the parameter sweep).
-  std::unique_ptr<Model> Copy();
+  // The parameter sweep (cirvo-cli sweep) over the circuit as it stands: the table of its
+  // runs. ScriptError when no run was made; the note of refused runs in warnings.
+  SweepTable Sweep(const SweepRequest& request, std::vector<std::string>& warnings);
 
  private:
   // A copy of the tables with the analysis chain run, as cirvo-cli's load-and-analyse leaves

@@ -8,7 +8,9 @@ Load a circuit file, change its values, run the analyses and get arrays::
         print(ref, kind, text)
     c.set_value("C2", "1m")               # engineering notation, as in the window
     r = c.time(passes=3)                  # r.t, r.names, r.values, r.readings
+    p = c.time(steady_state=True)         # the periodic pass
     f = c.freq()                          # f.f, f.names, f.gain_db, f.phase_deg
+    t = cirvo.sweep(c, vary={"C2": ["470u", "1m", "2.2m"]})   # {"C2": ..., "V2_pkpk": ...}
     m = c.abcd()                          # {"A": ..., "B": ..., "C": ..., "D": ..., "TimeScale": ...}
     deck = c.spice(held=True)             # the ngspice deck as text
 
@@ -20,10 +22,10 @@ the GIL released: Circuit objects in different threads compute at the same time.
 import os as _os
 
 from ._cirvo import Circuit, Error, FreqCurves, TimeTraces, TransferCoefficients  # noqa: F401
-from ._cirvo import __version__  # noqa: F401
+from ._cirvo import __version__, sweep  # noqa: F401
 from . import _cirvo
 
-__all__ = ["Circuit", "Error", "FreqCurves", "TimeTraces", "TransferCoefficients"]
+__all__ = ["Circuit", "Error", "FreqCurves", "TimeTraces", "TransferCoefficients", "sweep"]
 
 
 def _find_data_folder():
