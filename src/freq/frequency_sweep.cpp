@@ -165,6 +165,14 @@ void GetLevel(FreqState& f) {
   }
 }
 
+void FreqControlsFromSettings(const Model& m, FreqState& f) {
+  for (int i = 0; i < 9; ++i) f.Text1[size_t(i)].Text = m.SweepSettings[size_t(10 + i)];
+  f.SweepScale = LeadingNumber(m.SweepSettings[19]) != 0 ? 1 : 0;
+  const int y = RoundToInt16(LeadingNumber(m.SweepSettings[20]));
+  f.YScale = y >= 0 && y <= 2 ? y : 0;
+  f.FitLabels = true;
+}
+
 SweepFrequencies FrequenciesOfSweep(const Model& m, int sweepScale, int yScale) {
   const auto& s = m.SweepSettings;
   SweepFrequencies v;
