@@ -101,14 +101,34 @@ int PainterSurface::PenWidth() const {
 }
 
 QPainter* PainterSurface::PenPainter(uint32_t colour, bool withPen, bool withBrush,
-                                     uint32_t brushColour) {
+                                     uint32_t brushColour, bool points) {
   QPainter* p = ActivePainter();
   if (p == nullptr) return nullptr;
+  const bool rasterOps = HasRasterOps();
+  PenSetup setup;
+  setup.Painter = p;
+  setup.Colour = withPen ? colour & 0xFFFFFF : 0;
+  setup.BrushColour = withBrush ? brushColour & 0xFFFFFF : 0;
+  setup.Mode = static_cast<int>(Mode);
+  setup.Style = static_cast<int>(Style);
+  setup.DrawWidth = DrawWidth;
+  setup.Width = PenWidth();
+  setup.RasterOps = rasterOps;
+  setup.WithPen = withPen;
+  setup.WithBrush = withBrush;
+  setup.Points = withPen && points;
+  // The painter may have been set up by someone else since (or begun afresh): its pen, brush
+  // and mode are compared too, by their shared data first, which is cheap.
+  if (setupValid_ && setup == setup_ && !p->testRenderHint(QPainter::Antialiasing) &&
+      p->compositionMode() == setupComposition_ && p->pen() == setupPen_ &&
+      p->brush() == setupBrush_) {
+    return p;
+  }
   p->setRenderHint(QPainter::Antialiasing, false);
-  auto modeColour = [this](uint32_t c) -> QColor {
+  auto modeColour = [this, rasterOps](uint32_t c) -> QColor {
     c &= 0xFFFFFF;
     if (Mode == DrawMode::Blackness) return ToQColor(kBlack);
-    if (!HasRasterOps()) {
+    if (!rasterOps) {
       // The result of each mode on a white page.
       if (Mode == DrawMode::XorPen) return ToQColor(~c & 0xFFFFFF);
       if (Mode == DrawMode::Invert) return ToQColor(kBlack);
@@ -116,7 +136,7 @@ QPainter* PainterSurface::PenPainter(uint32_t colour, bool withPen, bool withBru
     return ToQColor(c);
   };
   QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
-  if (HasRasterOps()) {
+  if (rasterOps) {
     switch (Mode) {
       case DrawMode::NotXorPen:
         composition = QPainter::RasterOp_NotSourceXorDestination;
@@ -136,14 +156,20 @@ QPainter* PainterSurface::PenPainter(uint32_t colour, bool withPen, bool withBru
   if (withPen) {
     QPen pen(modeColour(colour));
     pen.setCosmetic(true);
-    pen.setWidth(PenWidth());
-    pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
-    // Wide pens are always solid, as on the classic screen drivers.
-    if (DrawWidth <= 1 && Style == LineStyle::Dash) {
-      pen.setDashPattern({6, 3});
-    } else if (DrawWidth <= 1 && Style == LineStyle::Dot) {
-      pen.setDashPattern({1, 2});
+    if (setup.Points) {
+      // One pixel per point, solid.
+      pen.setWidth(1);
+      pen.setCapStyle(Qt::SquareCap);
+    } else {
+      pen.setWidth(setup.Width);
+      pen.setCapStyle(Qt::FlatCap);
+      // Wide pens are always solid, as on the classic screen drivers.
+      if (DrawWidth <= 1 && Style == LineStyle::Dash) {
+        pen.setDashPattern({6, 3});
+      } else if (DrawWidth <= 1 && Style == LineStyle::Dot) {
+        pen.setDashPattern({1, 2});
+      }
     }
     p->setPen(pen);
   } else {
@@ -154,6 +180,11 @@ QPainter* PainterSurface::PenPainter(uint32_t colour, bool withPen, bool withBru
   } else {
     p->setBrush(Qt::NoBrush);
   }
+  setup_ = setup;
+  setupValid_ = true;
+  setupPen_ = p->pen();
+  setupBrush_ = p->brush();
+  setupComposition_ = p->compositionMode();
   return p;
 }
 
@@ -167,7 +198,8 @@ void PainterSurface::Line(double x1, double y1, double x2, double y2, uint32_t c
                    DeviceHeight() + margin)) {
     return;
   }
-  QPainter* p = PenPainter(Resolve(colour), true, false, 0);
+  // On a picture the line is set pixel by pixel (LinePixels) with the points' pen.
+  QPainter* p = PenPainter(Resolve(colour), true, false, 0, HasRasterOps());
   if (p == nullptr) return;
   const int a = ToPixel(u1), b = ToPixel(v1), c = ToPixel(u2), d = ToPixel(v2);
   if (HasRasterOps()) {
@@ -186,7 +218,8 @@ void PainterSurface::LinePixels(QPainter* p, int x1, int y1, int x2, int y2) {
   const int w = PenWidth();
   const bool patterned = DrawWidth <= 1 && Style != LineStyle::Solid;
   const int width = DeviceWidth(), height = DeviceHeight();
-  std::vector<int64_t> pixels;
+  std::vector<int64_t>& pixels = pixels_;
+  pixels.clear();
   auto plot = [&](int x, int y) {
     const int x0 = x - (w - 1) / 2, y0 = y - (w - 1) / 2;
     for (int yy = std::max(0, y0); yy < std::min(height, y0 + w); ++yy)
@@ -217,17 +250,17 @@ void PainterSurface::LinePixels(QPainter* p, int x1, int y1, int x2, int y2) {
     }
   }
   if (pixels.empty()) return;
-  std::sort(pixels.begin(), pixels.end());
-  pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
-  QPolygon points;
+  // A one-pixel pen visits every pixel once; a wider one covers some twice.
+  if (w > 1) {
+    std::sort(pixels.begin(), pixels.end());
+    pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+  }
+  QPolygon& points = points_;
+  points.clear();
   points.reserve(static_cast<int>(pixels.size()));
   for (int64_t i : pixels)
     points << QPoint(static_cast<int>(i % width), static_cast<int>(i / width));
-  QPen pen = p->pen();
-  pen.setWidth(1);
-  pen.setStyle(Qt::SolidLine);
-  pen.setCapStyle(Qt::SquareCap);
-  p->setPen(pen);
+  // The painter holds the points' pen (PenPainter).
   p->drawPoints(points);
 }
 
