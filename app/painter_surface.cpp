@@ -198,13 +198,16 @@ void PainterSurface::Line(double x1, double y1, double x2, double y2, uint32_t c
                    DeviceHeight() + margin)) {
     return;
   }
-  // On a picture the line is set pixel by pixel (LinePixels) with the points' pen.
-  QPainter* p = PenPainter(Resolve(colour), true, false, 0, HasRasterOps());
-  if (p == nullptr) return;
   const int a = ToPixel(u1), b = ToPixel(v1), c = ToPixel(u2), d = ToPixel(v2);
   if (HasRasterOps()) {
-    LinePixels(p, a, b, c, d);
+    // On a picture the line is set pixel by pixel, on the picture itself where it may be.
+    QImage* direct = DirectPixels();
+    QPainter* p = direct ? nullptr : PenPainter(Resolve(colour), true, false, 0, true);
+    if (direct == nullptr && p == nullptr) return;
+    LinePixels(p, direct, Resolve(colour), a, b, c, d);
   } else {
+    QPainter* p = PenPainter(Resolve(colour), true, false, 0);
+    if (p == nullptr) return;
     p->drawLine(QPoint(a, b), QPoint(c, d));
   }
   Drawn(Span(a, b, c, d, PenWidth() + 1));
@@ -214,7 +217,8 @@ void PainterSurface::Line(double x1, double y1, double x2, double y2, uint32_t c
 // point, whichever way it runs, so that the segments of a trace neither cancel nor leave a
 // gap where they meet; a line of no length sets its one pixel. Each pixel is changed once,
 // however wide the pen, so that drawing the line twice in an inverting mode removes it.
-void PainterSurface::LinePixels(QPainter* p, int x1, int y1, int x2, int y2) {
+void PainterSurface::LinePixels(QPainter* p, QImage* direct, uint32_t colour, int x1, int y1,
+                                int x2, int y2) {
   const int w = PenWidth();
   const bool patterned = DrawWidth <= 1 && Style != LineStyle::Solid;
   const int width = DeviceWidth(), height = DeviceHeight();
@@ -254,6 +258,33 @@ void PainterSurface::LinePixels(QPainter* p, int x1, int y1, int x2, int y2) {
   if (w > 1) {
     std::sort(pixels.begin(), pixels.end());
     pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+  }
+  if (direct != nullptr) {
+    // What the painter's raster operations do on a 32-bit RGB picture with an opaque pen;
+    // only the copying modes touch the byte above the colour.
+    const uint32_t c = Mode == DrawMode::Blackness ? ToQRgb(kBlack) & 0xFFFFFF
+                                                   : ToQRgb(colour & 0xFFFFFF) & 0xFFFFFF;
+    uchar* bits = direct->bits();
+    const qsizetype stride = direct->bytesPerLine();
+    for (int64_t i : pixels) {
+      auto* px = reinterpret_cast<uint32_t*>(bits + stride * (i / width)) + i % width;
+      switch (Mode) {
+        case DrawMode::NotXorPen:
+          *px = (*px & 0xFF000000u) | (~(c ^ *px) & 0xFFFFFFu);
+          break;
+        case DrawMode::XorPen:
+          *px ^= c;
+          break;
+        case DrawMode::Invert:
+          *px ^= 0xFFFFFFu;
+          break;
+        case DrawMode::Copy:
+        case DrawMode::Blackness:
+          *px = 0xFF000000u | c;
+          break;
+      }
+    }
+    return;
   }
   QPolygon& points = points_;
   points.clear();

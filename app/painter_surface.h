@@ -5,6 +5,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
@@ -63,13 +64,18 @@ class PainterSurface : public Surface {
   virtual double Zoom() const { return 1; }
   // The pen width in device pixels.
   int PenWidth() const;
+  // The picture itself when a line's pixels may be set on it directly, exactly as the
+  // painter's raster operations set them: a 32-bit RGB picture whose pixels nothing else
+  // shares. Null: every pixel goes through the painter.
+  virtual QImage* DirectPixels() { return nullptr; }
 
  private:
   // Sets up the painter for a pen/brush operation in the present draw mode. `points`: the pen
   // that sets single pixels (LinePixels) instead of the line's own.
   QPainter* PenPainter(uint32_t colour, bool withPen, bool withBrush, uint32_t brushColour,
                        bool points = false);
-  void LinePixels(QPainter* p, int x1, int y1, int x2, int y2);
+  // `direct` (DirectPixels) or else `p` with the points' pen sets the pixels.
+  void LinePixels(QPainter* p, QImage* direct, uint32_t colour, int x1, int y1, int x2, int y2);
 
   // What the painter was last set up with: a trace draws hundreds of segments in one colour
   // and mode, and building a pen for each costs more than drawing it. The set-up is repeated
