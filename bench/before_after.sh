@@ -3,7 +3,8 @@
 # step's cost at 2, 5, 10, 20 and 25 states against a bare loop of the same multiply-adds
 # (timestep_bench), the window's passes per second on the bridge example under Xvfb
 # (scope_repeat_xvfb.sh) and the frequency sweep against ngspice on RC ladders of 5, 20 and 25
-# states (cli_vs_ngspice.py). The runs alternate between the two builds, so load on the machine
+# states (cli_vs_ngspice.py, the CSV written to a redirected standard output as ngspice writes
+# its own, not synced to the disk). The runs alternate between the two builds, so load on the machine
 # slows both alike; the load is printed before and after.
 #
 # usage: bench/before_after.sh BASE_COMMIT [BUILD_DIR]   (default: build)
@@ -76,7 +77,7 @@ done
 echo
 echo "== frequency sweep, 1001 points, against ngspice (also1 = before)"
 for n in 5 20 25; do
-  python3 "$ROOT/bench/cli_vs_ngspice.py" "$BUILD" --repeat 7 --only "freq-${n}s" \
+  python3 "$ROOT/bench/cli_vs_ngspice.py" "$BUILD" --repeat 9 --stdout --only "freq-${n}s" \
     --also "$BASE/build/cirvo-cli" | grep -E "^freq"
 done
 echo
