@@ -4,8 +4,8 @@
 # (timestep_bench), the window's passes per second on the bridge example under Xvfb
 # (scope_repeat_xvfb.sh) and the frequency sweep against ngspice on RC ladders of 5, 20 and 25
 # states (cli_vs_ngspice.py, the CSV written to a redirected standard output as ngspice writes
-# its own, not synced to the disk). The runs alternate between the two builds, so load on the machine
-# slows both alike; the load is printed before and after.
+# its own, not synced to the disk). The runs alternate between the two builds, so load on the
+# machine slows both alike; the load is printed before and after.
 #
 # usage: bench/before_after.sh BASE_COMMIT [BUILD_DIR]   (default: build)
 # The earlier commit is checked out as a detached worktree under $CIRVO_BASE_DIR (default
