@@ -160,7 +160,7 @@ int RunTime(const std::vector<std::string>& args) {
   }
   const ScopeEngine& engine = runner->Engine();
 
-  if (m->StatusCode != 0 || engine.SettingsError != 0) {
+  if (m->StatusCode != 0 || engine.SettingsError != SettingsRefusal::None) {
     ReportFailure(path, runner->Failure());
     return 1;
   }
@@ -174,9 +174,9 @@ int RunTime(const std::vector<std::string>& args) {
   if (picture && !picture->Save(pngOut)) rc = kExitOutputFailed;
   if (!csv.IsStandardOutput()) {
     WriteReadings(*m, engine);
-    if (engine.FftOutput != 0) {
+    if (runner->Spectrum().FftOutput != 0) {
       RasterSurface table(7395, 5055);
-      PutFFT(*m, engine, table);
+      PutFFT(*m, engine, runner->Spectrum(), table);
       std::printf("%s\n", table.PrintedText().c_str());
     }
     std::printf("pass time: %.3f ms\n", seconds * 1000 / passes);

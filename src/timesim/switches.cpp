@@ -61,7 +61,7 @@ bool BuildConfiguration(Model& m, ScopeEngine& s, ScopeControls& c) {
   BuildABCD(m);
   if (m.StatusCode != 0) return false;
   ExpDeltaT(m, s, c);
-  if (s.SettingsError != 0) {
+  if (s.SettingsError != SettingsRefusal::None) {
     SetStatus(m, kStatusSwitchStepTooLong);
     return false;
   }
