@@ -165,9 +165,10 @@ void DirectResponse::Balance() {
 
 void DirectResponse::Evaluate(double w, std::array<Complex, kOutputs>& t) const {
   const int n = n_;
-  std::array<std::array<Complex, kMaxStates>, kMaxStates> a;
   // a = jwI - H, upper Hessenberg, reduced to upper triangular in place; the row exchanges and
-  // multipliers are kept to solve a second right-hand side.
+  // multipliers are kept to solve a second right-hand side. Only the Hessenberg part is written
+  // and read, so the matrix is kept per thread rather than cleared at every point.
+  thread_local std::array<std::array<Complex, kMaxStates>, kMaxStates> a;
   for (int i = 0; i < n; ++i) {
     for (int l = (i > 0 ? i - 1 : 0); l < n; ++l) a[i][l] = Complex(-h_[i][l], 0);
     a[i][i] += Complex(0, w);
