@@ -79,6 +79,8 @@ int RunTime(const std::vector<std::string>& args) {
         "time", "--passes wants a number from 1 to 100000, not '" + a.Value("--passes") + "'");
   if (steady && a.Has("--passes"))
     return UsageError("time", "--steady-state runs the one periodic pass: no --passes");
+  if (a.Has("--csv") && IsStandardOutputName(a.Value("--csv")) && IsStandardOutputName(png))
+    return UsageError("time", "--csv and --png cannot both go to standard output");
 
   auto m = std::make_unique<Model>();
   if (int rc = LoadAndAnalyse(*m, path, sets)) return rc;
@@ -166,7 +168,8 @@ int RunTime(const std::vector<std::string>& args) {
                             FormatValue(engine.Exact.FirstUnsettledTime) + "s");
   if (steady) std::fprintf(stderr, "%s\n", SteadyStateSummary(periodic.Outcome).c_str());
   if (picture && !picture->Save(pngOut)) rc = kExitOutputFailed;
-  if (!csv.IsStandardOutput()) {
+  // A CSV or a picture on standard output is all it holds.
+  if (!csv.IsStandardOutput() && !pngOut.IsStandardOutput()) {
     WriteReadings(*m, engine);
     if (runner->Spectrum().FftOutput != 0) {
       RasterSurface table(7395, 5055);
