@@ -315,6 +315,8 @@ TEST(CliConventions, EveryMessageSaysWhatAndWhereInOneLine) {
       {"time -", 1, "cirvo-cli: -: This is not a Cirvo circuit file"},
       {"time {rc} --set 7=1000", 1,
        "cirvo-cli: {rc}: timebase rejected: the calculation step is too long for the circuit"},
+      {"sweep {rc} --vary R9=1k", 1,
+       "cirvo-cli: {rc}: \"R9\" names no element or generator setting (see list FILE refs)"},
       {"save {rc} /proc", 3, "cirvo-cli: /proc: is a folder, not a file"},
       {"time {rc} --csv {dir}/no/t.csv", 3, "cirvo-cli: {dir}/no/t.csv: No such file or directory"},
       {"check {rc} > /dev/full", 3, "cirvo-cli: standard output: No space left on device"},
