@@ -1,9 +1,7 @@
 #include "cli_host.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -48,31 +46,6 @@ bool CliHost::ShowHelp(const std::string& keyword) {
   std::fprintf(stderr, "cirvo-cli: no help viewer%s%s\n", keyword.empty() ? "" : " for ",
                keyword.c_str());
   return false;
-}
-
-double CliHost::SecondsSinceMidnight() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-}
-
-double CliHost::MonotonicSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-std::string CliHost::Date() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%d-%m-%Y", &local);
-  return text;
-}
-
-double CliHost::Random() {
-  random_ = random_ * 6364136223846793005ULL + 1442695040888963407ULL;
-  return static_cast<double>(random_ >> 11) * (1.0 / 9007199254740992.0);
 }
 
 std::string CliHost::ProgramFolder() {

@@ -20,12 +20,15 @@
 #include <string>
 #include <tuple>
 
-#include "platform/host.h"
+#include "sweep/sweep_host.h"
 
 namespace cirvo::cli {
 
-class CliHost : public Host {
+// The clocks, the date and the random sequence are a sweep run's (SweepHost), so a run of
+// cirvo-cli sweep gives what cirvo-cli time gives for the same circuit.
+class CliHost : public SweepHost {
  public:
+  CliHost() : SweepHost(std::string()) {}
   std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
                          const std::string& fallback) override;
   void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
@@ -35,25 +38,15 @@ class CliHost : public Host {
   std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
   void SetClipboardText(const std::string& text) override { clipboard_ = text; }
   std::string ClipboardText() override { return clipboard_; }
-  void SetClipboardBitmap(const Bitmap&) override {}
   Surface* BeginPrint(bool showSetup, std::string& error) override;
-  bool EndPrint() override { return false; }
   bool ShowHelp(const std::string& keyword) override;
-  void DoEvents() override {}
-  double SecondsSinceMidnight() override;
-  double MonotonicSeconds() override;
-  std::string Date() override;
-  double Random() override;
-  void Beep() override {}
   std::string ProgramFolder() override;
   std::string ProgramPath() override;
-  std::string CommandLine() override { return {}; }
   std::string UserDataFolder() override;
 
  private:
   std::map<std::tuple<std::string, std::string, std::string>, std::string> settings_;
   std::string clipboard_;
-  uint64_t random_ = 1;
 };
 
 }  // namespace cirvo::cli
