@@ -148,6 +148,7 @@ class FrmMain : public FileMenuView {
   float UsableWidth = 0, UsableHeight = 0;
   float CircuitBottom = 0;
   bool DirectPrint = false;
+  float PrintShiftY = 0;  // twips the page's drawing lies lower, below the report's header
   int16_t ListMode = 1;
   bool StatusShown = false;
   bool ErrorBoxShown = false;  // the box is BoxElement's, round the element a message names

@@ -170,6 +170,20 @@ int WhichGenerator(Model& m, int row) {
   return 0;
 }
 
+std::string GenReport::TrackName(int track) const {
+  const std::string& name = M.WaveFiles[size_t(track)];
+  // A new circuit gives every track its own "Untitled.ckt" path; a track still named so was
+  // read with the circuit (or drawn in it) and is kept in the circuit's file.
+  static const std::string kPlaceholder = "Untitled.ckt";
+  const auto untitled = [](const std::string& path) {
+    return path.size() >= kPlaceholder.size() &&
+           path.compare(path.size() - kPlaceholder.size(), kPlaceholder.size(), kPlaceholder) == 0;
+  };
+  if (!NameTracksByCircuit || !untitled(name)) return name;
+  if (untitled(M.CircuitPath)) return "kept in this circuit (not saved yet)";
+  return "kept in " + M.CircuitPath;
+}
+
 void GenReport::ListLine(const std::string& head) const {
   std::string t = head;
   for (const std::string& piece : ListLines(S[4])) t += piece + "  ";
@@ -196,7 +210,7 @@ GenDriverResult GenDriver(Model& m, int n) {
   return result;
 }
 
-void PrintGenerators(Model& m, Surface& printer) {
+void PrintGenerators(Model& m, Surface& printer, bool forReport) {
   const int last = std::min<int>(m.PartEnd[7], kMaxRows);
   for (int r = 1; r <= last; ++r) {
     int kind = m.Elements[r].Kind;
@@ -218,7 +232,7 @@ void PrintGenerators(Model& m, Surface& printer) {
     std::string genName = S[0];
     // No kind: the line stays open after ": ".
     if (const GeneratorKind* k = FindGeneratorKind(GenKindOf(m, genName)))
-      k->Report(GenReport{printer, m, S, U});
+      k->Report(GenReport{printer, m, S, U, forReport});
   }
 }
 

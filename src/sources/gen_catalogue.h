@@ -75,6 +75,8 @@ GenDriverResult GenDriver(Model& m, int n);
 
 // The report's generator lines: per source of the circuit that has a slot, its name at column
 // 11, ": " at column 21 and the description of its generator (columns: print_column.h).
-void PrintGenerators(Model& m, Surface& printer);
+// forReport: the printed report's lines, which name a wave track that came with the circuit
+// by the circuit's file rather than by the placeholder a new circuit gives it.
+void PrintGenerators(Model& m, Surface& printer, bool forReport = false);
 
 }  // namespace cirvo

@@ -85,6 +85,15 @@ void ResetCache(Model& m) {
   m.Recompute = 0;
 }
 
+double CalculationStep(const std::string& timebase, const std::string& resolution) {
+  double base = ParseValue(timebase);
+  if (!(base > 0)) base = 1;
+  double iterations = RoundHalfEven(LeadingNumber(resolution));
+  if (!(iterations >= 1)) iterations = 1;
+  iterations = std::min(iterations, 199.0);
+  return base / (iterations * 48.0);
+}
+
 void ExpDeltaT(Model& m, ScopeEngine& s, ScopeControls& c) {
   // 1. Working copy for the elimination.
   for (int r = 1; r <= m.MatRows; ++r)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 
 #include "model/model.h"
 #include "timesim/scope_state.h"
@@ -14,6 +15,11 @@ namespace cirvo {
 // m.CacheSlot of StepMat (unless that slot is current). Shows the error frames through
 // c.DivErrorVisible / c.YerrorVisible / c.YerrorTop; s.SettingsError tells the caller.
 void ExpDeltaT(Model& m, ScopeEngine& s, ScopeControls& c);
+
+// The calculation step ExpDeltaT derives from a timebase text (SweepSettings slot 7) and a
+// resolution text (slot 8), with its corrections: a timebase that is not above 0 reads as 1,
+// the resolution as a whole number from 1 to 199.
+double CalculationStep(const std::string& timebase, const std::string& resolution);
 
 // One row of the slot in use against the present inputs and states.
 inline double Mat(const Model& m, const ScopeEngine& s, int row) {
