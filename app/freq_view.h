@@ -61,6 +61,8 @@ class FreqView : public SweepView {
   QRadioButton* OptYscale(int i) const { return optYscale_[size_t(i)]; }
   QRadioButton* OptSweep(int i) const { return optSweep_[size_t(i)]; }
   QFrame* Marker() const { return marker_; }
+  QFrame* CursorLine(int k) const { return cursor_[size_t(k)]; }
+  QLabel* LblCursors() const { return lblCursors_; }
   QScrollBar* ScrVar() const { return scrVar_; }
   QCheckBox* ChkAdd() const { return chkAdd_; }
   QAction* MnuCopyPlot() const { return mnuCopyPlot_; }
@@ -100,6 +102,8 @@ class FreqView : public SweepView {
   QScrollBar* scrVar_ = nullptr;
   QCheckBox* chkAdd_ = nullptr;
   QFrame* marker_ = nullptr;
+  std::array<QFrame*, 3> cursor_{};
+  QLabel* lblCursors_ = nullptr;
   QPushButton* cmdSweep_ = nullptr;
   QPushButton* cmdCircuit_ = nullptr;
 

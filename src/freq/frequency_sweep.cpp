@@ -347,6 +347,7 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
 
     FreqState::SweptPoint point;
     point.FreqHz = w * m.TimeScale / kTwoPi;
+    point.X = x;
     if (f.YScale < 2) {
       if (ref != 0) {
         double refGain = f.Gain[ref], refPhase = f.Phase[ref];
