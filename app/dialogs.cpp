@@ -5,6 +5,7 @@
 #include "gens_view.h"
 #include "lib_view.h"
 #include "prefs_view.h"
+#include "spice_export_view.h"
 #include "timer_view.h"
 
 namespace cirvo {
@@ -40,6 +41,11 @@ void RunWaveEditor(QWidget* parent, Model& m, Host& host) {
 void RunSwitchTimerDialog(QWidget* parent, Model& m, double timeStep) {
   TimerView dialog(m, timeStep, parent);
   dialog.exec();
+}
+
+bool RunSpiceExportDialog(QWidget* parent, FrmSpiceExport& core, Host& host) {
+  SpiceExportView dialog(core, host, parent);
+  return dialog.exec() == QDialog::Accepted && core.Accepted;
 }
 
 }  // namespace cirvo

@@ -14,6 +14,7 @@
 #include "info_view.h"
 #include "model/model.h"
 #include "platform/host.h"
+#include "spice/frm_spice_export.h"
 
 class QWidget;
 
@@ -44,5 +45,9 @@ void RunWaveEditor(QWidget* parent, Model& m, Host& host);
 
 // "Timer" (Circuit menu), modal; timeStep is the present calculation step in seconds.
 void RunSwitchTimerDialog(QWidget* parent, Model& m, double timeStep);
+
+// The choice of "Export SPICE Netlist..." (File menu), modal, for a loaded core. True when
+// "Export..." accepted it.
+bool RunSpiceExportDialog(QWidget* parent, FrmSpiceExport& core, Host& host);
 
 }  // namespace cirvo

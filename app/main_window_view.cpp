@@ -323,7 +323,11 @@ void MainWindowView::BuildMenus() {
           [this] { Handle([&] { PrintReportFrom(*core_, Sweeps()); }); });
   QAction* spice = fileMenu_->addAction("Export SPICE Netlist...");
   connect(spice, &QAction::triggered, this, [this] {
-    Handle([&] { ExportSpiceNetlist(m_, host_, std::string("CIRVO ") + CIRVO_VERSION); });
+    Handle([&] {
+      ExportSpiceNetlist(
+          m_, host_, std::string("CIRVO ") + CIRVO_VERSION,
+          [this](FrmSpiceExport& f) { return RunSpiceExportDialog(this, f, host_); });
+    });
   });
   for (int i = 0; i < RecentFiles::kMaxEntries; ++i) {
     recentActions_[size_t(i)] = fileMenu_->addAction(QString());

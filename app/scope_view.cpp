@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -255,6 +256,13 @@ void ScopeView::BuildMenus() {
     core_->MnuExactSwitchingClick();
     mnuExactSwitching_->setChecked(core_->MnuExactSwitching.Checked);
   });
+  mnuSteadyState_ = options->addAction(ToQString(core_->MnuSteadyState.Caption));
+  mnuSteadyState_->setShortcut(QKeySequence(Qt::Key_F9));
+  mnuSteadyState_->setShortcutContext(Qt::WindowShortcut);
+  const std::pair<QAction*, void (FrmScoop::*)()> steady[] = {
+      {mnuSteadyState_, &FrmScoop::MnuSteadyStateClick},
+  };
+  ConnectMenu(steady, core_);
 }
 
 bool ScopeView::eventFilter(QObject* watched, QEvent* event) {
@@ -383,8 +391,10 @@ void ScopeView::Mirror() {
   view::SetChecked(autoRetrace_, c.AutoRetrace.Value);
   view::SetChecked(chkErase_, c.ChkErase.Value);
   mnuDump_->setVisible(c.MnuDump.Visible);
-  // The status line says why a setting is refused, and clears with the red frame.
-  const QString reason = ToQString(c.SettingsMessage);
+  // The status line says why a setting is refused, and clears with the red frame; otherwise it
+  // shows what "Steady State" found.
+  const QString reason =
+      ToQString(c.SettingsMessage.empty() ? c.SteadyStateNote : c.SettingsMessage);
   if (statusBar()->currentMessage() != reason) {
     if (reason.isEmpty()) {
       statusBar()->clearMessage();

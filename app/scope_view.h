@@ -82,6 +82,7 @@ class ScopeView : public SweepView {
   QAction* MnuBack() const { return mnuBack_; }
   QAction* MnuDump() const { return mnuDump_; }
   QAction* MnuExactSwitching() const { return mnuExactSwitching_; }
+  QAction* MnuSteadyState() const { return mnuSteadyState_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -134,6 +135,7 @@ class ScopeView : public SweepView {
   QAction* mnuBack_ = nullptr;
   QAction* mnuDump_ = nullptr;
   QAction* mnuExactSwitching_ = nullptr;
+  QAction* mnuSteadyState_ = nullptr;
 };
 
 }  // namespace cirvo

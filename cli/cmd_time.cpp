@@ -1,6 +1,8 @@
-// cirvo-cli time FILE.ckt [--passes N] [--set SLOT=TEXT]... [--csv OUT] [--png OUT]
-// [--exact-switching]: the scope window's "New Sweep" without a window, every plotted point
-// written as CSV, the screen as PNG, the readings of the last pass on stdout.
+// cirvo-cli time FILE.ckt [--passes N | --steady-state] [--set SLOT=TEXT]... [--csv OUT]
+// [--png OUT] [--exact-switching]: the scope window's "New Sweep" without a window, every
+// plotted point written as CSV, the screen as PNG, the readings of the last pass on stdout.
+// With --steady-state the one pass run and written is the periodic one (the scope's "Steady
+// State"), and standard error gets one line with the Newton iterations and the residual.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "scope/measurements.h"
 #include "scope/pass_runner.h"
 #include "scope/spectrum.h"
+#include "scope/steady_state_run.h"
 #include "timesim/trace_record.h"
 #include "timesim/trace_sink.h"
 
@@ -27,7 +30,7 @@ namespace {
 
 constexpr const char* kUsage =
     "time FILE.ckt [--passes N] [--set SLOT=TEXT]... [--csv OUT] [--png OUT] "
-    "[--exact-switching]";
+    "[--exact-switching] [--steady-state]";
 
 int Usage(const char* why = nullptr) {
   if (why) std::fprintf(stderr, "cirvo-cli time: %s\n", why);
@@ -72,10 +75,12 @@ int RunTime(const std::vector<std::string>& args) {
   std::string path, csv, png;
   std::vector<std::string> sets;
   int passes = 1;
-  bool exact = false;
+  bool exact = false, steady = false, passesGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--exact-switching") {
       exact = true;
+    } else if (args[i] == "--steady-state") {
+      steady = true;
     } else if (args[i] == "--set" && i + 1 < args.size()) {
       int slot;
       std::string text;
@@ -85,6 +90,7 @@ int RunTime(const std::vector<std::string>& args) {
       csv = args[++i];
     } else if (args[i] == "--passes" && i + 1 < args.size()) {
       if (!ParsePasses(args[++i], passes)) return Usage("--passes wants a number from 1 to 100000");
+      passesGiven = true;
     } else if (args[i] == "--png" && i + 1 < args.size()) {
       png = args[++i];
     } else if (path.empty() && !args[i].empty() && args[i][0] != '-') {
@@ -94,9 +100,12 @@ int RunTime(const std::vector<std::string>& args) {
     }
   }
   if (path.empty()) return Usage();
+  if (steady && passesGiven) return Usage("--steady-state runs the one periodic pass: no --passes");
 
   auto m = std::make_unique<Model>();
   if (int rc = LoadAndAnalyse(*m, path, sets)) return rc;
+
+  CliHost host;
 
   std::FILE* out = nullptr;
   SafeFileWriter csvFile;  // a run that fails leaves no partial CSV
@@ -111,7 +120,6 @@ int RunTime(const std::vector<std::string>& args) {
     out = csvFile.Stream();
   }
 
-  CliHost host;
   std::unique_ptr<PngPicture> picture;  // --png: the screen as the window shows it
   if (!png.empty()) {
     std::string error;
@@ -123,20 +131,55 @@ int RunTime(const std::vector<std::string>& args) {
   }
   auto runner = std::make_unique<PassRunner>(*m, host, picture ? &picture->Picture() : nullptr);
   CsvPasses rows(runner->Record(), out);
-  if (out) {
-    const std::string header = TraceCsvHeader(TraceChannelsOf(*m, runner->Engine(), nullptr));
+  const std::string header = TraceCsvHeader(TraceChannelsOf(*m, runner->Engine(), nullptr));
+  if (out && !steady) {
     std::fwrite(header.data(), 1, header.size(), out);
+    runner->Add(&rows);
   }
-  runner->Add(&rows);
 
   const bool prepared = runner->Prepare();
   runner->SetExactSwitching(exact);
-  const auto start = std::chrono::steady_clock::now();
-  if (prepared) runner->Run(passes);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  rows.Flush();
-  runner->Remove(&rows);
+  double seconds = 0;
+  SteadyStateRun periodic;
+  if (prepared && steady) {
+    // The step expected to land runs here, into the outputs: that pass is then the proof.
+    auto timedPass = [&](const std::vector<double>& states) {
+      const auto start = std::chrono::steady_clock::now();
+      const bool done = runner->RunFrom(states, 1);
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      return done;
+    };
+    ShownPass intoOutputs = [&](const std::vector<double>& states, TraceSink& listener,
+                                std::vector<double>& end) {
+      runner->Add(&listener);
+      const bool done = timedPass(states);
+      runner->Remove(&listener);
+      end = runner->States();
+      return done;
+    };
+    periodic = FindSteadyState(*m, host, exact, {}, {}, intoOutputs);
+    if (!periodic.Found) {
+      // Nothing is written: the CSV is not committed, the picture not saved.
+      const std::string why = m->StatusCode != 0 ? runner->Failure() : periodic.Message;
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
+      return 1;
+    }
+    if (!periodic.Outcome.Shown) timedPass(periodic.States);
+    if (out) {
+      std::fwrite(header.data(), 1, header.size(), out);
+      std::string text;
+      AppendTraceCsvRows(runner->Record().Finished(), text);
+      std::fwrite(text.data(), 1, text.size(), out);
+    }
+  } else if (prepared) {
+    const auto start = std::chrono::steady_clock::now();
+    runner->Run(passes);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  if (!steady) {
+    rows.Flush();
+    runner->Remove(&rows);
+  }
   const ScopeEngine& engine = runner->Engine();
 
   int rc = 0;
@@ -158,6 +201,7 @@ int RunTime(const std::vector<std::string>& args) {
                  "at %s\n",
                  path.c_str(), static_cast<long long>(engine.Exact.UnsettledChains),
                  (FormatValue(engine.Exact.FirstUnsettledTime) + "s").c_str());
+  if (steady) std::fprintf(stderr, "%s\n", SteadyStateSummary(periodic.Outcome).c_str());
   if (picture && !picture->Save(png)) rc = kExitOutputFailed;
   if (out != stdout) {
     WriteReadings(*m, engine);

@@ -74,7 +74,11 @@ const std::map<std::string, CommandHelp>& Table() {
         "                   standard output, which then holds only the CSV)\n"
         "  --png OUT        write the scope screen as a PNG picture\n"
         "  --exact-switching  switch diodes and switches at the instant inside a step\n"
-        "                   (the scope's Options, \"Exact switching\")\n"}},
+        "                   (the scope's Options, \"Exact switching\")\n"
+        "  --steady-state   run the one pass that ends where it began, the settled circuit\n"
+        "                   (the scope's \"Steady State\"); every source and switch timer\n"
+        "                   must repeat a whole number of times in the pass (10 divisions).\n"
+        "                   Standard error gets the Newton iterations and the residual.\n"}},
   };
   return table;
 }

@@ -244,6 +244,43 @@ void GetLevel(FreqState& f) {
   }
 }
 
+SweepFrequencies FrequenciesOfSweep(const Model& m, int sweepScale, int yScale) {
+  const auto& s = m.SweepSettings;
+  SweepFrequencies v;
+  float from = std::fabs(ParseValue(s[10]));
+  if (sweepScale != 0 && from == 0) from = 0.01f;
+  float to = std::fabs(ParseValue(s[11]));
+  if (to <= from) to = 2 * from;
+  if (to == 0) to = 1000;
+  int steps = Nearest(LeadingNumber(s[12]));
+  if (yScale == 2) steps = 600;
+  steps = std::clamp(steps, 100, 1000);
+  v.From = from;
+  v.To = to;
+  v.Steps = steps;
+  v.Ratio = std::exp(std::log(double(to) / from) / steps);
+  v.Step = static_cast<float>((to - from) / (steps + 0.01));
+  v.Counter.reserve(size_t(steps) + 2);
+  v.Omega.reserve(size_t(steps) + 2);
+  // x advances evenly; on a logarithmic axis w advances geometrically.
+  double w = from * kTwoPi / m.TimeScale;
+  int count = 0;
+  for (float fr = from; fr <= to; fr += v.Step) {
+    if (sweepScale == 0) w = fr * kTwoPi / m.TimeScale;
+    v.Counter.push_back(fr);
+    v.Omega.push_back(w);
+    ++count;
+    if (sweepScale != 0) w *= v.Ratio;
+    // A step lost in the counter's precision would never reach the end.
+    if (fr + v.Step == fr || count > steps + 1) break;
+  }
+  return v;
+}
+
+double SweepFrequencies::Hz(const Model& m, size_t k) const {
+  return Omega[k] * m.TimeScale / kTwoPi;
+}
+
 void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
   if (!m.NewAnalysis)
     m.NewAnalysis = true;
@@ -252,11 +289,8 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
   const auto& s = m.SweepSettings;
 
   // Range, grid spacing and scales.
-  float from = std::fabs(ParseValue(s[10]));
-  if (f.SweepScale != 0 && from == 0) from = 0.01f;
-  float to = std::fabs(ParseValue(s[11]));
-  if (to <= from) to = 2 * from;
-  if (to == 0) to = 1000;
+  const SweepFrequencies visited = FrequenciesOfSweep(m, f.SweepScale, f.YScale);
+  const float from = visited.From, to = visited.To;
   f.FreqFrom = from;
   f.LinXScale = 7350 / (to - from);
   float hzPerLine = std::fabs(ParseValue(s[13]));
@@ -268,9 +302,7 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
   int64_t dbPerDiv = 6;  // also for a setting below 1 or not a number
   const double dbSetting = LeadingNumber(s[16]);
   if (dbSetting >= 0.5 && !CheckedIndex(m, dbSetting, 1, kMaxDbPerDiv, dbPerDiv, "dB/div")) return;
-  int steps = Nearest(LeadingNumber(s[12]));
-  if (f.YScale == 2) steps = 600;
-  steps = std::clamp(steps, 100, 1000);
+  const int steps = visited.Steps;
 
   int middle = Nearest(LeadingNumber(s[17]));
   int degPerDiv = std::clamp(Nearest(LeadingNumber(s[18])), 1, 90);
@@ -300,10 +332,8 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
 
   // Sweep set-up.
   float y0 = float(f.TopDb) * 300.0f / float(dbPerDiv) + 200;
-  double w = f.FreqFrom * kTwoPi / m.TimeScale;
   f.HavePrev = false;
-  double ratio = std::exp(std::log(double(to) / f.FreqFrom) / steps);
-  f.FreqStep = static_cast<float>((to - from) / (steps + 0.01));
+  f.FreqStep = visited.Step;
   if (m.ProbeCount > 6) m.ProbeCount = 6;  // the window shows at most six probes
   const int outputs = std::clamp<int>(m.ProbeCount, 0, 6);
   for (int j = 1; j <= outputs; ++j) {
@@ -327,8 +357,9 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
   // The sweep: x advances evenly; on a logarithmic axis w advances geometrically.
   int prevX = 0;
   int count = 0;
-  for (float fr = f.FreqFrom; fr <= to; fr += f.FreqStep) {
-    if (f.SweepScale == 0) w = fr * kTwoPi / m.TimeScale;
+  for (size_t k = 0; k < visited.Counter.size(); ++k) {
+    const float fr = visited.Counter[k];
+    const double w = visited.Omega[k];
     int x = Nearest(double(fr - f.FreqFrom) * f.LinXScale + 150);
     if (f.Marker.Visible && x > f.Marker.X) {
       for (int j = 1; j <= outputs; ++j) {
@@ -346,7 +377,7 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
     if (count % 20 == 0) host.DoEvents();
 
     FreqState::SweptPoint point;
-    point.FreqHz = w * m.TimeScale / kTwoPi;
+    point.FreqHz = visited.Hz(m, k);
     point.X = x;
     if (f.YScale < 2) {
       if (ref != 0) {
@@ -383,9 +414,6 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
       }
     }
     f.SweptPoints.push_back(point);
-    if (f.SweepScale != 0) w *= ratio;
-    // A step lost in the counter's precision would never reach the end.
-    if (fr + f.FreqStep == fr || count > steps + 1) break;
   }
   f.CmdSweepEnabled = true;
   f.CmdSweepFocused = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "freq/freq_state.h"
 #include "model/model.h"
@@ -10,6 +11,22 @@
 #include "platform/surface.h"
 
 namespace cirvo {
+
+// The frequencies a sweep visits, from sweep settings 10..12 and the axis kinds: the range
+// (|From|, 0.01 Hz on a logarithmic axis for 0; To at least twice From, 1000 Hz for 0), the
+// number of intervals (600 in polar mode, else the setting clamped to 100..1000) and, point by
+// point, the single-precision counter and the normalised angular frequency w (rad/s over
+// TimeScale; the frequency in Hz is w * TimeScale / 2 pi).
+struct SweepFrequencies {
+  float From = 0, To = 0;
+  int Steps = 0;
+  double Ratio = 1;  // w of one point over the one before, on a logarithmic axis
+  float Step = 0;    // the counter's step, (To - From) / (Steps + 0.01)
+  std::vector<float> Counter;
+  std::vector<double> Omega;
+  double Hz(const Model& m, size_t k) const;  // point k in Hz, as the sweep records it
+};
+SweepFrequencies FrequenciesOfSweep(const Model& m, int sweepScale, int yScale);
 
 // Reads sweep settings 10..18 (and the Top Line field, Text1(5)), draws the axes and grid,
 // then evaluates and draws every output over the range. Pending window events run every 20

@@ -16,6 +16,7 @@
 #include "scope/measurements.h"
 #include "scope/scope_cursors.h"
 #include "scope/scope_grid.h"
+#include "scope/steady_state_run.h"
 #include "scope/sweep_setup.h"
 #include "timesim/discretisation.h"
 #include "timesim/generator_eval.h"
@@ -165,6 +166,7 @@ void FrmScoop::Sweep() {
 
 void FrmScoop::TrigClick() {
   SyncFromEngine();
+  SteadyStateNote.clear();
   S.ClearFirst = true;
   S.Restart = true;
   Sweep();
@@ -220,6 +222,7 @@ void FrmScoop::LblNumberClick(int k) {
 void FrmScoop::Text1Change(int index) {
   if (index < 0 || index > 8) return;
   SyncFromEngine();
+  SteadyStateNote.clear();
   SyncToEngine();
   ResetCache(M);
   if ((index == 7 || index == 8) && S.SweepPhase >= 2) {
@@ -408,6 +411,62 @@ void FrmScoop::SetExactSwitching(bool on) {
 void FrmScoop::MnuExactSwitchingClick() {
   SetExactSwitching(!S.Exact.Enabled);
   HostRef.SaveSetting(kSettingsApp, kSettingsSection, kExactSwitchingKey, S.Exact.Enabled ? "1" : "0");
+}
+
+void FrmScoop::MnuSteadyStateClick() {
+  SyncFromEngine();
+  if (S.SweepPhase == 2) return;  // a pass is running
+  // The settings as the boxes hold them, and refused settings refused here too.
+  SyncToEngine();
+  ExpDeltaT(M, S, C);
+  SyncFromEngine();
+  if (S.SettingsError != 0) return;
+  // The first guess: the states the sweep has, if it has run.
+  std::vector<double> start;
+  if (S.BeamX != 0)
+    for (int k = 1; k <= M.StateCount; ++k) start.push_back(S.SimVector[size_t(M.InputCount + k)]);
+  // The step expected to land is swept on the screen: that pass is then also the proof. With
+  // "Repeat" or the pause marker the pass would not end where a trial must; those sweep the
+  // periodic pass after the search, as they sweep any pass.
+  ShownPass onScreen;
+  if (!AutoRetrace.Value && !Marker.Visible) {
+    onScreen = [this](const std::vector<double>& states, TraceSink& listener,
+                      std::vector<double>& end) {
+      Listeners.Add(&listener);
+      S.StartStates = states;
+      S.ClearFirst = true;
+      S.Restart = true;
+      Sweep();
+      S.StartStates.clear();
+      Listeners.Remove(&listener);
+      end.clear();
+      for (int k = 1; k <= M.StateCount; ++k) end.push_back(S.SimVector[size_t(M.InputCount + k)]);
+      // Ended at the right edge (and not stopped, paused or refused on the way).
+      return M.StatusCode == 0 && S.SettingsError == 0 && S.BeamX == 60 &&
+             Listeners.Record.Finished().Number == 1;
+    };
+  }
+  const SteadyStateRun found = FindSteadyState(M, HostRef, S.Exact.Enabled, start, {}, onScreen);
+  if (!found.Found) {
+    if (M.StatusCode == kStatusSweepStopped) return;  // "Back to Circuit" during the shown pass
+    SteadyStateNote = found.Message;
+    HostRef.MessageBox(found.Message, "Steady State", MsgButtons::Ok, MsgIcon::Exclamation);
+    return;
+  }
+  if (!found.Outcome.Shown) {
+    // The periodic pass from time 0, on the screen.
+    S.StartStates = found.States;
+    S.ClearFirst = true;
+    S.Restart = true;
+    Sweep();
+    S.StartStates.clear();
+  }
+  const SteadyStateOutcome& o = found.Outcome;
+  char residual[32];
+  std::snprintf(residual, sizeof residual, "%.2g", o.Residual);
+  SteadyStateNote = "Steady State: " + std::to_string(o.Iterations) + " Newton iteration" +
+                    (o.Iterations == 1 ? "" : "s") + " (" + std::to_string(o.Passes) +
+                    " passes), residual " + residual;
 }
 
 void FrmScoop::MnuDumpClick() {

@@ -136,6 +136,11 @@ class FrmScoop {
   // Kept under kExactSwitchingKey (platform/settings_names.h).
   std::string MnuOptionsCaption = "Options";
   MenuItem MnuExactSwitching{"Exact switching"};  // checked: S.Exact.Enabled
+  // "Steady State": the periodic pass, the circuit as it is once the transient has died away.
+  MenuItem MnuSteadyState{"Steady State"};
+  // What the last "Steady State" found (iterations and residual), or why it found nothing; the
+  // view shows it on the window's status line. Empty after "New Sweep" and a settings change.
+  std::string SteadyStateNote;
 
   // "Print" prints the circuit report with the analysis last shown; the application supplies it.
   std::function<void()> PrintReport;
@@ -186,6 +191,12 @@ class FrmScoop {
   void MnuExactSwitchingClick();
   // The option without touching the preferences (cirvo-cli).
   void SetExactSwitching(bool on);
+  // "Steady State" (Options menu, key F9): finds the states from which a pass ends where it
+  // began (starting from the present states) and runs that pass from time 0 on the screen, so
+  // the traces, readings, spectrum, cursors and exports show the settled circuit; "Resume"
+  // goes on from there. Ignored while a pass runs; a refusal or a failure to converge is shown
+  // in a message box and nothing is swept.
+  void MnuSteadyStateClick();
 
   // Reads back what the engine changed in C (the view calls it before mirroring the widgets
   // from inside a pass).

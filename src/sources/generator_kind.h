@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/model.h"
@@ -131,6 +132,23 @@ struct GenReport {
   void IndentedLine(const std::string& text) const;
 };
 
+// How a generator's output repeats, as the periodic steady state asks before it starts (the
+// pass is the period). Asked after the preparation, so the prepared values are in place.
+struct GenRepeat {
+  enum Mode {
+    kTimeless,  // a function of the circuit's states (or a constant): repeats with any pass
+    kPeriodic,  // a function of time with the period below (and perhaps of the states)
+    kRunning,   // keeps a running value of its own or draws random numbers: never periodic
+  };
+  Mode How = kRunning;
+  double Period = 0;  // seconds, for kPeriodic
+  std::string Why;    // for kRunning: what the generator keeps, in a few words
+
+  static GenRepeat Timeless() { return {kTimeless, 0, {}}; }
+  static GenRepeat Every(double seconds) { return {kPeriodic, seconds, {}}; }
+  static GenRepeat Running(std::string why) { return {kRunning, 0, std::move(why)}; }
+};
+
 // What a kind ties to in the circuit beyond its own input.
 struct CircuitTies {
   // The kind's value is the variable level that the scope window's arrows move, starting at
@@ -201,6 +219,11 @@ class GeneratorKind {
   virtual void PrintNote(Surface&) const {}
   // What the window's channel totals add for the kind, with its leading tab ("" = nothing).
   virtual std::string TotalsNote() const { return {}; }
+  // Whether, and with which period, input n's output repeats over a pass (after Prepare). A
+  // kind that does not say is taken as keeping a running value: the steady state refuses it.
+  virtual GenRepeat Repeats(const GenSweep& /*g*/, int /*n*/) const {
+    return GenRepeat::Running("does not say whether its output repeats");
+  }
 };
 
 // The prototype of kind k (1..kGenKindsRead), null when no kind has that number.

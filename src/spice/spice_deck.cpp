@@ -1,14 +1,16 @@
 #include "spice/spice_deck.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "analysis/netlist.h"
+#include "freq/frequency_sweep.h"
 #include "model/notation.h"
 #include "sources/gen_catalogue.h"
 
@@ -17,6 +19,9 @@ namespace {
 
 // A PWL corner: the old value holds until this fraction of a step before the new one starts.
 constexpr double kCorner = 1e-3;
+
+// A switch control that repeats is written as at most this many PULSE sources.
+constexpr size_t kMostPulses = 16;
 
 // Switch types of the switch table.
 constexpr int kSwitchP = 1, kSwitchN = 2, kSwitchPlain = 5;
@@ -81,8 +86,10 @@ class DeckWriter {
 
   void MarkSensed(Drawing& main, std::vector<Drawing>& subs);
   void WriteElement(const Drawing& d, int row, const std::string& param);
+  std::string SenseNode(const Drawing& d, int row);
   void WriteTwoTerminal(const Drawing& d, int row, char letter, const std::string& value,
                         const std::string& extra);
+  void WriteSwitchControl(int row, int entry);
   void WriteSource(const Drawing& d, int row);
   void WriteControlled(const Drawing& d, int row, const std::string& gain,
                        const std::string& option);
@@ -91,6 +98,7 @@ class DeckWriter {
   void WriteInstance(const Drawing& main, int row);
   void WriteProbes(const Drawing& main);
   std::string Pwl(const std::function<double(int64_t)>& valueAt) const;
+  std::string AcLine();
   std::string ElementName(int row) const;
   std::string Where(int row) const;
 };
@@ -179,32 +187,132 @@ void DeckWriter::MarkSensed(Drawing& main, std::vector<Drawing>& subs) {
 std::string DeckWriter::Pwl(const std::function<double(int64_t)>& valueAt) const {
   const double h = pass_->TimeStep;
   const int64_t steps = pass_->Steps();
-  std::string pwl = "PWL(0 " + SpiceNumber(valueAt(0));
+  std::string pwl = "PWL(0 " + SpiceValue(valueAt(0));
   int points = 1;
   double last = valueAt(0);
   for (int64_t k = 1; k < steps; ++k) {
     const double v = valueAt(k);
     if (v == last) continue;
     pwl += (points % 3 == 0 ? "\n+ " : " ") + SpiceNumber((double(k) - kCorner) * h) + " " +
-           SpiceNumber(last) + " " + SpiceNumber(double(k) * h) + " " + SpiceNumber(v);
+           SpiceValue(last) + " " + SpiceNumber(double(k) * h) + " " + SpiceValue(v);
     ++points;
     last = v;
   }
-  pwl += "\n+ " + SpiceNumber(double(steps) * h) + " " + SpiceNumber(last) + ")";
+  pwl += "\n+ " + SpiceNumber(double(steps) * h) + " " + SpiceValue(last) + ")";
   return pwl;
+}
+
+// The first node of an element as its own line takes it: when its current is probed or
+// controls a source, the zero-volt source VS<row> that measures it is written ahead of it, in
+// series, and the element starts at the node between them.
+std::string DeckWriter::SenseNode(const Drawing& d, int row) {
+  const std::string a = d.Node(m_.Elements[size_t(row)].Node1);
+  if (d.Sensed.count(row) == 0) return a;
+  const std::string id = std::to_string(row);
+  body_ << "VS" << id << ' ' << a << " s" << id << " DC 0\n";
+  return "s" + id;
+}
+
+// Where and how a switch's on/off sequence repeats: from step Start on, every Period steps
+// exactly, at least twice over. Period 0: it does not (or never changes).
+struct Repeat {
+  int64_t Period = 0, Start = 0;
+};
+
+// How a switch's on/off sequence repeats: the earliest step from which it repeats with some
+// period, the shortest such period (the steps before it, the start-up of a converter, are left
+// over). A period maps a change onto a later one, so only the distances between the first
+// changes are tried, and only periods with few changes after a start-up with few changes: a
+// PULSE source per interval is compact only while they are few.
+Repeat RepeatOf(const std::vector<uint8_t>& on) {
+  constexpr size_t kMostChanges = 2 * kMostPulses;
+  const int64_t n = int64_t(on.size());
+  std::vector<int64_t> changes;
+  for (int64_t k = 1; k < n && changes.size() < 2 * kMostChanges; ++k)
+    if (on[size_t(k)] != on[size_t(k - 1)]) changes.push_back(k);
+  std::set<int64_t> periods;
+  for (size_t i = 0; i < changes.size() && i < 4; ++i)
+    for (size_t j = i + 1; j < changes.size(); ++j) periods.insert(changes[j] - changes[i]);
+  Repeat best;
+  for (const int64_t period : periods) {
+    if (2 * period > n) break;
+    int64_t k = n - period;  // the sequence repeats from k on
+    while (k > 0 && on[size_t(k - 1)] == on[size_t(k - 1 + period)]) --k;
+    if (n - k < 2 * period || (best.Period != 0 && k >= best.Start)) continue;
+    // A long start-up before it repeats leaves nothing compact to gain.
+    if (std::lower_bound(changes.begin(), changes.end(), k) == changes.end()) continue;
+    int64_t inPeriod = 0;
+    for (int64_t s = k + 1; s <= k + period; ++s) inPeriod += on[size_t(s)] != on[size_t(s - 1)];
+    // Every period switches on and off (a tail that stays put is no repetition).
+    if (inPeriod < 2 || inPeriod > int64_t(kMostChanges)) continue;
+    best = {period, k};
+  }
+  return best;
+}
+
+// The control of a switch that follows the pass: 1 while the switch is on, 0 while it is off.
+// An on/off sequence that repeats is a PULSE source per interval of one period (in series, where
+// there are several), with a PWL for the steps before it repeats: as compact as the switch's
+// timing, where a PWL of every change of every pass makes ngspice slow. What does not repeat
+// stays a PWL. A PWL changes over the thousandth of a step before the step where the new state
+// starts; a PULSE changes from half to a quarter of that thousandth before the step, so that its
+// corners never come within rounding of the corners of the PWL inputs: ngspice would merge the
+// two and lose the PWL's next corner.
+void DeckWriter::WriteSwitchControl(int row, int entry) {
+  const std::string id = std::to_string(row);
+  const int32_t bit = int32_t(1) << (entry - 1);
+  std::vector<uint8_t> on(size_t(pass_->Steps()));
+  for (size_t k = 0; k < on.size(); ++k) on[k] = (pass_->SwitchStates[k] & bit) != 0 ? 1 : 0;
+  const Repeat repeat = on.empty() ? Repeat{} : RepeatOf(on);
+  const std::string what = "* " + ElementName(row) + ": switch type " +
+                           std::to_string(m_.SwitchTable[size_t(entry)].T) +
+                           ", on and off at the instants of the pass";
+  // The intervals of one period in the state other than the one at its start.
+  const int64_t start = repeat.Start, period = repeat.Period;
+  const uint8_t base = period != 0 ? on[size_t(start)] : 0;
+  std::vector<std::pair<int64_t, int64_t>> runs;  // [first step, step after the last)
+  for (int64_t k = start + 1; k < start + period; ++k) {
+    if (on[size_t(k)] == base || on[size_t(k - 1)] != base) continue;
+    int64_t end = k;
+    while (end < start + period && on[size_t(end)] != base) ++end;
+    runs.push_back({k, end});
+  }
+  if (runs.empty()) {
+    body_ << what << " (control 1 = on)\n";
+    body_ << "VCTL" << id << " c" << id << " 0 "
+          << Pwl([&](int64_t k) { return double(on[size_t(k)]); }) << '\n';
+    return;
+  }
+  const double h = pass_->TimeStep;
+  body_ << what << ", which repeat every " << period << " steps from step " << start
+        << " (control 1 = on)\n";
+  bool head = false;
+  for (int64_t k = 0; k < start && !head; ++k) head = on[size_t(k)] != base;
+  std::string from = "c" + id;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const bool last = i + 1 == runs.size() && !head;
+    const std::string to = last ? "0" : "q" + id + "_" + std::to_string(i + 1);
+    // From an "on" start the first source carries the 1, the others take it away.
+    const std::string levels = base == 0 ? "0 1" : (i == 0 ? "1 0" : "0 -1");
+    const auto [a, b] = runs[i];
+    const double ramp = kCorner / 4;
+    body_ << "VCTL" << id << (i == 0 ? "" : "_" + std::to_string(i + 1)) << ' ' << from << ' ' << to
+          << " PULSE(" << levels << ' ' << SpiceNumber((double(a) - 2 * ramp) * h) << ' '
+          << SpiceNumber(ramp * h) << ' ' << SpiceNumber(ramp * h) << ' '
+          << SpiceNumber((double(b - a) - ramp) * h) << ' ' << SpiceNumber(double(period) * h)
+          << ")\n";
+    from = to;
+  }
+  if (head)
+    body_ << "VCTL" << id << "_0 " << from << " 0 "
+          << Pwl([&](int64_t k) { return k < start ? double(on[size_t(k)]) - base : 0.0; }) << '\n';
 }
 
 void DeckWriter::WriteTwoTerminal(const Drawing& d, int row, char letter, const std::string& value,
                                   const std::string& extra) {
-  const ElementRow& e = m_.Elements[size_t(row)];
-  std::string a = d.Node(e.Node1);
-  const std::string b = d.Node(e.Node2);
-  const std::string id = std::to_string(row);
-  if (d.Sensed.count(row) != 0) {
-    body_ << "VS" << id << ' ' << a << " s" << id << " DC 0\n";
-    a = "s" + id;
-  }
-  body_ << letter << id << ' ' << a << ' ' << b << ' ' << value << extra << '\n';
+  const std::string a = SenseNode(d, row);
+  const std::string b = d.Node(m_.Elements[size_t(row)].Node2);
+  body_ << letter << row << ' ' << a << ' ' << b << ' ' << value << extra << '\n';
 }
 
 void DeckWriter::WriteSource(const Drawing& d, int row) {
@@ -230,7 +338,7 @@ void DeckWriter::WriteSource(const Drawing& d, int row) {
       kind->SpiceSource(m_.Generators[size_t(slotNumber)], form)) {
     std::string text = form.Function + "(";
     for (size_t i = 0; i < form.Args.size(); ++i)
-      text += (i == 0 ? "" : " ") + SpiceNumber(form.Args[i]);
+      text += (i == 0 ? "" : " ") + SpiceValue(form.Args[i]);
     WriteTwoTerminal(d, row, letter, text + ")", "");
     return;
   }
@@ -276,7 +384,7 @@ void DeckWriter::WriteDiode(const Drawing& d, int row, const std::string& value,
                             const std::string& option) {
   const ElementRow& e = m_.Elements[size_t(row)];
   const std::string id = std::to_string(row);
-  const std::string a = d.Node(e.Node1), b = d.Node(e.Node2);
+  const std::string b = d.Node(e.Node2);
   double on = 0, off = 0;
   int type = kSwitchPlain, entry = 0;
   if (d.Sub == 0) {
@@ -292,8 +400,9 @@ void DeckWriter::WriteDiode(const Drawing& d, int row, const std::string& value,
     type = s.T;
     if (!Transient()) {  // the configuration the frequency sweep uses
       body_ << "* " << ElementName(row) << ": switch " << Where(row) << " as its present value\n";
-      body_ << 'R' << id << ' ' << a << ' ' << b << ' '
-            << SpiceNumber(double(m_.ElemValue[size_t(k)])) << '\n';
+      const std::string a = SenseNode(d, row);
+      body_ << 'R' << id << ' ' << a << ' ' << b << ' ' << SpiceSingle(m_.ElemValue[size_t(k)])
+            << '\n';
       return;
     }
     if (s.Dio != 0 && (type == kSwitchP || type == kSwitchN)) type = 0;  // coupled: use the pass
@@ -308,7 +417,8 @@ void DeckWriter::WriteDiode(const Drawing& d, int row, const std::string& value,
     on = ParseValue(value);
     off = on * (x > 0 ? x : 100000);
     if (!Transient()) {
-      body_ << 'R' << id << ' ' << a << ' ' << b << ' ' << SpiceNumber(off) << '\n';
+      const std::string a = SenseNode(d, row);
+      body_ << 'R' << id << ' ' << a << ' ' << b << ' ' << SpiceSingle(float(off)) << '\n';
       return;
     }
   }
@@ -320,17 +430,12 @@ void DeckWriter::WriteDiode(const Drawing& d, int row, const std::string& value,
       Unsupported(Where(row) + ": its switching needs the instants of a pass");
       return;
     }
-    const int32_t bit = int32_t(1) << (entry - 1);
-    body_ << "* " << ElementName(row) << ": switch type " << m_.SwitchTable[size_t(entry)].T
-          << ", on and off at the instants of the pass (control 1 = on)\n";
-    body_ << "VCTL" << id << " c" << id << " 0 "
-          << Pwl([&](int64_t k) { return (pass_->SwitchStates[size_t(k)] & bit) != 0 ? 1.0 : 0.0; })
-          << '\n';
+    WriteSwitchControl(row, entry);
     control = "c" + id + " 0";
     threshold = "vt=0.5 vh=0.25";
   } else if (type == kSwitchPlain) {
     body_ << "* " << ElementName(row) << ": diode, on while its own voltage is positive\n";
-    control = a + " " + b;
+    control = d.Node(e.Node1) + " " + b;
   } else {
     // P: on while the driving probe is positive; N: while it is negative.
     const SwitchEntry& s = m_.SwitchTable[size_t(entry)];
@@ -346,9 +451,11 @@ void DeckWriter::WriteDiode(const Drawing& d, int row, const std::string& value,
     body_ << "ECTL" << id << " c" << id << " 0 p" << output << " 0 " << SpiceNumber(sign) << '\n';
     control = "c" + id + " 0";
   }
+  const std::string a = SenseNode(d, row);
   body_ << 'S' << id << ' ' << a << ' ' << b << ' ' << control << ' ' << model << '\n';
-  models_ << ".model " << model << " SW(" << threshold << " ron=" << SpiceNumber(on)
-          << " roff=" << SpiceNumber(off) << ")\n";
+  // The engine holds each state's value in single precision.
+  models_ << ".model " << model << " SW(" << threshold << " ron=" << SpiceSingle(float(on))
+          << " roff=" << SpiceSingle(float(off)) << ")\n";
 }
 
 // One element of a drawing, kinds 2..9. param: for a subcircuit element whose text takes the
@@ -358,10 +465,10 @@ void DeckWriter::WriteElement(const Drawing& d, int row, const std::string& para
   if (e.Node1 == e.Node2) return;  // both pins on one node: not in the netlist either
   std::string value, option;
   SplitValue(ValueText(m_.ElementText[size_t(row)]), value, option);
-  std::string number = param.empty() ? SpiceNumber(double(ParseValue(value))) : "{" + param + "}";
+  std::string number = param.empty() ? SpiceSingle(ParseValue(value)) : "{" + param + "}";
   if (d.Sub == 0 && e.Kind != kDiode) {
     const int k = NetRowOf(row);
-    if (k != 0) number = SpiceNumber(double(m_.ElemValue[size_t(k)]));
+    if (k != 0) number = SpiceSingle(m_.ElemValue[size_t(k)]);
   }
   switch (e.Kind) {
     case kResistor:
@@ -380,9 +487,9 @@ void DeckWriter::WriteElement(const Drawing& d, int row, const std::string& para
                     (e.Kind == kCapacitor ? "capacitor" : "inductor") + " has no SPICE form");
         return;
       }
-      const double start = ParseValue(option);
+      const float start = ParseValue(option);
       WriteTwoTerminal(d, row, e.Kind == kCapacitor ? 'C' : 'L', number,
-                       start != 0 ? " IC=" + SpiceNumber(start) : "");
+                       start != 0 ? " IC=" + SpiceSingle(start) : "");
       break;
     }
     case kDiode:
@@ -470,7 +577,7 @@ void DeckWriter::WriteInstance(const Drawing& main, int row) {
     text.replace(at, 1, number);
     std::string value, option;
     SplitValue(text, value, option);
-    params += " p" + std::to_string(j) + "=" + SpiceNumber(double(ParseValue(value)));
+    params += " p" + std::to_string(j) + "=" + SpiceSingle(ParseValue(value));
   }
   if (!params.empty()) body_ << " params:" << params;
   body_ << "  $ instance \"" << instanceText << "\"\n";
@@ -500,6 +607,37 @@ void DeckWriter::WriteProbes(const Drawing& main) {
     else
       body_ << "HPROBE" << o << " p" << o << " 0 VS" << j << " 1\n";
   }
+}
+
+// The frequencies of the frequency window's sweep, as ngspice sweeps them: on a linear axis
+// exactly its points; on a logarithmic one its first and last point with a whole number of
+// points per decade, which are exactly its points when its step is a whole fraction of a
+// decade, and otherwise as many within half a point per decade.
+std::string DeckWriter::AcLine() {
+  const int sweepScale = LeadingNumber(m_.SweepSettings[19]) != 0 ? 1 : 0;
+  const int y = RoundToInt16(LeadingNumber(m_.SweepSettings[20]));
+  const SweepFrequencies visited = FrequenciesOfSweep(m_, sweepScale, y >= 0 && y <= 2 ? y : 0);
+  const size_t n = visited.Omega.size();
+  if (n == 0) {
+    deck_.Unsupported.push_back("the frequency sweep visits no frequency");
+    return "* not exported: the frequency sweep visits no frequency\n";
+  }
+  // The window's points in Hz are single-precision numbers (the counter, or From times the
+  // ratio's powers up to To): written so that they read back to them.
+  const std::string first = SpiceSingle(float(visited.Hz(m_, 0)));
+  const std::string last = SpiceSingle(float(visited.Hz(m_, n - 1)));
+  std::ostringstream line;
+  line << "* the frequency window's sweep: " << n << " points from " << first << " to " << last
+       << " Hz\n";
+  const double decades = std::log10(visited.Hz(m_, n - 1) / visited.Hz(m_, 0));
+  if (sweepScale != 0 && n > 1 && decades > 0) {
+    const double perDecade = double(n - 1) / decades;
+    line << ".ac dec " << SpiceNumber(std::max(1.0, RoundHalfEven(perDecade))) << ' ' << first
+         << ' ' << last << '\n';
+  } else {
+    line << ".ac lin " << n << ' ' << first << ' ' << last << '\n';
+  }
+  return line.str();
 }
 
 SpiceDeck DeckWriter::Write() {
@@ -546,6 +684,22 @@ SpiceDeck DeckWriter::Write() {
   out << "\n.save";
   for (const auto& v : deck_.ProbeVectors) out << ' ' << v;
   out << '\n';
+  // "ngspice -b deck.cir" prints the probes in order as one table; "-r FILE" writes the saved
+  // vectors to a raw file instead. Without probes it prints every node.
+  const std::string analysis = Transient() ? "tran" : "ac";
+  std::string print;
+  for (const auto& v : deck_.ProbeVectors) {
+    const std::string node = v.substr(1);  // "(p1)"
+    print += Transient() ? " " + v : " vm" + node + " vp" + node;
+  }
+  const size_t columns = 2 + deck_.ProbeVectors.size() * (Transient() ? 1 : 2);
+  out << "* ngspice -b prints "
+      << (print.empty() ? "every node"
+          : Transient() ? "the probes"
+                        : "the probes (magnitude, phase in radians)")
+      << "; ngspice -b -r FILE writes them to a raw file instead\n";
+  out << ".options nopage width=" << std::max<size_t>(80, 16 * columns + 8) << '\n';
+  out << ".print " << analysis << (print.empty() ? " all" : print) << '\n';
   if (Transient()) {
     const double h = pass_ ? pass_->TimeStep : 0;
     const double stop = pass_ ? double(pass_->Steps()) * h : 0;
@@ -558,17 +712,7 @@ SpiceDeck DeckWriter::Write() {
       out << "* not exported: the duration and step of the transient need a pass\n";
     }
   } else {
-    const double from = ParseValue(m_.SweepSettings[10]), to = ParseValue(m_.SweepSettings[11]);
-    const double intervals = std::max(1.0, RoundHalfEven(LeadingNumber(m_.SweepSettings[12])));
-    const bool logarithmic = LeadingNumber(m_.SweepSettings[19]) != 0;
-    if (logarithmic && from > 0 && to > from) {
-      const double perDecade = std::max(1.0, RoundHalfEven(intervals / std::log10(to / from)));
-      out << ".ac dec " << SpiceNumber(perDecade) << ' ' << SpiceNumber(from) << ' '
-          << SpiceNumber(to) << '\n';
-    } else {
-      out << ".ac lin " << SpiceNumber(intervals + 1) << ' ' << SpiceNumber(from) << ' '
-          << SpiceNumber(to) << '\n';
-    }
+    out << AcLine();
     if (m_.SweepSettings[14].find('/') != std::string::npos)
       out << "* the reference probe before \"/\" is not part of the deck: divide the vectors\n";
   }
@@ -579,10 +723,31 @@ SpiceDeck DeckWriter::Write() {
 
 }  // namespace
 
+namespace {
+
+// The shortest decimal that reads back to x (the fewest characters); a whole number of up to
+// seven digits without an exponent, so that 100000 does not read 1e+05.
+template <typename T>
+std::string Shortest(T x) {
+  char text[64];
+  std::string shortest(text, std::to_chars(text, text + sizeof text, x).ptr);
+  if (shortest.find("e+") == std::string::npos) return shortest;
+  std::string fixed(text, std::to_chars(text, text + sizeof text, x, std::chars_format::fixed).ptr);
+  return fixed.size() <= 7 ? fixed : shortest;
+}
+
+}  // namespace
+
 std::string SpiceNumber(double x) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", x);
-  return text;
+  return Shortest(x);
+}
+
+std::string SpiceSingle(float x) {
+  return Shortest(x);
+}
+
+std::string SpiceValue(double x) {
+  return double(float(x)) == x ? SpiceSingle(float(x)) : SpiceNumber(x);
 }
 
 int SweptInput(const Model& m) {

@@ -59,8 +59,13 @@ SpiceDeck MakeSpiceDeck(const Model& m, const SpiceOptions& options, const HeldP
 // The index of the input the frequency sweep drives (the rule of its Source field), 1-based.
 int SweptInput(const Model& m);
 
-// A number as ngspice reads it back exactly ("%.17g"; no SPICE multiplier letters, since "M"
-// means milli there).
+// Numbers as ngspice reads them: the shortest decimal that reads back to the same number (no
+// SPICE multiplier letters, since "M" means milli there). SpiceNumber for a double the program
+// holds (a time, the step), SpiceSingle for a single-precision one (an element value, a
+// generator setting): 10u held in single precision is "1e-05". SpiceValue: a double that is a
+// single-precision number as SpiceSingle, any other as SpiceNumber (the values of a pass).
 std::string SpiceNumber(double x);
+std::string SpiceSingle(float x);
+std::string SpiceValue(double x);
 
 }  // namespace cirvo

@@ -2,22 +2,29 @@
 // where the user chooses (see spice_deck.h for what the deck holds).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "model/model.h"
 #include "platform/host.h"
+#include "spice/frm_spice_export.h"
 
 namespace cirvo {
 
 inline constexpr const char* kSpiceExportTitle = "Export SPICE Netlist";
 inline constexpr const char* kSpiceFilter = "SPICE decks (*.cir)|*.cir|All files (*.*)|*.*";
 
-// Analyses a copy of the circuit (the drawing and its settings are not touched), asks for the
-// file, runs one pass of the time sweep for a transient deck (an AC deck when the frequency
-// window was the last sweep chosen), and writes the deck through the safe file writer. What the
-// deck could not express, an analysis refusal and a failed write are told in a message box.
-// The file dialog must not start the main window's analysis: NeedsAnalysis is kept aside while
-// it is open. Returns the path written, or "" when nothing was.
-std::string ExportSpiceNetlist(Model& m, Host& host, const std::string& writer);
+// Analyses a copy of the circuit (the drawing and its settings are not touched), asks which
+// deck to write (ask runs the dialog FrmSpiceExport modally, loaded; false or not Accepted:
+// cancelled), asks for the file, proposing the circuit's own name with ".cir" in its folder,
+// runs the passes of the time sweep for a transient deck, and writes the deck through the safe
+// file writer. What the deck could not express, an analysis refusal and a failed write are told
+// in a message box. The dialogs must not start the main window's analysis: NeedsAnalysis is
+// kept aside while they are open. Returns the path written, or "" when nothing was.
+std::string ExportSpiceNetlist(Model& m, Host& host, const std::string& writer,
+                               const std::function<bool(FrmSpiceExport&)>& ask);
+
+// The file the export proposes: the circuit's name (saved or not) with ".cir", in its folder.
+FileDialogRequest SpiceFileRequest(const Model& m);
 
 }  // namespace cirvo

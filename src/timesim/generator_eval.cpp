@@ -77,6 +77,12 @@ void EndGeneratorPass(Model& m, ScopeEngine& s) {
   s.Gens.ForEach([&](GeneratorKind& kind) { kind.EndOfPass(g); });
 }
 
+GenRepeat GeneratorRepeats(Model& m, ScopeEngine& s, int n) {
+  const GeneratorKind* kind = s.Gens.Find(m.Generators[size_t(n)].SourceGenKind);
+  if (!kind) return GenRepeat::Timeless();
+  return kind->Repeats(s.GenView.Of(m, s, nullptr), n);
+}
+
 void PrintGeneratorNotes(const ScopeEngine& s, Surface& screen) {
   s.Gens.ForEach([&](const GeneratorKind& kind) { kind.PrintNote(screen); });
 }

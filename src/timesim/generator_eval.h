@@ -34,6 +34,10 @@ void RestartGenerators(ScopeEngine& s);
 // At the end of a pass, after the measurements (the battery follows its probe).
 void EndGeneratorPass(Model& m, ScopeEngine& s);
 
+// How input n's generator repeats over a pass (after PrepareGenerators); an input without a
+// kind keeps its value, which repeats with any pass.
+GenRepeat GeneratorRepeats(Model& m, ScopeEngine& s, int n);
+
 // The generators' notes on the screen half-way through a pass.
 void PrintGeneratorNotes(const ScopeEngine& s, Surface& screen);
 

@@ -30,10 +30,11 @@
 #include "info_view.h"
 #include "lib_view.h"
 #include "model/notation.h"
-#include "support/fake_host.h"
 #include "prefs_view.h"
 #include "qt_text.h"
 #include "sources/gen_catalogue.h"
+#include "spice_export_view.h"
+#include "support/fake_host.h"
 #include "surface_widget.h"
 #include "timer_view.h"
 
@@ -561,6 +562,52 @@ TEST(TimerDialog, FieldsShowTheSettingsAndAreStoredHoweverItCloses) {
   EXPECT_TRUE(acted);
   EXPECT_EQ(m.SweepSettings[24], "1,-2,VAR ms");
   EXPECT_EQ(m.SweepSettings[22], "12, -18, 45, -78 us");
+}
+
+// --- SPICE export ---
+
+TEST(SpiceExportDialog, AsksTransientOrAcHeldOrNotAndThePasses) {
+  FakeHost host;
+  Model m;
+  m.AnalysisMode = 2;  // the frequency window was used last: AC proposed
+  FrmSpiceExport core;
+  core.Load(m);
+  {
+    SpiceExportView view(core, host);
+    view.show();
+    EXPECT_EQ(view.windowTitle(), "Export SPICE Netlist");
+    EXPECT_TRUE(view.OptAc()->isChecked());
+    EXPECT_FALSE(view.OptTransient()->isChecked());
+    EXPECT_FALSE(view.ChkHeld()->isEnabled());
+    EXPECT_FALSE(view.TxtPasses()->isEnabled());
+    view.OptTransient()->click();
+    EXPECT_TRUE(view.OptTransient()->isChecked());
+    EXPECT_FALSE(view.OptAc()->isChecked());
+    EXPECT_TRUE(view.ChkHeld()->isEnabled());
+    EXPECT_TRUE(view.TxtPasses()->isEnabled());
+    EXPECT_EQ(view.TxtPasses()->text(), "1");
+    view.ChkHeld()->click();
+    Retype(view.TxtPasses(), "0");
+    view.CmdOK()->click();  // refused: the dialog stays open
+    EXPECT_TRUE(view.isVisible());
+    ASSERT_EQ(host.MessageBoxes.size(), 1u);
+    EXPECT_EQ(host.MessageBoxes[0].Text, "Passes: a whole number from 1 to 100000");
+    Retype(view.TxtPasses(), "100");
+    view.CmdOK()->click();
+    EXPECT_FALSE(view.isVisible());
+  }
+  EXPECT_TRUE(core.Accepted);
+  EXPECT_EQ(core.Analysis(), SpiceAnalysis::Transient);
+  EXPECT_TRUE(core.Held());
+  EXPECT_EQ(core.Passes(), 100);
+
+  // Cancel exports nothing.
+  core.Load(m);
+  WhenOpen<SpiceExportView>([&](SpiceExportView& d) { d.CmdCancel()->click(); });
+  EXPECT_FALSE(RunSpiceExportDialog(nullptr, core, host));
+  WhenOpen<SpiceExportView>([&](SpiceExportView& d) { d.CmdOK()->click(); });
+  EXPECT_TRUE(RunSpiceExportDialog(nullptr, core, host));
+  EXPECT_EQ(core.Analysis(), SpiceAnalysis::Ac);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -16,7 +18,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -317,11 +321,40 @@ TEST_F(ScopeViewTest, ExactSwitchingIsACheckItemOfTheOptionsMenu) {
   item->trigger();
   EXPECT_TRUE(item->isChecked());
   EXPECT_TRUE(view.Core().S.Exact.Enabled);
-  EXPECT_EQ(host_.GetSetting(kSettingsApp, kSettingsSection, kExactSwitchingKey, ""),
-            "1");
+  EXPECT_EQ(host_.GetSetting(kSettingsApp, kSettingsSection, kExactSwitchingKey, ""), "1");
   item->trigger();
   EXPECT_FALSE(item->isChecked());
   EXPECT_FALSE(view.Core().S.Exact.Enabled);
+}
+
+// "Steady State" is an item of the Options menu with the key F9; it sweeps the periodic pass
+// and the status line says how the search went.
+TEST_F(ScopeViewTest, SteadyStateIsAnItemOfTheOptionsMenuWithF9) {
+  ScopeView& view = ShowTime("half_wave_rectifier.ckt");  // 5 mains periods per pass
+  QAction* item = view.MnuSteadyState();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text().toStdString(), "Steady State");
+  EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F9));
+  item->trigger();
+  EXPECT_EQ(m_->StatusCode, 0);
+  EXPECT_EQ(view.Core().Listeners.Record.Finished().Number, 1);
+  EXPECT_TRUE(view.statusBar()->currentMessage().startsWith("Steady State: "))
+      << view.statusBar()->currentMessage().toStdString();
+  // A refused setting's reason comes first; "New Sweep" clears the note.
+  view.Core().TrigClick();
+  EXPECT_TRUE(view.Core().SteadyStateNote.empty());
+}
+
+// F9 pressed on the scope screen itself reaches the menu item, not the typing on the screen.
+TEST_F(ScopeViewTest, F9OnTheScreenRunsSteadyState) {
+  ScopeView& view = ShowTime("half_wave_rectifier.ckt");
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  view.PlotArea()->setFocus();
+  QTest::keyClick(view.PlotArea(), Qt::Key_F9);
+  QApplication::processEvents();
+  EXPECT_EQ(view.Core().Listeners.Record.Finished().Number, 1);
+  EXPECT_EQ(view.Core().SteadyStateNote.find("Steady State: "), 0u) << view.Core().SteadyStateNote;
 }
 
 // Through the circuit window's Sweep menu: "Time", "New Sweep", "Repeat", "Back to Circuit";

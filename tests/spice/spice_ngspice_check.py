@@ -4,7 +4,13 @@
 Transient: `cirvo-cli spice --held` replays one pass of the engine (its held inputs and its
 switching instants), so ngspice's traces must follow `cirvo-cli time --csv` to within
 0.1 % RMS and 0.5 % maximum of each probe's full scale. AC: `cirvo-cli spice --ac` against
-`cirvo-cli freq --csv`: gain within 0.01 dB, phase within 0.1 degree.
+`cirvo-cli freq --csv`: gain within 0.01 dB, phase within 0.1 degree. Each deck also runs the
+plain way, `ngspice -b deck.cir`, which must print the probes in order with the raw file's numbers.
+
+The circuits of tests/data/spice show what no example has: probed diode and switch currents,
+current-controlled sources driven by a diode's current, a periodic timer switch (written as
+PULSE sources: compared with the same deck written out as a PWL, with ngspice's time on both).
+On rc_lowpass, --set 12 (the number of intervals) is compared with the frequency window's points.
 
 Examples that cannot be exported whole are listed in EXCLUDED with the reason; the check fails
 when one of them exports after all (the list must stay true) and when ngspice is missing.
@@ -19,6 +25,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 
 # example -> why its deck is not compared
 EXCLUDED = {}
@@ -98,10 +105,32 @@ def held_step(deck):
     raise RuntimeError("the deck has no .tran line")
 
 
+def tran_stop(deck):
+    for line in deck.splitlines():
+        if line.lower().startswith(".tran"):
+            return float(line.split()[2])
+    raise RuntimeError("the deck has no .tran line")
+
+
+def pulse_corners(args, stop):
+    """The corners of PULSE(v1 v2 td tr tf pw per) up to stop."""
+    td, tr, tf, pw, per = (float(x) for x in args[2:7])
+    corners, start = [], td
+    while start <= stop:
+        corners += [start, start + tr, start + tr + pw, start + tr + pw + tf]
+        start += per
+    return corners
+
+
 def switching_times(deck):
-    """The instants at which a PWL switch control of the deck changes (its corners)."""
+    """The instants at which a switch control of the deck changes (its corners): the points of
+    a PWL control, the corners of each period of a PULSE control."""
     times, collecting = [], False
     for line in deck.splitlines():
+        if line.startswith("VCTL") and "PULSE(" in line:
+            collecting = False
+            times += pulse_corners(line.split("PULSE(", 1)[1].rstrip(")").split(), tran_stop(deck))
+            continue
         if line.startswith("VCTL"):
             collecting = True
             numbers = line.split("PWL(", 1)[1]
@@ -130,6 +159,58 @@ def ngspice(deck_text, tmp, name):
     return read_raw(raw)
 
 
+def printed_table(text):
+    """The table "ngspice -b deck.cir" prints: (column names, rows of numbers)."""
+    names, rows = None, []
+    for line in text.splitlines():
+        if line.startswith("Index"):
+            header = line.split()[1:]
+            if names is not None and header != names:
+                raise RuntimeError("the printed table changes its columns: %s, %s" % (names, header))
+            names = header
+        elif names is not None and line[:1].isdigit() and "\t" in line:
+            fields = line.split()
+            rows.append([float(x) for x in fields[1:]])
+    if names is None:
+        raise RuntimeError("ngspice printed no table")
+    return names, rows
+
+
+def check_plain_run(deck_text, tmp, name, raw, ac):
+    """ngspice run the plain way, "ngspice -b deck.cir": it must end well and print the probes
+    in order, the same numbers as the raw file of the -r run (to the printed digits)."""
+    deck = os.path.join(tmp, name + "_plain.cir")
+    open(deck, "w").write(deck_text)
+    rc, out, err = run(["ngspice", "-b", deck], cwd=tmp)
+    if rc != 0:
+        return "ngspice -b deck.cir exited %d: %s" % (rc, (out + err)[-1000:])
+    names, rows = printed_table(out)
+    probes = raw["names"][1:]
+    if ac:
+        want = ["frequency"] + sum([["vm" + v[1:], "vp" + v[1:]] for v in probes], [])
+    else:
+        want = ["time"] + probes
+    if names != want:
+        return "ngspice -b deck.cir prints %s, not %s" % (names, want)
+    if len(rows) != len(raw["rows"]):
+        return "ngspice -b deck.cir prints %d rows, the raw file has %d" % (len(rows), len(raw["rows"]))
+    for printed, r in zip(rows, raw["rows"]):
+        if ac:
+            expected = [r[0].real]
+            for v in r[1:]:
+                expected += [abs(v), cmath.phase(v)]
+        else:
+            expected = r
+        for i, (got, exact) in enumerate(zip(printed, expected)):
+            near = abs(got - exact) <= 1e-5 * abs(exact) + 1e-12
+            if ac and i > 0 and i % 2 == 0:  # a phase: its fold may differ in the last digit
+                near = near or abs(abs(got - exact) - 2 * math.pi) < 1e-5
+            if not near:
+                return "ngspice -b deck.cir prints %s = %.7g where the raw file has %.7g" % (
+                    names[i], got, exact)
+    return None
+
+
 def check_transient(cli, ckt, tmp, name):
     rc, deck, err = run([cli, "spice", ckt, "--held"])
     if rc != 0:
@@ -139,6 +220,9 @@ def check_transient(cli, ckt, tmp, name):
         return "time exited %d: %s" % (rc, err.strip())
     names, rows = read_csv(csv)
     raw = ngspice(deck, tmp, name + "_tran")
+    problem = check_plain_run(deck, tmp, name + "_tran", raw, False)
+    if problem:
+        return problem
     times = [r[0] for r in raw["rows"]]
     step = held_step(deck)
     # The engine shows the output at a step where a switch changes with the configuration of
@@ -178,22 +262,40 @@ def check_transient(cli, ckt, tmp, name):
     return None
 
 
+def unwrap(degrees):
+    """Phases made continuous (a jump over 180 degrees is a turn), so that interpolating
+    between two points never crosses the -180/+180 fold."""
+    out = []
+    for d in degrees:
+        if out:
+            d += 360 * round((out[-1] - d) / 360)
+        out.append(d)
+    return out
+
+
 def check_ac(cli, ckt, tmp, name):
-    rc, deck, err = run([cli, "spice", ckt, "--ac"])
+    return check_ac_with(cli, ckt, tmp, name, [])
+
+
+def check_ac_with(cli, ckt, tmp, name, sets):
+    rc, deck, err = run([cli, "spice", ckt, "--ac"] + sets)
     if rc != 0:
         return "spice --ac exited %d: %s" % (rc, err.strip())
-    rc, csv, err = run([cli, "freq", ckt, "--csv", "-"])
+    rc, csv, err = run([cli, "freq", ckt, "--csv", "-"] + sets)
     if rc != 0:
         return "freq exited %d: %s" % (rc, err.strip())
     names, rows = read_csv(csv)
     raw = ngspice(deck, tmp, name + "_ac")
+    problem = check_plain_run(deck, tmp, name + "_ac", raw, True)
+    if problem:
+        return problem
     freqs = [r[0].real for r in raw["rows"]]
     logf = [math.log10(f) for f in freqs]
     probes = (len(names) - 1) // 2
     worst_db = worst_deg = 0.0
     for p in range(probes):
         gains = [20 * math.log10(max(abs(r[1 + p]), 1e-300)) for r in raw["rows"]]
-        phases = [math.degrees(cmath.phase(r[1 + p])) for r in raw["rows"]]
+        phases = unwrap([math.degrees(cmath.phase(r[1 + p])) for r in raw["rows"]])
         for r in rows:
             f = r[0]
             if f < freqs[0] * (1 - 1e-9) or f > freqs[-1] * (1 + 1e-9):
@@ -211,10 +313,119 @@ def check_ac(cli, ckt, tmp, name):
     return None
 
 
+# "intervals" settings (sweep setting 12) against the frequency window: below its 100, its
+# default, a whole number of points per decade over 1 Hz..1 kHz (300), at its 1000 and beyond.
+INTERVALS = ["10", "50", "220", "300", "1000", "10000"]
+
+
+def check_intervals(cli, ckt, tmp, name):
+    """spice --ac asks ngspice for the frequencies `freq` computes, whatever --set 12 says: on a
+    linear axis exactly its points, on a logarithmic one its first and last point and as many
+    points as it within half a point per decade (exactly its points where the number per
+    decade is whole); the curves agree as on every example."""
+    table = []
+    for axis, extra in (("log", []), ("lin", ["--set", "19=0"]), ("polar", ["--set", "20=2"])):
+        for n in INTERVALS:
+            sets = ["--set", "12=" + n] + extra
+            rc, deck, err = run([cli, "spice", ckt, "--ac"] + sets)
+            if rc != 0:
+                return "spice --ac %s exited %d: %s" % (" ".join(sets), rc, err.strip())
+            rc, csv, err = run([cli, "freq", ckt, "--csv", "-"] + sets)
+            if rc != 0:
+                return "freq %s exited %d: %s" % (" ".join(sets), rc, err.strip())
+            window = [r[0] for r in read_csv(csv)[1]]
+            deck_freqs = [r[0].real for r in ngspice(deck, tmp, "%s_%s_%s" % (name, axis, n))["rows"]]
+            # The window's linear counter adds its step in single precision: each addition
+            # strays by at most half a unit in the last place of the largest point.
+            slack = len(window) * 2.0 ** -24 * window[-1] if axis == "lin" else 0
+            same = lambda a, b: abs(a - b) <= 1e-6 * abs(b) + slack
+            decades = math.log10(window[-1] / window[0]) if window[0] > 0 else 0
+            per_decade = (len(window) - 1) / decades if decades > 0 else 0
+            whole = axis != "lin" and abs(per_decade - round(per_decade)) < 1e-6 * per_decade
+            if not (same(deck_freqs[0], window[0]) and abs(deck_freqs[-1] - window[-1]) <=
+                    1e-6 * window[-1] + (0 if axis == "lin" or whole else window[-1] - window[-2])):
+                return "--set 12=%s (%s): the deck sweeps %.7g..%.7g Hz, the window %.7g..%.7g" % (
+                    n, axis, deck_freqs[0], deck_freqs[-1], window[0], window[-1])
+            if axis == "lin" or whole:
+                if len(deck_freqs) != len(window) or not all(map(same, deck_freqs, window)):
+                    return "--set 12=%s (%s): the deck's %d points are not the window's %d" % (
+                        n, axis, len(deck_freqs), len(window))
+            elif abs(len(deck_freqs) - len(window)) > decades / 2 + 1:
+                return "--set 12=%s (%s): the deck has %d points, the window %d" % (
+                    n, axis, len(deck_freqs), len(window))
+            table.append("%s %s: %d/%d" % (axis, n, len(deck_freqs), len(window)))
+    print("  %s --set 12 (deck/window points): %s" % (name, ", ".join(table)))
+    return check_ac_with(cli, ckt, tmp, name + "_12", ["--set", "12=10000"])
+
+
+def pulse_as_pwl(deck):
+    """The deck with each PULSE switch control written out as the PWL of all its corners up
+    to the end of the transient: the form of a control before it became a PULSE."""
+    stop, out = tran_stop(deck), []
+    for line in deck.splitlines():
+        if line.startswith("VCTL") and "PULSE(" in line:
+            head, args = line.split("PULSE(", 1)
+            v = args.rstrip(")").split()
+            v1, v2 = v[0], v[1]
+            c = pulse_corners(v, stop)
+            points = ["0 " + v1]
+            for i in range(0, len(c), 4):
+                points += ["%r %s" % (c[i], v1), "%r %s" % (c[i + 1], v2),
+                           "%r %s" % (c[i + 2], v2), "%r %s" % (c[i + 3], v1)]
+            points.append("%r %s" % (stop, v1))
+            text = head + "PWL(" + points[0]
+            for i, p in enumerate(points[1:]):
+                text += ("\n+ " if i % 6 == 5 else " ") + p
+            out.append(text + ")")
+        else:
+            out.append(line)
+    return "\n".join(out) + "\n"
+
+
+def timed_ngspice(deck_text, tmp, name):
+    start = time.monotonic()
+    raw = ngspice(deck_text, tmp, name)
+    return raw, time.monotonic() - start
+
+
+def check_compact_timer(cli, ckt, tmp, name, passes="10"):
+    """A periodic timer switch is written as PULSE sources, not as a PWL of every instant; the
+    deck gives the traces of the same deck with the PULSE written out as that PWL (and both
+    follow the program, as checked for every circuit). ngspice's time on both is reported."""
+    rc, deck, err = run([cli, "spice", ckt, "--held", "--passes", passes])
+    if rc != 0:
+        return "spice --held exited %d: %s" % (rc, err.strip())
+    controls = [l for l in deck.splitlines() if l.startswith("VCTL")]
+    if not controls or any("PWL(" in l for l in controls) or len(deck.splitlines()) > 400:
+        return "the periodic timer is not a compact PULSE control:\n" + "\n".join(controls)
+    expanded = pulse_as_pwl(deck)
+    pulse, t_pulse = timed_ngspice(deck, tmp, name + "_pulse")
+    pwl, t_pwl = timed_ngspice(expanded, tmp, name + "_pwl")
+    grid = [r[0] for r in pwl["rows"]]
+    times = [r[0] for r in pulse["rows"]]
+    step = held_step(deck)
+    for o in range(1, len(pulse["names"])):
+        full = max(abs(r[o]) for r in pwl["rows"]) or 1
+        worst = 0
+        a_values, b_values = [r[o] for r in pulse["rows"]], [r[o] for r in pwl["rows"]]
+        for k in range(0, int(tran_stop(deck) / step)):
+            t = (k + SETTLE) * step
+            a = interpolate(times, a_values, t)
+            b = interpolate(grid, b_values, t)
+            worst = max(worst, abs(a - b) / full)
+        if worst > 1e-4:
+            return "PULSE and PWL controls differ: %s by %.3g %% of full scale" % (
+                pulse["names"][o], 100 * worst)
+    print("  %s: %d passes, %d deck lines (%d as PWL); ngspice %.2f s with PULSE, %.2f s with PWL"
+          % (name, int(passes), len(deck.splitlines()), len(expanded.splitlines()), t_pulse, t_pwl))
+    return None
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--cli", required=True)
-    ap.add_argument("--examples", required=True)
+    ap.add_argument("--examples", required=True, nargs="+",
+                    help="folders of circuits, each compared in both analyses")
     ap.add_argument("--only", default="")
     ap.add_argument("--jobs", type=int, default=4)
     a = ap.parse_args()
@@ -223,11 +434,18 @@ def main():
         return 1
     cli = os.path.abspath(a.cli)
     cases = []
-    for f in sorted(os.listdir(a.examples)):
-        if not f.endswith(".ckt") or (a.only and a.only not in f):
-            continue
-        for kind, check in (("tran", check_transient), ("ac", check_ac)):
-            cases.append((f[:-4], os.path.join(a.examples, f), kind, check))
+    for folder in a.examples:
+        for f in sorted(os.listdir(folder)):
+            if not f.endswith(".ckt") or (a.only and a.only not in f):
+                continue
+            path = os.path.join(folder, f)
+            for kind, check in (("tran", check_transient), ("ac", check_ac)):
+                cases.append((f[:-4], path, kind, check))
+            # The cases of their own, on the circuits that show them.
+            if f == "rc_lowpass.ckt":
+                cases.append((f[:-4], path, "intervals", check_intervals))
+            if f == "buck_timer_periodic.ckt":
+                cases.append((f[:-4], path, "compact-timer", check_compact_timer))
 
     def one(case):
         name, ckt, kind, check = case

@@ -32,6 +32,10 @@ class AgcKind : public Kind<AgcKind, kGenAgc> {
 
   int DriverSetting() const override { return 1; }
 
+  GenRepeat Repeats(const GenSweep&, int) const override {
+    return GenRepeat::Running("sets its gain from a control of its own");
+  }
+
   void Report(const GenReport& r) const override {
     r.Line("AGC source= function (probe " + r.S[1] + ") times probe(" + r.S[2] +
            ") ;  Type = " + r.S[3]);

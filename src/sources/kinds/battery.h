@@ -36,6 +36,10 @@ class BatteryKind : public Kind<BatteryKind, kGenBattery> {
   float BattTarget = 0, BattGain = 0, BattStart = 0, BattLimit = 1000000;
   double BattValue = 0;
 
+  GenRepeat Repeats(const GenSweep&, int) const override {
+    return GenRepeat::Running("moves its level after every pass");
+  }
+
   void Report(const GenReport& r) const override {
     r.Line("Integrating Battery  stabilizes probe (" + r.S[1] + ") at " + r.S[2] +
            " ;  Gain K = " + r.S[3]);

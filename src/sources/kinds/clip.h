@@ -18,6 +18,8 @@ class ClipKind : public Kind<ClipKind, kGenClip> {
   const char* ShippedName() const override { return "CLIP"; }
   int DriverSetting() const override { return 4; }
 
+  GenRepeat Repeats(const GenSweep&, int) const override { return GenRepeat::Timeless(); }
+
   void Report(const GenReport& r) const override {
     r.Line("Clipsource driven by probe " + r.S[4] + " outside " + r.S[2] + " or " + r.S[1] +
            " has input gain " + r.S[3] + " x");

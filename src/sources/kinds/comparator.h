@@ -15,6 +15,8 @@ class ComparatorKind : public Kind<ComparatorKind, kGenComparator> {
   const char* ShippedName() const override { return "COMP"; }
   int DriverSetting() const override { return 3; }
 
+  GenRepeat Repeats(const GenSweep&, int) const override { return GenRepeat::Timeless(); }
+
   void Report(const GenReport& r) const override {
     r.Line("Comparator output is " + r.S[1] + r.U + " when probe(" + r.S[3] + ") >0, else " +
            r.S[2] + r.U);

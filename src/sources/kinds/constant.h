@@ -12,6 +12,8 @@ namespace cirvo::kinds {
 
 class ConstantKind : public Kind<ConstantKind, kGenConstant> {
  public:
+  GenRepeat Repeats(const GenSweep&, int) const override { return GenRepeat::Timeless(); }
+
   const char* ShippedName() const override { return "CONST"; }
   void Report(const GenReport& r) const override { r.Line("Constant =" + r.S[1] + r.U); }
 

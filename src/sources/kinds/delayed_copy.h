@@ -28,6 +28,10 @@ class DelayedCopyKind : public Kind<DelayedCopyKind, kGenDelayedCopy> {
   int DriverSetting() const override { return 1; }
   bool OnePerCircuit() const override { return true; }
 
+  GenRepeat Repeats(const GenSweep&, int) const override {
+    return GenRepeat::Running("plays back a delay line of past values");
+  }
+
   void Report(const GenReport& r) const override {
     r.Line("Delayed source copies " + r.S[1] + "-source, delayed by " + r.S[2] + "s");
   }

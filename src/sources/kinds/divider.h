@@ -20,6 +20,8 @@ class DividerKind : public Kind<DividerKind, kGenDivider> {
 
   int DriverSetting() const override { return 1; }
 
+  GenRepeat Repeats(const GenSweep&, int) const override { return GenRepeat::Timeless(); }
+
   void Report(const GenReport& r) const override {
     r.Line("Div source=" + r.S[2] + "/probe(" + r.S[1] + ") +" + r.S[3] + ", limited to +/- " +
            r.S[4]);

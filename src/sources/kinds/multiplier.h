@@ -18,6 +18,8 @@ class MultiplierKind : public Kind<MultiplierKind, kGenMultiplier> {
 
   int DriverSetting() const override { return 1; }
 
+  GenRepeat Repeats(const GenSweep&, int) const override { return GenRepeat::Timeless(); }
+
   void Report(const GenReport& r) const override {
     r.Line("Mul.source=Probe(1) x Probe(" + r.S[1] + ") x " + r.S[2]);
   }

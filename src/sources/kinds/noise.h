@@ -13,6 +13,10 @@ namespace cirvo::kinds {
 
 class NoiseKind : public Kind<NoiseKind, kGenNoise> {
  public:
+  GenRepeat Repeats(const GenSweep&, int) const override {
+    return GenRepeat::Running("draws random numbers");
+  }
+
   const char* ShippedName() const override { return "NOI"; }
   void Report(const GenReport& r) const override {
     r.Line("Noise source has amplitude " + r.S[1] + r.U + "pk-pk,  offset = " + r.S[2] + r.U);

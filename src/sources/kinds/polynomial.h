@@ -15,6 +15,8 @@ class PolynomialKind : public Kind<PolynomialKind, kGenPolynomial> {
   const char* ShippedName() const override { return "POL"; }
   int DriverSetting() const override { return 1; }
 
+  GenRepeat Repeats(const GenSweep&, int) const override { return GenRepeat::Timeless(); }
+
   void Report(const GenReport& r) const override {
     r.Line("Polyn.source=" + r.S[2] + "x2 +" + r.S[3] + "x +" + r.S[4] + " ;  x=probe(" + r.S[1] +
            ")");

@@ -18,6 +18,8 @@ class QuantiserKind : public Kind<QuantiserKind, kGenQuantiser> {
   const char* ShippedName() const override { return "QUA"; }
   int DriverSetting() const override { return 4; }
 
+  GenRepeat Repeats(const GenSweep&, int) const override { return GenRepeat::Timeless(); }
+
   void Report(const GenReport& r) const override {
     r.Line("Quantiziser driven by probe " + r.S[4] + " gain " + r.S[2] + " quantstep " + r.S[1] +
            "+ offset " + r.S[3]);

@@ -27,6 +27,13 @@ class RectifierKind : public Kind<RectifierKind, kGenRectifier> {
 
   bool OnePerCircuit() const override { return true; }
 
+  // The output repeats with every firing: the phase advances MainsStep per calculation step and
+  // goes back by PulseAngle.
+  GenRepeat Repeats(const GenSweep& g, int) const override {
+    if (MainsStep == 0) return GenRepeat::Timeless();
+    return GenRepeat::Every(double(PulseAngle) / std::fabs(double(MainsStep)) * g.TimeStep());
+  }
+
   void Report(const GenReport& r) const override {
     r.Line(r.S[1] + " - thyristor rectifier has mains input of " + r.S[2] + " Vrms at " + r.S[3] +
            "Hz, alpha=" + r.S[4] + "  deg");

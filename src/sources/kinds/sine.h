@@ -16,6 +16,13 @@ namespace cirvo::kinds {
 
 class SineKind : public Kind<SineKind, kGenSine> {
  public:
+  // The true period of the prepared angular frequency (a sine of 0 Hz is a constant).
+  GenRepeat Repeats(const GenSweep& g, int n) const override {
+    const double omega = std::fabs(double(g.Par()[1][size_t(n)]));
+    if (omega == 0) return GenRepeat::Timeless();
+    return GenRepeat::Every(2 * std::acos(-1.0) / omega);
+  }
+
   const char* ShippedName() const override { return "SIN"; }
   CircuitTies Ties() const override { return {.SwitchPhase = true}; }
 
@@ -26,15 +33,20 @@ class SineKind : public Kind<SineKind, kGenSine> {
   }
 
   // SIN(offset amplitude frequency 0 0 phase in degrees). As the engine prepares it: 2 pi f and
-  // the phase in radians are single precision.
+  // the phase in radians are single precision, and so are the frequency and the phase in
+  // degrees that give them back (50 Hz is 50, not 50.000000936).
   bool SpiceSource(const GeneratorSlot& slot, SpiceSourceForm& form) const override {
     constexpr double kExactTwoPi = 6.283185307179586;
     const auto& set = slot.Setting;
     const double omega = double(float(ParseValue(set[1]) * kExactTwoPi));
     const double phase = double(float(LeadingNumber(set[2]) * kExactTwoPi / 360));
     form.Function = "SIN";
-    form.Args = {double(ParseValue(set[4])), double(ParseValue(set[3])), omega / kExactTwoPi, 0, 0,
-                 phase * 360 / kExactTwoPi};
+    form.Args = {double(ParseValue(set[4])),
+                 double(ParseValue(set[3])),
+                 double(float(omega / kExactTwoPi)),
+                 0,
+                 0,
+                 double(float(phase * 360 / kExactTwoPi))};
     return true;
   }
 

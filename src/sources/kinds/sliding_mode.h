@@ -19,6 +19,10 @@ class SlidingModeKind : public Kind<SlidingModeKind, kGenSlidingMode> {
 
   int DriverSetting() const override { return 2; }
 
+  GenRepeat Repeats(const GenSweep&, int) const override {
+    return GenRepeat::Running("keeps a hysteresis state of its own");
+  }
+
   void Report(const GenReport& r) const override {
     r.Line("Sliding Mode source=" + r.S[1] + "x{probe(" + r.S[2] +
            ") XOR probe1, hysteresis =" + r.S[3]);

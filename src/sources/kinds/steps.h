@@ -27,8 +27,15 @@ class StepsKind : public Kind<StepsKind, kGenSteps> {
   float StepLevel = 0;
   float SlopeStep = 0;  // largest change per step; 0 pure jumps, -1 point to point
   double StepPos = 0;
+  double CycleSteps = 0;  // calculation steps of one run through the whole table (0: none)
 
   bool OnePerCircuit() const override { return true; }
+
+  // The table repeats after CycleSteps calculation steps.
+  GenRepeat Repeats(const GenSweep& g, int) const override {
+    if (CycleSteps <= 0) return GenRepeat::Running("has no step of any length");
+    return GenRepeat::Every(CycleSteps * g.TimeStep());
+  }
 
   void Report(const GenReport& r) const override {
     r.Line("Steps source has stepwidth = " + r.S[1] + " s, Slope=" + r.S[2] + "s/height unit");
@@ -79,6 +86,8 @@ class StepsKind : public Kind<StepsKind, kGenSteps> {
       const float w = ParseValue(set[1]);
       if (w > 2 * g.TimeStep()) rate = g.TimeStep() / w;
     }
+
+    CycleSteps = rate > 0 && total > 0 ? total / rate : 0;
 
     const size_t last = size_t(StepCount);
     if (StepRate[1] > 0) StepRate[last] = rate / StepRate[1];

@@ -17,6 +17,8 @@ class VariableDcKind : public Kind<VariableDcKind, kGenVariableDC> {
   bool OnePerCircuit() const override { return true; }
   CircuitTies Ties() const override { return {.VariableLevel = true}; }
 
+  GenRepeat Repeats(const GenSweep&, int) const override { return GenRepeat::Timeless(); }
+
   void Report(const GenReport& r) const override {
     r.Line("Variable DC source is initialy " + r.S[1] + ", incr/decr with " + r.S[2]);
   }

@@ -26,6 +26,11 @@ class TrackKind : public Kind<TrackKind<Track, Number>, Number> {
   int WaveTrack() const override { return Track; }
   bool OnePerCircuit() const override { return true; }
 
+  // A wave without a period of its own follows the beam: it repeats with every pass.
+  GenRepeat Repeats(const GenSweep& g, int) const override {
+    return GenRepeat::Every(WavePeriod != 0 ? std::fabs(WavePeriod) : 10 * g.Timebase());
+  }
+
   void Report(const GenReport& r) const override {
     r.Line(std::string(Track == 1 ? "Wave" : "PWM") + " File = " + r.TrackName(Track) + " ,  at " +
            r.S[1] + r.U + "/div");
