@@ -290,6 +290,8 @@ class FrmMain : public FileMenuView {
   void FormDeactivate();
   void ItemFrequencyClick();
   void ItemScoopjeClick();
+  // The status line names a source whose generator was never set up (it would give 0).
+  void ShowSweepHint();
   void ItemResumeClick();
   void MnuCircuitClick(int index);
   void MnuFileClick(int index) { Files.MnuFileClick(index); }

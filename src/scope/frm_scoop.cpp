@@ -80,7 +80,8 @@ FrmScoop::FrmScoop(Model& m, Host& host, Surface& plot) : M(m), HostRef(host), P
   AutoRetrace = {"Repeat", false, true, At(6600, 5130), "auto repeat sweep"};
   ChkErase = {"Repeat", false, true, At(6600, 5430), "Automatic clear last sweep"};
   CmdClose = {"Back to Circuit", At(7680, 5160, 1620, 495), ""};
-  for (LineShape& line : Cursor) line = {kScopeLeftX, kScopeTopY, kScopeLeftX, kScopeBottomY, false};
+  for (LineShape& line : Cursor)
+    line = {kScopeLeftX, kScopeTopY, kScopeLeftX, kScopeBottomY, false};
   LblCursors = {"", false, At(90, 120), "", kLightYellow, kBlack};
   Listeners.Add(&cursorFollower_);
   SyncToEngine();
@@ -124,8 +125,8 @@ void FrmScoop::Load() {
   for (int k = 1; k <= 6; ++k) LblAC[size_t(k)].Visible = C.AcMark[size_t(k)];
   DM.ListIndex = C.DmIndex;
   SyncToEngine();
-  SetExactSwitching(
-      LeadingNumber(HostRef.GetSetting(kSettingsApp, kSettingsSection, kExactSwitchingKey, "0")) != 0);
+  SetExactSwitching(LeadingNumber(HostRef.GetSetting(kSettingsApp, kSettingsSection,
+                                                     kExactSwitchingKey, "0")) != 0);
   DrawGrid(PlotArea);
 }
 
@@ -410,7 +411,8 @@ void FrmScoop::SetExactSwitching(bool on) {
 
 void FrmScoop::MnuExactSwitchingClick() {
   SetExactSwitching(!S.Exact.Enabled);
-  HostRef.SaveSetting(kSettingsApp, kSettingsSection, kExactSwitchingKey, S.Exact.Enabled ? "1" : "0");
+  HostRef.SaveSetting(kSettingsApp, kSettingsSection, kExactSwitchingKey,
+                      S.Exact.Enabled ? "1" : "0");
 }
 
 void FrmScoop::MnuSteadyStateClick() {
@@ -546,6 +548,7 @@ void FrmScoop::SyncFromEngine() {
     SettingsMessage =
         "Timebase too long for this circuit: choose fewer seconds per division or more "
         "iterations.";
+    if (!C.DivErrorHint.empty()) SettingsMessage += " " + C.DivErrorHint;
   } else if (Yerror.Visible) {
     // The frame lies on the refused channel's row (720 twips a row, 240 above its field).
     const int k = static_cast<int>(std::lround((Yerror.Pos.Top + 240) / 720.0));

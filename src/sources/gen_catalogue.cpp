@@ -210,6 +210,23 @@ GenDriverResult GenDriver(Model& m, int n) {
   return result;
 }
 
+std::string UnsetGeneratorHint(Model& m) {
+  const int last = std::min<int>(m.PartEnd[7], kMaxRows);
+  for (int r = 1; r <= last; ++r) {
+    const int kind = m.Elements[r].Kind;
+    if (kind != kVoltageSource && kind != kCurrentSource) continue;
+    const std::string name = UpperFirst(m.ElementText[r], 5);
+    for (int s = 1; s <= 4; ++s) {
+      const auto& setting = m.Generators[s].Setting;
+      if (setting[0] != name) continue;
+      if (setting[1].empty() && setting[2].empty() && setting[3].empty() && setting[4].empty())
+        return m.ElementText[r] + " is not set up: double-click the source";
+      break;
+    }
+  }
+  return "";
+}
+
 void PrintGenerators(Model& m, Surface& printer, bool forReport) {
   const int last = std::min<int>(m.PartEnd[7], kMaxRows);
   for (int r = 1; r <= last; ++r) {

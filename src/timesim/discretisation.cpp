@@ -1,6 +1,7 @@
 #include "timesim/discretisation.h"
 
 #include <cmath>
+#include <memory>
 
 #include "analysis/abcd.h"
 #include "model/notation.h"
@@ -73,6 +74,20 @@ bool SumTransition(const Model& m, double q, PhiMatrix& phiSum) {
     if (norm > 1E20 || k == 30 || !std::isfinite(norm)) return false;
   }
   return true;
+}
+
+int FittingIterations(const Model& m, double timebase) {
+  auto phi = std::make_unique<PhiMatrix>();
+  for (int iterations = 1; iterations <= 199; ++iterations)
+    if (SumTransition(m, m.TimeScale * timebase / (iterations * 48.0), *phi)) return iterations;
+  return 0;
+}
+
+std::string FittingIterationsHint(const Model& m, double timebase) {
+  const int iterations = FittingIterations(m, timebase);
+  if (iterations == 0)
+    return "(no Iterations value up to 199 fits: choose fewer seconds per division)";
+  return "(Iterations " + std::to_string(iterations) + " would fit)";
 }
 
 double Fraction(double x) {
@@ -150,7 +165,10 @@ void ExpDeltaT(Model& m, ScopeEngine& s, ScopeControls& c) {
   const int failing = ScaleOutputs(m, s, slot);
   if (failing == 0) {
     // 10. Transition matrix.
-    if (!SumTransition(m, m.TimeScale * s.TimeStep, s.PhiSum)) s.SettingsError = 1;
+    if (!SumTransition(m, m.TimeScale * s.TimeStep, s.PhiSum)) {
+      s.SettingsError = 1;
+      c.DivErrorHint = FittingIterationsHint(m, s.Timebase);
+    }
     // 11. Input matrix through the elimination: Gamma = (e^(A h) - I) A^-1 B.
     if (s.SettingsError == 0) {
       const int n = m.StateCount;

@@ -83,6 +83,14 @@ inline void MatRows(const Model& m, const ScopeEngine& s, int first, int count, 
 using PhiMatrix = std::array<std::array<double, kMaxStates + 1>, kMaxStates + 1>;
 bool SumTransition(const Model& m, double q, PhiMatrix& phiSum);
 
+// The fewest iterations (1..199, the resolution setting) whose calculation step the present
+// circuit takes at this timebase (seconds per division); 0 when none up to 199 does.
+int FittingIterations(const Model& m, double timebase);
+
+// What a rejected timebase is told: "(Iterations 40 would fit)", or, when no resolution is
+// fine enough, "(no Iterations value up to 199 fits: choose fewer seconds per division)".
+std::string FittingIterationsHint(const Model& m, double timebase);
+
 // Forgets every cached configuration.
 void ResetCache(Model& m);
 

@@ -48,6 +48,7 @@ struct ScopeControls {
   double LijnX1 = 7680, LijnX2 = 9180;  // progress line ends
   std::string CalcTime;                 // caption of CalcTime
   bool DivErrorVisible = false;         // timebase rejected
+  std::string DivErrorHint;             // with it: "(Iterations 40 would fit)"
   bool YerrorVisible = false;           // a channel's Y/div rejected
   double YerrorTop = 360;
   int DmIndex = 0;                    // selection of the list DM (0 None..5)

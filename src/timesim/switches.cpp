@@ -62,7 +62,7 @@ bool BuildConfiguration(Model& m, ScopeEngine& s, ScopeControls& c) {
   if (m.StatusCode != 0) return false;
   ExpDeltaT(m, s, c);
   if (s.SettingsError != 0) {
-    SetStatus(m, kStatusSwitchStepTooLong);
+    SetStatus(m, kStatusSwitchStepTooLong, c.DivErrorHint);
     return false;
   }
   if (m.StatusCode != 0) return false;
