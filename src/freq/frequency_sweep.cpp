@@ -226,6 +226,32 @@ std::string ProbeCurveName(const Model& m, int output) {
   return std::string(voltage ? "V" : "I") + std::to_string(probe);
 }
 
+std::string FreqSettingReading(int index, const std::string& text) {
+  const auto whole = [](double x, const char* unit) {
+    return "Reads as " + NumberText(x).substr(x < 0 ? 0 : 1) + unit;
+  };
+  switch (index) {
+    case 0:
+    case 1:
+    case 3:
+      return "Reads as " + EngineeringText(std::fabs(ParseValue(text)), "Hz");
+    case 2:
+      return whole(std::clamp(Nearest(LeadingNumber(text)), 100, 1000), " intervals");
+    case 5:
+      return "Reads as " + EngineeringText(LeadingNumber(text), "");
+    case 6: {
+      const double db = LeadingNumber(text);
+      return whole(db >= 0.5 ? double(Nearest(db)) : 6.0, " dB/div");
+    }
+    case 7:
+      return whole(Nearest(LeadingNumber(text)), " deg in the middle");
+    case 8:
+      return whole(std::clamp(Nearest(LeadingNumber(text)), 1, 90), " deg/div");
+    default:
+      return "";
+  }
+}
+
 void GetLevel(FreqState& f) {
   float a = static_cast<float>(LeadingNumber(f.Text1[5].Text));
   if (f.YScale == 1 || f.YScale == 2) {

@@ -215,6 +215,9 @@ void FrmFreq::Linsettings() {
 }
 
 void FrmFreq::Text1Change(int index) {
+  // The field's tooltip tells how the sweep reads what was typed.
+  if (index >= 0 && index <= 8)
+    Text1[size_t(index)].ToolTip = FreqSettingReading(index, Text1[size_t(index)].Text);
   if (index != 6) return;  // the other fields take effect at the next "Sweep"
   if (Deferred([this, index] { Text1Change(index); }, true)) return;
   EventScope scope(*this);

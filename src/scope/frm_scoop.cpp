@@ -222,6 +222,9 @@ void FrmScoop::LblNumberClick(int k) {
 
 void FrmScoop::Text1Change(int index) {
   if (index < 0 || index > 8) return;
+  // The box's tooltip tells how the sweep reads what was typed.
+  if (index == 7) Text1[7].ToolTip = TimebaseReading(Text1[7].Text);
+  if (index == 8) Text1[8].ToolTip = ResolutionReading(Text1[8].Text);
   SyncFromEngine();
   SteadyStateNote.clear();
   SyncToEngine();

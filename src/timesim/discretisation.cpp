@@ -109,6 +109,19 @@ double CalculationStep(const std::string& timebase, const std::string& resolutio
   return base / (iterations * 48.0);
 }
 
+std::string TimebaseReading(const std::string& timebase) {
+  const double base = ParseValue(timebase);
+  if (!(base > 0)) return "Reads as 1 s/div (no time above 0 was found)";
+  return "Reads as " + EngineeringText(base, "s/div");
+}
+
+std::string ResolutionReading(const std::string& resolution) {
+  // The step derived from one division of 48 steps gives the iterations back.
+  const double iterations = std::round(1 / (48 * CalculationStep("1", resolution)));
+  return "Reads as " + NumberText(iterations).substr(1) +
+         (iterations == 1 ? " iteration" : " iterations") + " per pixel";
+}
+
 void ExpDeltaT(Model& m, ScopeEngine& s, ScopeControls& c) {
   // 1. Working copy for the elimination.
   for (int r = 1; r <= m.MatRows; ++r)

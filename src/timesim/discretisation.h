@@ -21,6 +21,12 @@ void ExpDeltaT(Model& m, ScopeEngine& s, ScopeControls& c);
 // the resolution as a whole number from 1 to 199.
 double CalculationStep(const std::string& timebase, const std::string& resolution);
 
+// What the sweep reads from a typed timebase and resolution, for the boxes' tooltips:
+// "Reads as 10 ms/div", "Reads as 1 s/div (no time above 0 was found)"; "Reads as 2
+// iterations per pixel".
+std::string TimebaseReading(const std::string& timebase);
+std::string ResolutionReading(const std::string& resolution);
+
 // One row of the slot in use against the present inputs and states.
 inline double Mat(const Model& m, const ScopeEngine& s, int row) {
   const auto& r = s.StepMat[size_t(m.CacheSlot)][size_t(row)];

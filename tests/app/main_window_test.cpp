@@ -505,5 +505,22 @@ TEST_F(MainWindowUse, SweepTimeAnalysesTheCircuitDrawnAndShowsTheScope) {
   window_->CloseSweepWindows();
 }
 
+// Typing a value with real key events: the box's tooltip says what the program reads from it,
+// in its units ("4K7" is 4 ohm by the notation rules: K is no multiplier letter); the text stays
+// as typed.
+TEST_F(MainWindowUse, TheValueBoxTellsWhatATypedValueReadsAs) {
+  Place(2, 34);
+  ASSERT_TRUE(window_->Text2()->isEnabled());
+  Type(window_->Text2(), "4K7");
+  EXPECT_EQ(window_->Text2()->text(), "4K7");
+  EXPECT_EQ(m_->ElementText[1], "4K7");
+  EXPECT_TRUE(window_->Text2()->toolTip().startsWith(QString::fromUtf8("Reads as 4 \u03A9\n")))
+      << ToStdString(window_->Text2()->toolTip());
+  window_->Text2()->clear();
+  Type(window_->Text2(), "4.7k");
+  EXPECT_TRUE(window_->Text2()->toolTip().startsWith(QString::fromUtf8("Reads as 4.7 k\u03A9\n")))
+      << ToStdString(window_->Text2()->toolTip());
+}
+
 }  // namespace
 }  // namespace cirvo

@@ -403,5 +403,24 @@ TEST(ScopeViewMenuTest, BackToCircuitDuringRepeatShowsSweepStopped) {
     qputenv("XDG_DATA_HOME", savedData);
 }
 
+// Typing a timebase and a resolution with real key events: each box's tooltip says how the sweep
+// reads it ("abc" reads as 1 s/div, which the sweep then takes).
+TEST_F(ScopeViewTest, TheTimebaseBoxTellsWhatATypedValueReadsAs) {
+  ScopeView& view = ShowTime("rc_lowpass.ckt");
+  QLineEdit* timebase = view.Text1(7);
+  timebase->setFocus();
+  timebase->selectAll();
+  QTest::keyClicks(timebase, "abc");
+  EXPECT_EQ(timebase->text(), "abc");
+  EXPECT_EQ(ToStdString(timebase->toolTip()), "Reads as 1 s/div (no time above 0 was found)");
+  timebase->selectAll();
+  QTest::keyClicks(timebase, "20m");
+  EXPECT_EQ(ToStdString(timebase->toolTip()), "Reads as 20 ms/div");
+  QLineEdit* resolution = view.Text1(8);
+  resolution->selectAll();
+  QTest::keyClicks(resolution, "500");
+  EXPECT_EQ(ToStdString(resolution->toolTip()), "Reads as 199 iterations per pixel");
+}
+
 }  // namespace
 }  // namespace cirvo
