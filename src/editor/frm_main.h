@@ -141,6 +141,10 @@ class FrmMain : public FileMenuView {
   int16_t SelectState = 0;  // 0 none, 1 band, 2 box, 3 block in the symbol editor
   bool CanvasMouseDown = false;
   bool SuppressNext = false;
+  // A press of the wire tool on a free edge: the drag lays a wire on every free edge it passes.
+  bool LayingWires = false;
+  int LastWireLoc = 0;
+  float LastWireX = 0, LastWireY = 0;
   float BoxX1 = 0, BoxY1 = 0, BoxX2 = 0, BoxY2 = 0;
   float OrigX1 = 0, OrigY1 = 0, OrigX2 = 0, OrigY2 = 0;
   float LastX = 0, LastY = 0;
@@ -210,6 +214,7 @@ class FrmMain : public FileMenuView {
   // ---------------- mouse editing ----------------
   void CircuitMouseDown(int button, int shift, float x, float y);
   void CircuitMouseMove(int button, int shift, float x, float y);
+  void LayWiresTo(float x, float y);
   void CircuitMouseUp(int button, int shift, float x, float y);
   void CircuitKeyDown(int keyCode);
   void CircuitDblClick();
