@@ -1,9 +1,13 @@
 // CIRVO: the desktop program.
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -13,6 +17,7 @@
 #include "main_window_view.h"
 #include "model/model.h"
 #include "model/status.h"
+#include "platform/safe_file_writer.h"
 #include "program_scale.h"
 #include "qt_host.h"
 #include "sources/gen_catalogue.h"
@@ -30,7 +35,7 @@ void PrintUsage() {
       "\n"
       "Draws small electronic circuits and analyses them in time and frequency.\n"
       "\n"
-      "  FILE.ckt               open this circuit (a name longer than 5 characters)\n"
+      "  FILE.ckt               open this circuit (after \"--\" a name may begin with \"-\")\n"
       "  --check-load FILE.ckt  start without showing a window, load the circuit, say on\n"
       "                         standard output whether it loaded, and end (exit status 0\n"
       "                         when it loaded without any message, else 1)\n"
@@ -61,8 +66,8 @@ int ReportCheckLoad(cirvo::Model& m, const cirvo::QtHost& host, const std::strin
     problem = m.GenDataError;
   } else if (host.UnattendedMessages() > 0) {
     problem = "a message was shown at start (above)";
-  } else if (path.size() <= 5) {
-    problem = "the command line names no circuit (5 characters or fewer)";
+  } else if (path.empty()) {
+    problem = "the command line names no circuit";
   } else if (!SamePath(m.CircuitPath, path)) {
     problem = "the circuit was not loaded";
   }
@@ -73,6 +78,43 @@ int ReportCheckLoad(cirvo::Model& m, const cirvo::QtHost& host, const std::strin
   std::printf("loaded %s\ncaption: %s\ndata folder: %s\n", path.c_str(),
               caption.toStdString().c_str(), m.ProgramFolder.c_str());
   return 0;
+}
+
+// The window's command line after Qt took its own options out: "--check-load FILE", or one
+// circuit file; "--" ends the options. False (a one-line message, exit status 2) for an
+// unknown option.
+bool ReadArguments(const std::vector<std::string>& arguments, std::vector<std::string>& files,
+                   std::string& checkLoad) {
+  bool optionsEnded = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& arg = arguments[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && (arg == "--check-load" || arg.rfind("--check-load=", 0) == 0)) {
+      const bool joined = arg.size() > 12;
+      if (!joined && i + 1 >= arguments.size()) {
+        std::fprintf(stderr,
+                     "cirvo: option --check-load needs a value (FILE.ckt) (try 'cirvo --help')\n");
+        return false;
+      }
+      checkLoad = joined ? arg.substr(13) : arguments[++i];
+    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "cirvo: unknown option '%s' (try 'cirvo --help')\n", arg.c_str());
+      return false;
+    } else if (!arg.empty()) {
+      files.push_back(arg);
+    }
+  }
+  return true;
+}
+
+// Without HOME, Qt would keep root's preferences in /.config: the account's own home folder
+// stands for it.
+void EnsureHome() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return;
+  if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && *user->pw_dir)
+    setenv("HOME", user->pw_dir, 1);
 }
 
 }  // namespace
@@ -87,6 +129,11 @@ int main(int argc, char** argv) {
     std::printf("cirvo %s\n", CIRVO_VERSION);
     return 0;
   }
+  EnsureHome();
+  // A file size limit fails a save with a message, and an interrupt takes the temporary files
+  // of the saves under way with it.
+  cirvo::IgnoreFileSizeSignal();
+  cirvo::RemoveTemporariesOnInterrupt();
   {
     // The scale of all windows is given to Qt before the application object exists. The probe
     // may take the platform's own arguments out of its list, so it gets a copy.
@@ -102,12 +149,23 @@ int main(int argc, char** argv) {
   // The arguments Qt left (its own options taken out), as bytes: a file manager may pass a
   // file name that is not valid UTF-8.
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const bool checkLoad = arguments.size() == 2 && arguments[0] == "--check-load";
+  std::vector<std::string> files;
+  std::string checkLoadFile;
+  if (!ReadArguments(arguments, files, checkLoadFile)) return 2;
+  const bool checkLoad = !checkLoadFile.empty();
+  if (checkLoad) files.insert(files.begin(), checkLoadFile);
+  // One circuit at a time: the first opens, the others are named as left out.
+  for (size_t i = 1; i < files.size(); ++i)
+    std::fprintf(stderr, "cirvo: %s: ignored, only the first circuit (%s) is opened\n",
+                 files[i].c_str(), files[0].c_str());
   if (checkLoad) {
     host.SetUnattended(true);
-    host.SetCommandLine(arguments[1]);
+    host.SetCommandLine(checkLoadFile);
   } else {
-    host.SetArguments(arguments);
+    host.SetArguments(files.empty() ? std::vector<std::string>{}
+                                    : std::vector<std::string>{files[0]});
+    // No file: nothing to open (Qt's own list must not be read instead).
+    if (files.empty()) host.SetCommandLine("");
   }
   // Every window of the program shows the program's icon.
   const QString icon = QString::fromStdString(host.ProgramFolder() + "/icons/cirvo.png");
@@ -116,7 +174,7 @@ int main(int argc, char** argv) {
   auto model = std::make_unique<cirvo::Model>();
   cirvo::MainWindowView window(*model, host);
   window.Start();
-  if (checkLoad) return ReportCheckLoad(*model, host, arguments[1], window.windowTitle());
+  if (checkLoad) return ReportCheckLoad(*model, host, checkLoadFile, window.windowTitle());
   window.show();
   // Asked once the window is on the screen, so that the question has the window behind it.
   QTimer::singleShot(0, &window, [&window] { window.OfferGettingStarted(); });

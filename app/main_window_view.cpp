@@ -722,7 +722,7 @@ void MainWindowView::changeEvent(QEvent* event) {
     return;
   // A pass that is running keeps the circuit it started with: the analysis would change the
   // tables under it.
-  if (sweeps_ && sweeps_->Scope().Core().S.SweepPhase == 2) {
+  if (sweeps_ && sweeps_->Scope().Core().S.SweepPhase == kSweepRunning) {
     Handle([&] { core_->SetArrow(); });
     return;
   }

@@ -1,5 +1,6 @@
 #include "program_scale.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -7,6 +8,8 @@
 #include <memory>
 
 #include "files/startup.h"
+#include "platform/safe_file_writer.h"
+#include "qt_host.h"
 #include "qt_text.h"
 
 namespace cirvo {
@@ -22,8 +25,12 @@ double DesktopScaleFactor(int argc, char** argv) {
 }
 
 int ChosenScalePercent(double desktopFactor) {
-  // The same store and key as the preferences dialog writes (QtHost's layout).
-  QSettings settings(kSettingsFolder, kSettingsApp);
+  // The same file and key as the preferences dialog writes (QtHost's layout), named outright:
+  // QSettings' fallbacks would be read unchecked. A FIFO or a device in its place would hang
+  // the start, so only a regular file is read (QtHost says why once the window is up).
+  const std::string file = QtHost::SettingsFile(kSettingsApp);
+  if (!IsRegularFileOrAbsent(file)) return NearestScalePercent(desktopFactor);
+  QSettings settings(QFile::decodeName(QByteArray::fromStdString(file)), QSettings::IniFormat);
   settings.beginGroup(kSettingsSection);
   const int stored = ScalePercentFromText(ToStdString(settings.value(kScaleKey).toString()));
   return stored != 0 ? stored : NearestScalePercent(desktopFactor);

@@ -81,11 +81,29 @@ std::string QtHost::SettingsFile(const std::string& app) {
 bool QtHost::SettingsFileUsable(const std::string& app) {
   const std::string file = SettingsFile(app);
   if (IsRegularFileOrAbsent(file)) return true;
-  if (!settingsWarned_)
-    std::fprintf(stderr, "cirvo: %s is not a regular file; settings are neither read nor saved\n",
-                 file.c_str());
-  settingsWarned_ = true;
+  WarnSettingsOnce(file + " is not a regular file; settings are neither read nor saved");
   return false;
+}
+
+void QtHost::WarnSettingsOnce(const std::string& why) {
+  if (settingsWarned_) return;
+  settingsWarned_ = true;
+  std::fprintf(stderr, "cirvo: %s\n", why.c_str());
+  std::string text =
+      why + "\nChanged preferences and the recent files last only until the program ends.";
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
+  if (unattended_) {
+    ++unattendedMessages_;
+    std::fprintf(stderr, "Preferences: %s\n", text.c_str());
+    return;
+  }
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  // Not modal: a preference stored in the middle of some other work must not stop it.
+  auto* box = new QMessageBox(QMessageBox::Warning, "Preferences", ToQString(text), QMessageBox::Ok,
+                              parent_.data());
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
 }
 
 // The one settings file, named outright: QSettings' fallbacks (organisation and system files)
@@ -97,7 +115,10 @@ std::string QtHost::GetSetting(const std::string& app, const std::string& sectio
                      QSettings::IniFormat);
   settings.beginGroup(ToQString(section));
   const QString k = ToQString(key);
-  if (!settings.contains(k)) return fallback;
+  const bool found = settings.contains(k);
+  if (settings.status() == QSettings::AccessError)
+    WarnSettingsOnce(SettingsFile(app) + " cannot be read; the preferences are the defaults");
+  if (!found) return fallback;
   const QVariant value = settings.value(k);
   if (value.typeId() == QMetaType::QByteArray) return value.toByteArray().toStdString();
   return ToStdString(value.toString());
@@ -114,6 +135,10 @@ void QtHost::SaveSetting(const std::string& app, const std::string& section, con
     settings.setValue(ToQString(key), text);
   else
     settings.setValue(ToQString(key), QByteArray::fromStdString(value));
+  // A file or folder that cannot be written (or made) loses the preference: say so once.
+  settings.sync();
+  if (settings.status() != QSettings::NoError)
+    WarnSettingsOnce("the preferences cannot be stored in " + SettingsFile(app));
 }
 
 // --- questions and dialogs ---

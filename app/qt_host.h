@@ -89,6 +89,9 @@ class QtHost : public Host {
   // False (once with a message on stderr) when the settings file is there but is no regular
   // file: reading a FIFO in its place would hang the program.
   bool SettingsFileUsable(const std::string& app);
+  // Tells the user, once a run, that the preferences are not being kept: on stderr and in a
+  // message that does not wait for an answer (printed and counted when unattended).
+  void WarnSettingsOnce(const std::string& why);
   std::vector<std::string> arguments_;
   bool settingsWarned_ = false;
 

@@ -89,10 +89,7 @@ QFrame* MakeErrorFrame(QWidget* parent, int widthPixels) {
 ScopeView::ScopeView(Model& m, Host& host, QWidget* owner) : SweepView(m, host, owner) {
   Build();
   FixBorder();
-  host_.BeforeEvents = [this] {
-    core_->SyncFromEngine();
-    Mirror();
-  };
+  host_.BeforeEvents = [this] { Mirror(); };
   host_.Pacer = &pacer_;
   WatchActivation([this] {
     if (core_->Visible) Handle([this] { core_->Activate(); });
@@ -214,8 +211,8 @@ void ScopeView::Build() {
 
   // The error frames lie over the fields they mark.
   divError_ = MakeErrorFrame(client, 1);
-  view::Place(divError_, c.DivError.Pos.Left, c.DivError.Pos.Top, c.DivError.Pos.Width,
-              c.DivError.Pos.Height);
+  const Rect& divError = FrmScoop::kDivErrorPos;
+  view::Place(divError_, divError.Left, divError.Top, divError.Width, divError.Height);
   yError_ = MakeErrorFrame(client, 2);
   // A field lies over a label that runs into it.
   for (QLineEdit* field : text1_) field->raise();
@@ -307,7 +304,7 @@ bool ScopeView::ShowFromMenu() {
 }
 
 void ScopeView::CloseWindow() {
-  if (core_->S.SweepPhase == 2) {
+  if (core_->S.SweepPhase == kSweepRunning) {
     // A pass is running: stop it, and let it not start another.
     Handle([this] {
       core_->AutoRetraceMouseUp(false);
@@ -333,9 +330,10 @@ void ScopeView::Mirror() {
   setWindowTitle(ToQString(c.Caption));
   MirrorText1(text1_, c.Text1);
   // A refused field tells why in its tooltip.
+  const int refused = c.SettingsField();
+  const std::string reasonText = c.SettingsMessage();
   for (int i = 0; i <= 8; ++i) {
-    const QString tip =
-        ToQString(i == c.SettingsField ? c.SettingsMessage : c.Text1[size_t(i)].ToolTip);
+    const QString tip = ToQString(i == refused ? reasonText : c.Text1[size_t(i)].ToolTip);
     if (text1_[size_t(i)]->toolTip() != tip) text1_[size_t(i)]->setToolTip(tip);
   }
   for (int k = 1; k <= 6; ++k) {
@@ -355,10 +353,10 @@ void ScopeView::Mirror() {
     }
     view::SetShown(lblNumber_[i], c.LblNumber[i].Visible);
   }
-  PlaceAt(yError_, c.Yerror.Pos);
-  view::SetShown(yError_, c.Yerror.Visible);
+  PlaceAt(yError_, c.YerrorPos());
+  view::SetShown(yError_, c.YerrorVisible());
   if (yError_->isVisible()) yError_->raise();
-  view::SetShown(divError_, c.DivError.Visible);
+  view::SetShown(divError_, c.DivErrorVisible());
   if (divError_->isVisible()) divError_->raise();
 
   if (dm_->count() != int(c.DM.Items.size())) {
@@ -393,8 +391,7 @@ void ScopeView::Mirror() {
   mnuDump_->setVisible(c.MnuDump.Visible);
   // The status line says why a setting is refused, and clears with the red frame; otherwise it
   // shows what "Steady State" found.
-  const QString reason =
-      ToQString(c.SettingsMessage.empty() ? c.SteadyStateNote : c.SettingsMessage);
+  const QString reason = ToQString(reasonText.empty() ? c.SteadyStateNote : reasonText);
   if (statusBar()->currentMessage() != reason) {
     if (reason.isEmpty()) {
       statusBar()->clearMessage();

@@ -22,7 +22,7 @@ struct Bench {
   ScopeControls c;
   NullSurface screen;
   FakeHost host;
-  ScopeTraceListeners listeners{m, s, c, screen};  // as the window listens
+  ScopeTraceListeners listeners{c, screen};  // as the window listens
 };
 
 // A ladder of n equal RC sections driven by a sine, probe 1 on the last capacitor.
@@ -58,7 +58,7 @@ std::unique_ptr<Bench> Ladder(int n) {
   m.SweepSettings[7] = "10m";
   m.SweepSettings[8] = "10";  // 4800 calculation steps per pass
   m.SweepSettings[21] = "0";
-  for (int i = 0; i <= 8; ++i) b->c.Text1[size_t(i)] = m.SweepSettings[size_t(i)];
+  for (int i = 0; i <= 8; ++i) b->c.Text1[size_t(i)].Text = m.SweepSettings[size_t(i)];
   InitSineTable(b->s);
   ExpDeltaT(m, b->s, b->c);
   return b;

@@ -10,6 +10,7 @@
 #include "files/startup.h"
 #include "model/status.h"
 #include "platform/program_folder.h"
+#include "platform/safe_file_writer.h"
 
 namespace cirvo::cli {
 
@@ -18,21 +19,36 @@ std::string ExecutableFolder() {
 }
 
 int ReportStatus(const Model& m, const std::string& path) {
-  if (m.StatusCode == kStatusReadError)
-    std::fprintf(stderr, "%s\n", m.StatusMessage.c_str());
-  else {
+  std::string message;
+  if (m.StatusCode == kStatusReadError) {
+    message = m.StatusMessage;
+    // The window's "FILE, line N: what" in the one form of cirvo-cli's messages.
+    const std::string head = path + ", line ";
+    if (message.compare(0, head.size(), head) == 0)
+      message = path + ": line " + message.substr(head.size());
+  } else {
     std::string line = StatusLine(m);
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), line.c_str());
+    message = path + ": " + line;
   }
+  std::fprintf(stderr, "cirvo-cli: %s\n", message.c_str());
   return 1;
 }
 
-int LoadForCli(Model& m, const std::string& path) {
+int LoadForCli(Model& m, const std::string& path, std::string* text) {
   m.ProgramFolder = ExecutableFolder();
   ApplyStartDefaults(m);
   m.CircuitPath = path;
-  return LoadCircuit(m) ? 0 : ReportStatus(m, path);
+  std::string data, error;
+  if (!ReadFileOrStream(path, data, error, size_t(16) << 20, "file too large for a circuit")) {
+    std::fprintf(stderr, "cirvo-cli: %s\n", error.c_str());
+    return 1;
+  }
+  FileServices services;
+  services.Text = &data;
+  const bool loaded = LoadCircuit(m, services);
+  if (text) *text = std::move(data);
+  return loaded ? 0 : ReportStatus(m, path);
 }
 
 bool ParseSet(const std::string& arg, int& slot, std::string& text) {

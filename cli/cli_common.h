@@ -12,13 +12,15 @@ namespace cirvo::cli {
 // ../share/cirvo relative to it.
 std::string ExecutableFolder();
 
-// Prints the status of m for the file at path on stderr and returns 1. A read error's message
-// names the file and line already; other codes are prefixed with the path.
+// Prints the status of m for the file at path on stderr, as "cirvo-cli: FILE: message" (a read
+// error's "FILE, line N: what" as "cirvo-cli: FILE: line N: what"), and returns 1.
 int ReportStatus(const Model& m, const std::string& path);
 
 // Gives m the start-up state of the program (defaults only: no settings store, no file-type
-// registration) and loads the circuit file. Returns 0, or 1 with the message on stderr.
-int LoadForCli(Model& m, const std::string& path);
+// registration) and loads the circuit file: "-" is standard input, and a pipe or a device is
+// read to its end (within the 16 MB of a circuit file). Returns 0, or 1 with the message on
+// stderr. text, when given, receives the file's text.
+int LoadForCli(Model& m, const std::string& path, std::string* text = nullptr);
 
 // Parses "SLOT=TEXT" (slot 0..30). False when it is not of that form.
 bool ParseSet(const std::string& arg, int& slot, std::string& text);

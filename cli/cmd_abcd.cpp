@@ -18,6 +18,7 @@
 
 #include "analysis/analysis_chain.h"
 #include "cli_common.h"
+#include "cli_options.h"
 #include "command.h"
 #include "files/circuit_file.h"
 #include "files/startup.h"
@@ -34,15 +35,14 @@ std::string Number(double x) {
   return buf;
 }
 
+constexpr const char* kUsage = "abcd FILE.ckt";
+
 int RunAbcd(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::fprintf(stderr, "usage: cirvo-cli abcd FILE.ckt\n");
-    return 2;
-  }
+  const std::string path = ReadCommandLine(kUsage, args).Arguments[0];
   Model m;
-  if (LoadForCli(m, args[0]) != 0) return 1;
+  if (LoadForCli(m, path) != 0) return 1;
   RunAnalysisChain(m);
-  if (m.StatusCode != 0) return ReportStatus(m, args[0]);
+  if (m.StatusCode != 0) return ReportStatus(m, path);
 
   std::printf("TimeScale %s\n", Number(m.TimeScale).c_str());
   std::printf("StateCount %d\n", m.StateCount);
@@ -66,7 +66,7 @@ int RunAbcd(const std::vector<std::string>& args) {
   return 0;
 }
 
-const Command kAbcd("abcd", "abcd FILE.ckt", &RunAbcd);
+const Command kAbcd("abcd", kUsage, &RunAbcd);
 
 }  // namespace
 }  // namespace cirvo::cli

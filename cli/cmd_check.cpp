@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cli_common.h"
+#include "cli_options.h"
+#include "cli_output.h"
 #include "command.h"
 #include "files/circuit_file.h"
 #include "files/startup.h"
@@ -15,16 +17,15 @@
 #include "model/record.h"
 #include "model/status.h"
 #include "platform/raster_surface.h"
-#include "platform/safe_file_writer.h"
 #include "sources/gen_catalogue.h"
 
 namespace cirvo::cli {
 namespace {
 
+constexpr const char* kUsage = "check FILE.ckt";
+
 // The layout number in the file's header ("" when it has none).
-std::string LayoutOf(const std::string& path) {
-  std::string data, error;
-  if (!ReadRegularFile(path, data, error, size_t(16) << 20)) return "";
+std::string LayoutOf(const std::string& data) {
   RecordReader r(data.substr(0, 63));
   auto magic = r.Field();
   auto version = r.Field();
@@ -49,12 +50,10 @@ std::string Plural(int n, const char* word) {
 }
 
 int RunCheck(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::fprintf(stderr, "usage: cirvo-cli check FILE.ckt\n");
-    return 2;
-  }
+  const std::string path = ReadCommandLine(kUsage, args).Arguments[0];
   Model m;
-  if (LoadForCli(m, args[0]) != 0) return 1;
+  std::string text;
+  if (LoadForCli(m, path, &text) != 0) return 1;
   // The file was read; what the numbering after the load found is about the circuit.
   std::string analysis;
   if (m.StatusCode != 0) {
@@ -63,9 +62,9 @@ int RunCheck(const std::vector<std::string>& args) {
     ClearStatus(m);
   }
 
-  std::string layout = LayoutOf(args[0]);
+  std::string layout = LayoutOf(text);
   int version = static_cast<int>(LeadingNumber(layout));
-  std::printf("circuit: %s\n", CircuitTitle(args[0]).c_str());
+  std::printf("circuit: %s\n", (CircuitTitle(path).empty() ? path : CircuitTitle(path)).c_str());
   std::printf("layout: %s%s\n", layout.c_str(), version >= 20 ? " (older layout)" : "");
   if (!m.CircuitInfo.empty()) {
     std::string info = m.CircuitInfo;
@@ -103,13 +102,13 @@ int RunCheck(const std::vector<std::string>& args) {
 
   if (!analysis.empty()) std::printf("analysis: %s\n", analysis.c_str());
   if (m.StatusCode != 0) {
-    std::fprintf(stderr, "%s: %s\n", args[0].c_str(), StatusLine(m).c_str());
+    ReportFailure(path, StatusLine(m));
     return 1;
   }
   return 0;
 }
 
-const Command kCheck("check", "check FILE.ckt", &RunCheck);
+const Command kCheck("check", kUsage, &RunCheck);
 
 }  // namespace
 }  // namespace cirvo::cli

@@ -6,6 +6,8 @@
 
 #include "cli_common.h"
 #include "cli_host.h"
+#include "cli_options.h"
+#include "cli_output.h"
 #include "command.h"
 #include "freq/coefficients.h"
 #include "model/notation.h"
@@ -14,23 +16,22 @@
 namespace cirvo::cli {
 namespace {
 
+constexpr const char* kUsage = "coefficients FILE.ckt";
+
 int RunCoefficients(const std::vector<std::string>& args) {
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
-    std::fprintf(stderr, "usage: cirvo-cli coefficients FILE.ckt\n");
-    return 2;
-  }
+  const std::string path = ReadCommandLine(kUsage, args).Arguments[0];
   Model m;
-  if (int rc = LoadAndAnalyse(m, args[0], {})) return rc;
+  if (int rc = LoadAndAnalyse(m, path, {})) return rc;
   CliHost host;
   FreqState f;
   f.Text1[4].Text = m.SweepSettings[14];
   FindCoefficients(m, f, host);
   if (m.StatusCode != 0) {
-    std::fprintf(stderr, "%s: %s\n", args[0].c_str(), StatusLine(m).c_str());
+    ReportFailure(path, StatusLine(m));
     return 1;
   }
   if (m.ProbeCount == 0 || m.InputCount == 0) {
-    std::fprintf(stderr, "%s: No probes or no sources\n", args[0].c_str());
+    ReportFailure(path, "No probes or no sources");
     return 1;
   }
   std::string scale = NumberText(m.TimeScale);
@@ -42,7 +43,7 @@ int RunCoefficients(const std::vector<std::string>& args) {
   return f.CurvesDirect ? 1 : 0;
 }
 
-const Command kCoefficients("coefficients", "coefficients FILE.ckt", &RunCoefficients);
+const Command kCoefficients("coefficients", kUsage, &RunCoefficients);
 
 }  // namespace
 }  // namespace cirvo::cli

@@ -7,6 +7,8 @@
 
 #include "cli_common.h"
 #include "cli_host.h"
+#include "cli_options.h"
+#include "cli_output.h"
 #include "command.h"
 #include "freq/coefficients.h"
 #include "freq/curves_csv.h"
@@ -14,7 +16,6 @@
 #include "model/notation.h"
 #include "model/status.h"
 #include "platform/null_surface.h"
-#include "platform/safe_file_writer.h"
 #include "png_output.h"
 
 namespace cirvo::cli {
@@ -22,40 +23,24 @@ namespace {
 
 constexpr const char* kUsage = "freq FILE.ckt [--set SLOT=TEXT]... [--csv OUT] [--png OUT]";
 
-int Usage() {
-  std::fprintf(stderr, "usage: cirvo-cli %s\n", kUsage);
-  return 2;
-}
-
-// The curves as the window exports them; false when they could not all be written.
-bool WriteCsv(std::FILE* out, const Model& m, const FreqState& f) {
-  const std::string csv = FrequencyCurvesCsv(m, f);
-  return std::fwrite(csv.data(), 1, csv.size(), out) == csv.size();
-}
-
 int RunFreq(const std::vector<std::string>& args) {
-  std::string path, csv, png;
-  std::vector<std::string> sets;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--set" && i + 1 < args.size()) {
-      int slot;
-      std::string text;
-      if (!ParseSet(args[i + 1], slot, text)) return Usage();
-      sets.push_back(args[++i]);
-    } else if (args[i] == "--csv" && i + 1 < args.size()) {
-      csv = args[++i];
-    } else if (args[i] == "--png" && i + 1 < args.size()) {
-      png = args[++i];
-    } else if (path.empty() && !args[i].empty() && args[i][0] != '-') {
-      path = args[i];
-    } else {
-      return Usage();
-    }
+  const ParsedArgs a = ReadCommandLine(kUsage, args);
+  const std::string& path = a.Arguments[0];
+  const std::string png = a.Value("--png");
+  const std::vector<std::string> sets = a.Values("--set");
+  for (const std::string& set : sets) {
+    int slot;
+    std::string text;
+    if (!ParseSet(set, slot, text))
+      return UsageError("freq", "--set wants SLOT=TEXT, SLOT 0..30, not '" + set + "'");
   }
-  if (path.empty()) return Usage();
-
   Model m;
   if (int rc = LoadAndAnalyse(m, path, sets)) return rc;
+  // Opened before the sweep, so that an output that cannot be written stops it at once; put
+  // in place only when the sweep succeeded.
+  CliOutput csv, pngOut;
+  if (a.Has("--csv") && !csv.Open(a.Value("--csv"))) return kExitOutputFailed;
+  if (!png.empty() && !pngOut.Open(png)) return kExitOutputFailed;
   CliHost host;
   NullSurface nowhere(7695, 4830);  // without --png only the numbers matter
   std::unique_ptr<PngPicture> picture;
@@ -78,31 +63,22 @@ int RunFreq(const std::vector<std::string>& args) {
   FindCoefficients(m, f, host);
   if (m.StatusCode == 0) FrequencySweep(m, f, plot, host);
   if (m.StatusCode != 0) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), StatusLine(m).c_str());
+    ReportFailure(path, StatusLine(m));
     return 1;
   }
   if (m.ProbeCount == 0 || m.InputCount == 0) {
-    std::fprintf(stderr, "%s: No probes or no sources\n", path.c_str());
+    ReportFailure(path, "No probes or no sources");
     return 1;
   }
   // The curves are sound; the note tells why the coefficient table is not.
-  if (!f.Notice.empty()) std::fprintf(stderr, "%s: %s\n", path.c_str(), f.Notice.c_str());
-  if (picture && !picture->Save(png)) return kExitOutputFailed;
-  if (csv.empty()) return 0;
-  if (csv == "-") {
-    WriteCsv(stdout, m, f);
-    if (std::fflush(stdout) == 0) return kExitDone;
-    std::fprintf(stderr, "cirvo-cli: standard output: cannot write\n");
-    return kExitOutputFailed;
+  if (!f.Notice.empty()) ReportFailure(path, f.Notice);
+  if (picture && !picture->Save(pngOut)) return kExitOutputFailed;
+  if (csv.IsOpen()) {
+    const std::string text = FrequencyCurvesCsv(m, f);
+    std::fwrite(text.data(), 1, text.size(), csv.Stream());  // a short write shows in Commit
+    if (!csv.Commit()) return kExitOutputFailed;
   }
-  SafeFileWriter out;
-  std::string error;
-  if (out.Open(csv, error)) {
-    WriteCsv(out.Stream(), m, f);
-    if (out.Commit(error)) return kExitDone;
-  }
-  std::fprintf(stderr, "cirvo-cli: %s\n", error.c_str());
-  return kExitOutputFailed;
+  return kExitDone;
 }
 
 const Command kFreq("freq", kUsage, &RunFreq);

@@ -10,6 +10,7 @@
 #include "analysis/element_refs.h"
 #include "analysis/listings.h"
 #include "cli_common.h"
+#include "cli_options.h"
 #include "command.h"
 #include "files/circuit_file.h"
 #include "files/startup.h"
@@ -25,6 +26,8 @@ int ListModeOf(const std::string& name) {
   return 0;
 }
 
+constexpr const char* kUsage = "list FILE.ckt net|sorted|state|debug|switch|refs";
+
 // One line per reference: reference, tab, kind, tab, text.
 int ListRefs(const std::string& path) {
   Model m;
@@ -34,14 +37,12 @@ int ListRefs(const std::string& path) {
 }
 
 int RunList(const std::vector<std::string>& args) {
-  if (args.size() == 2 && args[1] == "refs") return ListRefs(args[0]);
-  int mode = args.size() == 2 ? ListModeOf(args[1]) : 0;
-  if (mode == 0) {
-    std::fprintf(stderr, "usage: cirvo-cli list FILE.ckt net|sorted|state|debug|switch|refs\n");
-    return 2;
-  }
+  const ParsedArgs a = ReadCommandLine(kUsage, args);
+  const std::string& path = a.Arguments[0];
+  if (a.Arguments[1] == "refs") return ListRefs(path);
+  const int mode = ListModeOf(a.Arguments[1]);
   Model m;
-  if (LoadForCli(m, args[0]) != 0) return 1;
+  if (LoadForCli(m, path) != 0) return 1;
   // The sorted list, the state and the switch table come from the analysis.
   bool analysed = mode == 2 || mode == 3 || mode == 5;
   if (analysed) RunAnalysisChain(m);
@@ -50,11 +51,11 @@ int RunList(const std::vector<std::string>& args) {
   for (int n = 1; n <= m.StateCount && m.InputCount + n < kMatCols; ++n)
     sim[m.InputCount + n] = m.StateInit[n];
   for (const std::string& line : ListingLines(m, mode, sim)) std::printf("%s\n", line.c_str());
-  if (analysed && m.StatusCode != 0) return ReportStatus(m, args[0]);
+  if (analysed && m.StatusCode != 0) return ReportStatus(m, path);
   return 0;
 }
 
-const Command kList("list", "list FILE.ckt net|sorted|state|debug|switch|refs", &RunList);
+const Command kList("list", kUsage, &RunList);
 
 }  // namespace
 }  // namespace cirvo::cli

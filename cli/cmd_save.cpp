@@ -1,5 +1,6 @@
 // cirvo-cli save IN.ckt OUT.ckt: loads a circuit file of any layout and writes it in the
-// present layout.
+// present layout. "-" reads standard input or writes standard output; another file that is
+// not a regular one is refused, as the window's "Save" refuses it.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "cli_common.h"
+#include "cli_options.h"
+#include "cli_output.h"
 #include "command.h"
 #include "files/circuit_file.h"
 #include "files/startup.h"
@@ -15,25 +18,24 @@
 namespace cirvo::cli {
 namespace {
 
+constexpr const char* kUsage = "save IN.ckt OUT.ckt";
+
 int RunSave(const std::vector<std::string>& args) {
-  if (args.size() != 2) {
-    std::fprintf(stderr, "usage: cirvo-cli save IN.ckt OUT.ckt\n");
-    return 2;
-  }
+  const ParsedArgs a = ReadCommandLine(kUsage, args);
+  const std::string& out = a.Arguments[1];
   Model m;
-  if (LoadForCli(m, args[0]) != 0) return 1;
+  if (LoadForCli(m, a.Arguments[0]) != 0) return 1;
   // What the node numbering found does not matter for the file.
   ClearStatus(m);
-  m.CircuitPath = args[1];
-  SaveCircuit(m);
-  if (m.StatusCode != 0) {
-    std::fprintf(stderr, "%s\n", StatusLine(m).c_str());
+  std::string text, error;
+  if (!CircuitFileText(m, text, error)) {
+    ReportFailure(out, error);
     return kExitOutputFailed;
   }
-  return 0;
+  return WriteOutput(out, text, SpecialFiles::Refuse) ? kExitDone : kExitOutputFailed;
 }
 
-const Command kSave("save", "save IN.ckt OUT.ckt", &RunSave);
+const Command kSave("save", kUsage, &RunSave);
 
 }  // namespace
 }  // namespace cirvo::cli

@@ -9,8 +9,9 @@
 
 #include "cli_common.h"
 #include "cli_host.h"
+#include "cli_options.h"
+#include "cli_output.h"
 #include "command.h"
-#include "platform/safe_file_writer.h"
 #include "spice/held_pass.h"
 #include "spice/spice_deck.h"
 
@@ -25,44 +26,31 @@ constexpr const char* kUsage =
     "spice FILE.ckt [--tran|--ac] [--held] [--passes N] [--set SLOT=TEXT]... [-o OUT.cir] "
     "[--force]";
 
-int Usage(const char* why = nullptr) {
-  if (why) std::fprintf(stderr, "cirvo-cli spice: %s\n", why);
-  std::fprintf(stderr, "usage: cirvo-cli %s\n", kUsage);
-  return 2;
-}
-
 int RunSpice(const std::vector<std::string>& args) {
-  std::string path, out;
-  std::vector<std::string> sets;
+  const ParsedArgs a = ReadCommandLine(kUsage, args);
+  const std::string& path = a.Arguments[0];
+  const std::vector<std::string> sets = a.Values("--set");
   SpiceOptions options;
   options.Writer = std::string("CIRVO ") + CIRVO_VERSION;
-  bool force = false;
-  int passes = 1;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--set" && i + 1 < args.size()) {
-      int slot;
-      std::string text;
-      if (!ParseSet(args[i + 1], slot, text)) return Usage("--set wants SLOT=TEXT, SLOT 0..30");
-      sets.push_back(args[++i]);
-    } else if (args[i] == "--tran") {
-      options.Analysis = SpiceAnalysis::Transient;
-    } else if (args[i] == "--ac") {
-      options.Analysis = SpiceAnalysis::Ac;
-    } else if (args[i] == "--held") {
-      options.Held = true;
-    } else if (args[i] == "--force") {
-      force = true;
-    } else if (args[i] == "--passes" && i + 1 < args.size()) {
-      if (!ParsePasses(args[++i], passes)) return Usage("--passes wants a number from 1 to 100000");
-    } else if (args[i] == "-o" && i + 1 < args.size()) {
-      out = args[++i];
-    } else if (path.empty() && !args[i].empty() && args[i][0] != '-') {
-      path = args[i];
-    } else {
-      return Usage();
-    }
+  for (const auto& [name, value] : a.Options) {
+    if (name == "--tran") options.Analysis = SpiceAnalysis::Transient;
+    if (name == "--ac") options.Analysis = SpiceAnalysis::Ac;
   }
-  if (path.empty()) return Usage();
+  options.Held = a.Has("--held");
+  const bool force = a.Has("--force");
+  int passes = 1;
+  for (const std::string& set : sets) {
+    int slot;
+    std::string text;
+    if (!ParseSet(set, slot, text))
+      return UsageError("spice", "--set wants SLOT=TEXT, SLOT 0..30, not '" + set + "'");
+  }
+  if (a.Has("--passes") && !ParsePasses(a.Value("--passes"), passes))
+    return UsageError(
+        "spice", "--passes wants a number from 1 to 100000, not '" + a.Value("--passes") + "'");
+  // Without -o the deck goes to standard output.
+  CliOutput out;
+  if (!out.Open(a.Value("-o", "-"))) return kExitOutputFailed;
 
   auto m = std::make_unique<Model>();
   if (int rc = LoadAndAnalyse(*m, path, sets)) return rc;
@@ -75,29 +63,22 @@ int RunSpice(const std::vector<std::string>& args) {
     CliHost host;
     std::string why;
     if (!RecordHeldPass(*swept, host, passes, pass, why)) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
+      ReportFailure(path, why);
       return 1;
     }
     used = &pass;
   }
   const SpiceDeck deck = MakeSpiceDeck(*m, options, used);
 
-  if (out.empty() || out == "-") {
-    std::fwrite(deck.Text.data(), 1, deck.Text.size(), stdout);
-    std::fflush(stdout);
-  } else {
-    std::string error;
-    if (!WriteFileSafely(out, deck.Text, error)) {
-      std::fprintf(stderr, "cirvo-cli spice: %s\n", error.c_str());
-      return kExitOutputFailed;
-    }
+  std::fwrite(deck.Text.data(), 1, deck.Text.size(), out.Stream());  // checked by Commit
+  for (const auto& what : deck.Unsupported) ReportFailure(path, "not exported: " + what);
+  if (!deck.Unsupported.empty() && !force) {
+    // A deck that misses parts goes to standard output as it always did, but it replaces a
+    // file only when asked for with --force: a failed command leaves the file alone.
+    if (out.IsStandardOutput() && !out.Commit()) return kExitOutputFailed;
+    return 1;
   }
-  if (!deck.Unsupported.empty()) {
-    for (const auto& what : deck.Unsupported)
-      std::fprintf(stderr, "%s: not exported: %s\n", path.c_str(), what.c_str());
-    if (!force) return 1;
-  }
-  return 0;
+  return out.Commit() ? kExitDone : kExitOutputFailed;
 }
 
 const Command kSpice("spice", kUsage, &RunSpice);

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "cli_host.h"
+#include "cli_options.h"
+#include "cli_output.h"
 #include "command.h"
 #include "freq_cli_common.h"
 #include "model/notation.h"
 #include "model/status.h"
 #include "platform/raster_surface.h"
-#include "platform/safe_file_writer.h"
 #include "png_output.h"
 #include "scope/measurements.h"
 #include "scope/pass_runner.h"
@@ -31,12 +32,6 @@ namespace {
 constexpr const char* kUsage =
     "time FILE.ckt [--passes N] [--set SLOT=TEXT]... [--csv OUT] [--png OUT] "
     "[--exact-switching] [--steady-state]";
-
-int Usage(const char* why = nullptr) {
-  if (why) std::fprintf(stderr, "cirvo-cli time: %s\n", why);
-  std::fprintf(stderr, "usage: cirvo-cli %s\n", kUsage);
-  return 2;
-}
 
 // Writes each pass's rows from the trace record as the pass ends.
 class CsvPasses : public TraceSink {
@@ -72,53 +67,36 @@ void WriteReadings(const Model& m, const ScopeEngine& s) {
 }
 
 int RunTime(const std::vector<std::string>& args) {
-  std::string path, csv, png;
-  std::vector<std::string> sets;
+  const ParsedArgs a = ReadCommandLine(kUsage, args);
+  const std::string& path = a.Arguments[0];
+  const std::string png = a.Value("--png");
+  const std::vector<std::string> sets = a.Values("--set");
   int passes = 1;
-  bool exact = false, steady = false, passesGiven = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--exact-switching") {
-      exact = true;
-    } else if (args[i] == "--steady-state") {
-      steady = true;
-    } else if (args[i] == "--set" && i + 1 < args.size()) {
-      int slot;
-      std::string text;
-      if (!ParseSet(args[i + 1], slot, text)) return Usage("--set wants SLOT=TEXT, SLOT 0..30");
-      sets.push_back(args[++i]);
-    } else if (args[i] == "--csv" && i + 1 < args.size()) {
-      csv = args[++i];
-    } else if (args[i] == "--passes" && i + 1 < args.size()) {
-      if (!ParsePasses(args[++i], passes)) return Usage("--passes wants a number from 1 to 100000");
-      passesGiven = true;
-    } else if (args[i] == "--png" && i + 1 < args.size()) {
-      png = args[++i];
-    } else if (path.empty() && !args[i].empty() && args[i][0] != '-') {
-      path = args[i];
-    } else {
-      return Usage();
-    }
+  const bool exact = a.Has("--exact-switching");
+  const bool steady = a.Has("--steady-state");
+  for (const std::string& set : sets) {
+    int slot;
+    std::string text;
+    if (!ParseSet(set, slot, text))
+      return UsageError("time", "--set wants SLOT=TEXT, SLOT 0..30, not '" + set + "'");
   }
-  if (path.empty()) return Usage();
-  if (steady && passesGiven) return Usage("--steady-state runs the one periodic pass: no --passes");
+  if (a.Has("--passes") && !ParsePasses(a.Value("--passes"), passes))
+    return UsageError(
+        "time", "--passes wants a number from 1 to 100000, not '" + a.Value("--passes") + "'");
+  if (steady && a.Has("--passes"))
+    return UsageError("time", "--steady-state runs the one periodic pass: no --passes");
 
   auto m = std::make_unique<Model>();
   if (int rc = LoadAndAnalyse(*m, path, sets)) return rc;
 
   CliHost host;
 
-  std::FILE* out = nullptr;
-  SafeFileWriter csvFile;  // a run that fails leaves no partial CSV
-  if (csv == "-") {
-    out = stdout;
-  } else if (!csv.empty()) {
-    std::string error;
-    if (!csvFile.Open(csv, error)) {
-      std::fprintf(stderr, "cirvo-cli: %s\n", error.c_str());
-      return kExitOutputFailed;
-    }
-    out = csvFile.Stream();
-  }
+  // A run that fails leaves the old CSV and picture: they are put in place at the end, and
+  // only when the run succeeded.
+  CliOutput csv, pngOut;
+  if (a.Has("--csv") && !csv.Open(a.Value("--csv"))) return kExitOutputFailed;
+  if (!png.empty() && !pngOut.Open(png)) return kExitOutputFailed;
+  std::FILE* out = csv.IsOpen() ? csv.Stream() : nullptr;
 
   std::unique_ptr<PngPicture> picture;  // --png: the screen as the window shows it
   if (!png.empty()) {
@@ -161,7 +139,7 @@ int RunTime(const std::vector<std::string>& args) {
     if (!periodic.Found) {
       // Nothing is written: the CSV is not committed, the picture not saved.
       const std::string why = m->StatusCode != 0 ? runner->Failure() : periodic.Message;
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
+      ReportFailure(path, why);
       return 1;
     }
     if (!periodic.Outcome.Shown) timedPass(periodic.States);
@@ -182,32 +160,23 @@ int RunTime(const std::vector<std::string>& args) {
   }
   const ScopeEngine& engine = runner->Engine();
 
-  int rc = 0;
-  std::string csvError;
-  if (out && out != stdout && !csvFile.Commit(csvError)) {
-    std::fprintf(stderr, "cirvo-cli: %s\n", csvError.c_str());
-    rc = kExitOutputFailed;
-  } else if (out == stdout && std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "cirvo-cli: standard output: cannot write\n");
-    rc = kExitOutputFailed;
-  }
-  if (m->StatusCode != 0 || engine.SettingsError != 0) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), runner->Failure().c_str());
+  if (m->StatusCode != 0 || engine.SettingsError != SettingsRefusal::None) {
+    ReportFailure(path, runner->Failure());
     return 1;
   }
+  int rc = 0;
+  if (csv.IsOpen() && !csv.Commit()) rc = kExitOutputFailed;
   if (engine.Exact.UnsettledChains > 0)
-    std::fprintf(stderr,
-                 "%s: exact switching: %lld switching instants did not settle, the first "
-                 "at %s\n",
-                 path.c_str(), static_cast<long long>(engine.Exact.UnsettledChains),
-                 (FormatValue(engine.Exact.FirstUnsettledTime) + "s").c_str());
+    ReportFailure(path, "exact switching: " + std::to_string(engine.Exact.UnsettledChains) +
+                            " switching instants did not settle, the first at " +
+                            FormatValue(engine.Exact.FirstUnsettledTime) + "s");
   if (steady) std::fprintf(stderr, "%s\n", SteadyStateSummary(periodic.Outcome).c_str());
-  if (picture && !picture->Save(png)) rc = kExitOutputFailed;
-  if (out != stdout) {
+  if (picture && !picture->Save(pngOut)) rc = kExitOutputFailed;
+  if (!csv.IsStandardOutput()) {
     WriteReadings(*m, engine);
-    if (engine.FftOutput != 0) {
+    if (runner->Spectrum().FftOutput != 0) {
       RasterSurface table(7395, 5055);
-      PutFFT(*m, engine, table);
+      PutFFT(*m, engine, runner->Spectrum(), table);
       std::printf("%s\n", table.PrintedText().c_str());
     }
     std::printf("pass time: %.3f ms\n", seconds * 1000 / passes);

@@ -17,7 +17,9 @@ using CommandFn = int (*)(const std::vector<std::string>& args);
 // with a value ("..." after it: it may be repeated), "[--name]" an option without one, and
 // "[--a|--b]" either of two options without a value (also "-o" forms). Before the
 // command runs, cirvo-cli refuses any other option, a missing option value and a wrong number of
-// arguments, and answers --help and -h with the command's help (help_text.cpp).
+// arguments, and answers --help and -h with the command's help (help_text.cpp). The words are
+// read the GNU way (--name=VALUE, "--" ends the options; cli_options.h): a command reads its
+// own with ReadCommandLine and opens its outputs with CliOutput (cli_output.h).
 struct Command {
   Command(const char* name, const char* usage, CommandFn fn);
 };

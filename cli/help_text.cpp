@@ -45,14 +45,16 @@ const std::map<std::string, CommandHelp>& Table() {
         "amplitude). They are worked out from the file each time, never stored in it.\n"}},
       {"save",
        {"rewrite a circuit file in the present layout",
-        "Loads IN.ckt, of any layout, and writes it to OUT.ckt in the present layout.\n"}},
+        "Loads IN.ckt, of any layout, and writes it to OUT.ckt in the present layout.\n"
+        "\"-\" reads the circuit from standard input or writes it to standard output.\n"}},
       {"spice",
        {"the circuit as a SPICE deck for ngspice",
         "Writes the circuit (main circuit and subcircuits, sources with their generators,\n"
         "switches, probes as saved vectors) as an ngspice deck. A transient deck runs the\n"
         "time sweep first for its step and length; an AC deck drives the frequency sweep's\n"
         "source. Elements without a SPICE form are written as comments, listed on stderr\n"
-        "and make the command fail unless --force is given.\n"
+        "and make the command fail unless --force is given (a file named with -o is then\n"
+        "left as it was).\n"
         "\n"
         "Options:\n"
         "  --tran, --ac     a transient deck (the default) or an AC deck\n"

@@ -5,7 +5,6 @@
 #include "platform/font_raster_surface.h"
 #include "platform/plot_pictures.h"
 #include "platform/png_image.h"
-#include "platform/safe_file_writer.h"
 
 namespace cirvo::cli {
 
@@ -19,13 +18,15 @@ class RasterPngPicture : public PngPicture {
   }
 
   Surface& Picture() override { return surface_; }
-  bool Save(const std::string& path) override {
+  bool Save(CliOutput& out) override {
     const std::string png = EncodePng(surface_.Raster);
-    std::string error = path + ": the picture could not be encoded";
-    // Replaced whole, so a full disk never leaves a cut or empty picture.
-    if (!png.empty() && WriteFileSafely(path, png, error)) return true;
-    std::fprintf(stderr, "cirvo-cli: %s\n", error.c_str());
-    return false;
+    if (png.empty()) {
+      ReportFailure(out.Name(), "the picture could not be encoded");
+      return false;
+    }
+    // A file is replaced whole, so a full disk never leaves a cut or empty picture.
+    std::fwrite(png.data(), 1, png.size(), out.Stream());  // a short write shows in Commit
+    return out.Commit();
   }
 
  private:

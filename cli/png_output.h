@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "cli_output.h"
 #include "platform/surface.h"
 
 namespace cirvo::cli {
@@ -16,8 +17,9 @@ class PngPicture {
   virtual ~PngPicture() = default;
   // The picture to hand to the sweep.
   virtual Surface& Picture() = 0;
-  // Writes the picture; false (message on stderr) when the file could not be written.
-  virtual bool Save(const std::string& path) = 0;
+  // Writes the picture to the opened output and commits it; false (message on stderr) when
+  // it could not be written.
+  virtual bool Save(CliOutput& out) = 0;
 };
 
 // A white picture of the window's plot size and font. The raster needs nothing from the system,

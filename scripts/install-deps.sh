@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev libgl-dev zlib1g-dev googletest libgtest-dev libbenchmark-dev
           xvfb xauth ngspice poppler-utils fonts-dejavu-core python3
-          dpkg-dev file man-db "$@")
+          dpkg-dev file man-db acl attr "$@")
 
 missing=()
 for p in "${packages[@]}"; do

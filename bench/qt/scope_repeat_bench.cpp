@@ -144,7 +144,7 @@ struct PassLimit : TraceSink {
   void PassEnd(const Model&, const ScopeEngine&) override {
     ++Passes;
     if (AtPass && Passes == AtPassNumber) AtPass();
-    if (Passes >= Limit) Controls.RepeatChecked = false;
+    if (Passes >= Limit) Controls.AutoRetrace.Value = false;
   }
 };
 

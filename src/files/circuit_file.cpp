@@ -493,11 +493,12 @@ bool LoadCircuit(Model& m, const FileServices& services) {
   FileMenuView* view = services.View;
   if (view) view->CloseSweepWindows();
   std::string data, error;
-  if (!ReadWholeFile(m.CircuitPath, data, error)) {
+  if (!services.Text && !ReadWholeFile(m.CircuitPath, data, error)) {
     ReadError(m, error);
     return false;
   }
-  CircuitReadResult result = ReadCircuitText(m, data, m.CircuitPath);
+  CircuitReadResult result =
+      ReadCircuitText(m, services.Text ? *services.Text : data, m.CircuitPath);
   if (result.Code == kStatusNotCircuitFile) {
     SetStatus(m, kStatusNotCircuitFile);
     return false;

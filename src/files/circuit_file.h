@@ -47,6 +47,9 @@ struct FileServices {
   FileMenuView* View = nullptr;
   // The main window has been painted: a loaded description is shown at once.
   bool WindowPainted = false;
+  // The file's text, read already (cirvo-cli reads standard input and pipes itself); the load
+  // then reads nothing.
+  const std::string* Text = nullptr;
 };
 
 // Empties the circuit; generator slots, wave tracks and sweep settings stay.

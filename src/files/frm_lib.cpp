@@ -130,64 +130,81 @@ void FrmLib::CmdAddClick() {
     LblFout.Caption = "Cannot open " + LibraryPath;
     return;
   }
-  const std::string before = file_.Data();
-  // What a cut write (a full disk) left after the last entry goes now; a damaged entry stays
-  // and stops the add, so a new entry is never hidden behind it.
-  file_.DropCutTail();
-  LibraryChain chain = WalkLibrary(file_);
-  // Positions are longs: a library that a new entry would take past them is not added to.
-  if (!chain.Sound || file_.Length() > INT32_MAX - (kLibHeaderBytes + kLibRowBytes * n + 4)) {
-    file_.Revert(before);
-    LblFout.Caption = "File corrupt";
-    return;
-  }
-  LibPos = static_cast<int32_t>(file_.Length() - 3);
-  file_.ReadLong(LibPos, LibPrev);
-  auto last = static_cast<int32_t>(chain.Starts.empty() ? 0 : chain.Starts.back());
-  if (LibPrev != last) {
-    // Left stale by an erase: the new entry must point at the entry really before it.
-    LibPrev = last;
-    file_.WriteLong(LibPos, last);
-  }
-
   M.LibEntryName = FixedText(M.LibEntryName, kLibNameBytes);
   M.LibEntryName.replace(42, 2, FixedText(NumberText(double(M.SubSize[k])), 2));
-
   LibraryEntry entry;
   entry.Rows = static_cast<int16_t>(n);
   entry.Name = M.LibEntryName;
   entry.Symbol = M.SubSymbol[k];
-  M.SubSymbol[0] = M.SubSymbol[k];
   for (int r = M.PartEnd[k] + 1; r <= M.PartEnd[k + 1]; ++r) {
     const ElementRow& e = M.Elements[r];
     entry.RowData.push_back(LibraryRow{e.Loc, e.Kind, e.Label, M.ElementText[r]});
   }
-  // The new library is written whole; on failure the old one stays, on disk and here.
-  bool written = file_.WriteBytes(LibPos + 4, EncodeLibraryEntry(entry) + EncodeLong(LibPos));
-  if (!written || !file_.Flush()) {
-    file_.Revert(before);
-    LblFout.Caption = "Could not save to disk";
+
+  // The library is locked and read again for the change, so that an entry another window or
+  // program added meanwhile stays; the new library is written whole, and on failure the old
+  // one stays, on disk and here.
+  bool corrupt = false, reread = false;
+  const bool written = file_.Update(
+      [&] {
+        // What a cut write (a full disk) left after the last entry goes now; a damaged entry
+        // stays and stops the add, so a new entry is never hidden behind it.
+        file_.DropCutTail();
+        LibraryChain chain = WalkLibrary(file_);
+        // Positions are longs: a library that a new entry would take past them is not added
+        // to.
+        if (!chain.Sound || file_.Length() > INT32_MAX - (kLibHeaderBytes + kLibRowBytes * n + 4)) {
+          corrupt = true;
+          return false;
+        }
+        M.SubSymbol[0] = M.SubSymbol[k];
+        LibPos = static_cast<int32_t>(file_.Length() - 3);
+        file_.ReadLong(LibPos, LibPrev);
+        auto last = static_cast<int32_t>(chain.Starts.empty() ? 0 : chain.Starts.back());
+        if (LibPrev != last) {
+          // Left stale by an erase: the new entry must point at the entry really before it.
+          LibPrev = last;
+          file_.WriteLong(LibPos, last);
+        }
+        return file_.WriteBytes(LibPos + 4, EncodeLibraryEntry(entry) + EncodeLong(LibPos));
+      },
+      reread);
+  if (corrupt) {
+    LblFout.Caption = "File corrupt";
+    return;
+  }
+  if (!written) {
+    LblFout.Caption = reread ? "Could not save to disk" : "Cannot open " + LibraryPath;
     shownPos_ = -1;
     return;
   }
-
   Kop.Caption = "  " + M.LibEntryName;
   LibNext = 1;
   shownPos_ = -1;
   if (View) View->PutPicture(k);
 }
 
-bool FrmLib::ReplaceWithCopyWithout(int64_t from, int64_t to) {
-  const std::string old = file_.Data();
-  if (from < 1 || to < from || to - 1 > int64_t(old.size())) return false;
-  file_.Edit(old.substr(0, size_t(from - 1)) + old.substr(size_t(to - 1)));
-  // A cut tail left by an earlier failed write goes with it.
-  file_.DropCutTail();
-  file_.WriteLong(1, 0);
-  // The library is replaced in one step: it is either the old or the new one.
-  if (file_.Flush()) return true;
-  file_.Revert(old);
-  return false;
+bool FrmLib::ReplaceWithCopyWithout(int64_t from, int64_t to, bool& changedElsewhere) {
+  const std::string shown = file_.Data();
+  changedElsewhere = false;
+  bool reread = false;
+  // Locked and read again: the entry is erased only where it still stands as it was shown,
+  // and what another program added meanwhile stays.
+  return file_.Update(
+      [&] {
+        const std::string old = file_.Data();
+        if (from < 1 || to < from || to - 1 > int64_t(old.size())) return false;
+        if (old.compare(0, size_t(to - 1), shown, 0, size_t(to - 1)) != 0) {
+          changedElsewhere = true;
+          return false;
+        }
+        file_.Edit(old.substr(0, size_t(from - 1)) + old.substr(size_t(to - 1)));
+        // A cut tail left by an earlier failed write goes with it.
+        file_.DropCutTail();
+        file_.WriteLong(1, 0);
+        return true;
+      },
+      reread);
 }
 
 void FrmLib::CmdEraseClick() {
@@ -204,7 +221,14 @@ void FrmLib::CmdEraseClick() {
   HostRef.DoEvents();
   // The entry's body and the next entry's back link go, so the next entry inherits the erased
   // entry's back link.
-  if (!ReplaceWithCopyWithout(int64_t(LibPos) + 4, int64_t(LibNext) + 4)) {
+  bool changedElsewhere = false;
+  if (!ReplaceWithCopyWithout(int64_t(LibPos) + 4, int64_t(LibNext) + 4, changedElsewhere)) {
+    if (changedElsewhere) {
+      // Another program changed the library before this entry: show what is there now.
+      ShowEntry();
+      LblFout.Caption = "Library changed by another program; not erased";
+      return;
+    }
     LblFout.Caption = "Could not save to disk";
     shownPos_ = -1;
     return;

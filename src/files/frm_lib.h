@@ -11,7 +11,10 @@
 //   the chain does not end at the final long, so a new entry is never hidden behind a damaged
 //   one; a subcircuit of more than 25 rows is refused, as no library entry could show it.
 // - "Add" and "Erase" write the new library whole and replace the old one (WriteFileSafely), so
-//   an interrupted or failed write (a full disk) leaves the old library whole. What such a
+//   an interrupted or failed write (a full disk) leaves the old library whole. Both lock the
+//   library file and read it again first (LibraryFile::Update), so an entry another window or
+//   program added is kept; "Erase" is refused ("Library changed by another program; not
+//   erased") when the entries up to the one shown are no longer as they were shown. What such a
 //   write left behind the last entry in older versions (bytes that cannot hold a whole entry)
 //   is dropped at the next "Add" or "Erase"; the entries before it are kept.
 // - "Use" is refused with "Netlist full" when the rows and the instance together do not fit.
@@ -86,7 +89,7 @@ class FrmLib {
  private:
   // True when the entry at LibPos was read whole by the last ShowEntry.
   bool EntryShownWhole() const;
-  bool ReplaceWithCopyWithout(int64_t from, int64_t to);
+  bool ReplaceWithCopyWithout(int64_t from, int64_t to, bool& changedElsewhere);
   LibraryFile file_;
   int32_t shownPos_ = -1;  // LibPos of the entry last shown whole, -1 = none
 };

@@ -69,26 +69,33 @@ std::string EncodeLibraryEntry(const LibraryEntry& entry) {
   return out;
 }
 
+bool LibraryFile::ReadFromDisk(std::string& content, bool& missing) {
+  std::error_code ec;
+  content.clear();
+  missing = !std::filesystem::exists(std::filesystem::symlink_status(path_, ec)) ||
+            (std::filesystem::is_symlink(std::filesystem::symlink_status(path_, ec)) &&
+             !std::filesystem::exists(path_, ec));
+  if (missing) return true;
+  std::string error;
+  if (ReadRegularFile(path_, content, error, kMaxLibraryBytes)) return true;
+  error_ = error;
+  return false;
+}
+
 bool LibraryFile::Open(const std::string& path) {
   Close();
-  std::error_code ec;
-  std::string error;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)) ||
-      (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)) &&
-       !std::filesystem::exists(path, ec))) {
-    dirty_ = true;  // made by the first Flush
-  } else if (!ReadRegularFile(path, data_, error, kMaxLibraryBytes)) {
-    error_ = error;
-    return false;
-  }
-  open_ = true;
   path_ = path;
+  if (!ReadFromDisk(data_, diskMissing_)) return false;
+  disk_ = data_;
+  dirty_ = diskMissing_;  // a missing library is made by the first Flush
+  open_ = true;
   return true;
 }
 
 void LibraryFile::Close() {
   open_ = dirty_ = false;
   data_.clear();
+  disk_.clear();
 }
 
 bool LibraryFile::ReadBytes(int64_t pos, size_t count, std::string& bytes) const {
@@ -137,7 +144,49 @@ bool LibraryFile::WriteInt(int64_t pos, int16_t value) {
 bool LibraryFile::Flush() {
   if (!open_) return false;
   if (!dirty_) return true;
+  FileUpdateLock lock;
+  std::string ignored;
+  lock.Lock(path_, ignored);  // without a lock (a folder that cannot be read) as before
+  std::string now;
+  bool missing = false;
+  if (!ReadFromDisk(now, missing)) return false;
+  if (missing != diskMissing_ || now != disk_) {
+    error_ = path_ + ": changed by another program since it was read; not written";
+    return false;
+  }
   if (!WriteFileSafely(path_, data_, error_)) return false;
+  disk_ = data_;
+  diskMissing_ = false;
+  dirty_ = false;
+  return true;
+}
+
+bool LibraryFile::Update(const std::function<bool()>& change, bool& reread) {
+  reread = false;
+  if (!open_) return false;
+  FileUpdateLock lock;
+  std::string ignored;
+  lock.Lock(path_, ignored);
+  std::string now;
+  bool missing = false;
+  if (!ReadFromDisk(now, missing)) return false;
+  reread = true;
+  data_ = disk_ = now;
+  diskMissing_ = missing;
+  dirty_ = missing;
+  if (!change()) {
+    data_ = disk_;
+    dirty_ = missing;
+    return false;
+  }
+  if (!dirty_) return true;
+  if (!WriteFileSafely(path_, data_, error_)) {
+    data_ = disk_;
+    dirty_ = missing;
+    return false;
+  }
+  disk_ = data_;
+  diskMissing_ = false;
   dirty_ = false;
   return true;
 }

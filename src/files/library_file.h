@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,14 @@ class LibraryFile {
   bool WriteInt(int64_t pos, int16_t value);
   bool WriteBytes(int64_t pos, const std::string& bytes);
   // Writes the library whole when it changed; false when the file could not be replaced
-  // (the file is then as it was; the changes stay in memory only).
+  // (the file is then as it was; the changes stay in memory only). Another program's change
+  // to the file since it was read is never overwritten: the write is then left out (false).
   bool Flush();
+  // A change of the library that no other program can lose: the file is locked, read again,
+  // change edits it in memory (false: nothing is written) and the result is written before
+  // the lock goes. False when it was not written; reread tells whether the file could be read
+  // again at all (else LastError says why).
+  bool Update(const std::function<bool()>& change, bool& reread);
   // The whole library in memory becomes content, to be written by Flush.
   void Edit(std::string content);
   // Back to content, which is what the file holds (after a failed Flush).
@@ -94,7 +101,11 @@ class LibraryFile {
   bool ReadEntry(int64_t pos, LibraryEntry& entry) const;
 
  private:
+  // Reads the file at path_ into content (a missing one is empty); false when it cannot be read.
+  bool ReadFromDisk(std::string& content, bool& missing);
   std::string data_;
+  std::string disk_;  // what the file held when it was last read or written
+  bool diskMissing_ = false;
   std::string path_;
   std::string error_;
   bool open_ = false;

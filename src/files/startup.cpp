@@ -129,7 +129,7 @@ void MainLoad(FileMenu& files) {
   files.FirstPaint = true;
 
   std::string commandLine = host.CommandLine();
-  if (commandLine.size() > 5) {
+  if (!commandLine.empty()) {
     // A relative name would stay relative in the recent list and in the circuit path (a New
     // then made "/Untitled.ckt"): it is taken against the folder the program started in.
     m.CircuitPath = AbsolutePath(commandLine);

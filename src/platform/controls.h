@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/surface.h"
 
@@ -43,6 +44,20 @@ struct CheckBox {
   std::string Caption{};
   bool Value = false;
   bool Visible = true;
+  Rect Pos{};
+  std::string ToolTip{};
+};
+
+// A straight line of a window (a progress line, a marker, a cursor), in twips.
+struct LineShape {
+  double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+  bool Visible = true;
+};
+
+// A drop-down list: its entries and the one chosen.
+struct ListBox {
+  std::vector<std::string> Items{"None"};
+  int ListIndex = 0;
   Rect Pos{};
   std::string ToolTip{};
 };

@@ -60,7 +60,6 @@ FrmScoop::FrmScoop(Model& m, Host& host, Surface& plot) : M(m), HostRef(host), P
     LblNumber[size_t(k)] = {"1", made, At(7650, 630, 255, 300), "", kWhite, kWhite};
   }
   ChkChan[0].Visible = LblAC[0].Visible = LblDMM[0].Visible = LblNumber[0].Visible = false;
-  Yerror.Pos = At(7680, 360, 1635, 630);
   LblTraceKop = {"Trace  Y/div, Shift", true, At(7680, 0), "", kWhite, kBlack};
   LblFFT = {" FFT", true, At(7920, 4740), "Spectrum of this probe shown in plot", kWhite, kBlack};
   DM.Pos = At(8400, 4680, 855, 285);
@@ -72,7 +71,6 @@ FrmScoop::FrmScoop(Model& m, Host& host, Surface& plot) : M(m), HostRef(host), P
   ScrVar.Pos = At(1680, 5160, 255, 360);
   Label3 = {"sec/div", true, At(3540, 5190), "", kWhite, kBlack};
   Label2 = {"Iterations", true, At(3120, 5520), "Number of calculations per pixel", kWhite, kBlack};
-  DivError.Pos = At(2250, 5100, 2175, 705);
   CalcTime = {"", true, At(240, 5520), "", kWhite, kBlack};
   Trig = {"New Sweep", At(4560, 5130, 855, 555), "Start a sweep"};
   CmdResume = {"Resume", At(5520, 5130, 975, 285), "Resume or repeat sweep"};
@@ -84,7 +82,6 @@ FrmScoop::FrmScoop(Model& m, Host& host, Surface& plot) : M(m), HostRef(host), P
     line = {kScopeLeftX, kScopeTopY, kScopeLeftX, kScopeBottomY, false};
   LblCursors = {"", false, At(90, 120), "", kLightYellow, kBlack};
   Listeners.Add(&cursorFollower_);
-  SyncToEngine();
 }
 
 bool FrmScoop::Show() {
@@ -121,23 +118,17 @@ void FrmScoop::Load() {
 
   // An AC-coupled channel is stored with a trailing "@"; the field shows the text before it.
   LoadControls(M, C);
-  for (int i = 0; i <= 8; ++i) Text1[size_t(i)].Text = C.Text1[size_t(i)];
-  for (int k = 1; k <= 6; ++k) LblAC[size_t(k)].Visible = C.AcMark[size_t(k)];
-  DM.ListIndex = C.DmIndex;
-  SyncToEngine();
   SetExactSwitching(LeadingNumber(HostRef.GetSetting(kSettingsApp, kSettingsSection,
                                                      kExactSwitchingKey, "0")) != 0);
   DrawGrid(PlotArea);
 }
 
 bool FrmScoop::Activate() {
-  SyncFromEngine();
   if (M.StatusCode != 0) {
     Visible = false;  // the circuit window shows the message
     return false;
   }
   CalcTime.Caption.clear();
-  SyncToEngine();
   if (!M.NewAnalysis) CmdResumeMouseUp(kLeftButton);  // "Resume Analysis"
 
   if (ResetVarSource(M)) {
@@ -158,15 +149,12 @@ void FrmScoop::ShowVar() {
 }
 
 void FrmScoop::Sweep() {
-  SyncToEngine();
   ExpDeltaT(M, S, C);
-  if (S.SettingsError == 0) TimeSweep(M, S, C, PlotArea, HostRef, Listeners);
-  SyncFromEngine();
+  if (S.SettingsError == SettingsRefusal::None) TimeSweep(M, S, C, PlotArea, HostRef, Listeners);
   UpdateCursors();  // a pause leaves new samples to read
 }
 
 void FrmScoop::TrigClick() {
-  SyncFromEngine();
   SteadyStateNote.clear();
   S.ClearFirst = true;
   S.Restart = true;
@@ -174,50 +162,40 @@ void FrmScoop::TrigClick() {
 }
 
 void FrmScoop::CmdResumeMouseUp(int button) {
-  SyncFromEngine();
-  if (S.SweepPhase == 2) return;  // a pass is running: this click came from inside it
+  if (S.SweepPhase == kSweepRunning) return;  // a pass is running: this click came from inside it
   if (button == kRightButton || S.BeamX == 0) S.Restart = true;
   Sweep();
 }
 
 void FrmScoop::CmdClearClick() {
-  SyncFromEngine();
   DrawGrid(PlotArea);
   for (LineShape& line : Cursor) line.Visible = false;
   UpdateCursors();
 }
 
 void FrmScoop::AutoRetraceMouseUp(bool checked) {
-  SyncFromEngine();
-  AutoRetrace.Value = checked;
-  SyncToEngine();  // unchecked: the running pass sees it at its end and stops
+  AutoRetrace.Value = checked;  // unchecked: the running pass sees it at its end and stops
   if (checked) CmdResumeMouseUp(kLeftButton);
 }
 
 void FrmScoop::ChkEraseClick(bool checked) {
-  SyncFromEngine();
   ChkErase.Value = checked;
-  SyncToEngine();
 }
 
 void FrmScoop::ChkChanClick(int k, bool checked) {
   if (k < 1 || k > 6) return;
-  SyncFromEngine();
   ChkChan[size_t(k)].Value = checked;
-  SyncToEngine();
 }
 
 void FrmScoop::CmdCloseClick() {
-  SyncFromEngine();
   Visible = false;
-  if (S.SweepPhase == 2) SetStatus(M, kStatusSweepStopped);  // the pass stops at its next step
+  if (S.SweepPhase == kSweepRunning)
+    SetStatus(M, kStatusSweepStopped);  // the pass stops at its next step
 }
 
 void FrmScoop::LblNumberClick(int k) {
   if (k < 1 || k > 6) return;
-  SyncFromEngine();
   LblAC[size_t(k)].Visible = !LblAC[size_t(k)].Visible;
-  SyncToEngine();
 }
 
 void FrmScoop::Text1Change(int index) {
@@ -225,55 +203,38 @@ void FrmScoop::Text1Change(int index) {
   // The box's tooltip tells how the sweep reads what was typed.
   if (index == 7) Text1[7].ToolTip = TimebaseReading(Text1[7].Text);
   if (index == 8) Text1[8].ToolTip = ResolutionReading(Text1[8].Text);
-  SyncFromEngine();
   SteadyStateNote.clear();
-  SyncToEngine();
   ResetCache(M);
-  if ((index == 7 || index == 8) && S.SweepPhase >= 2) {
+  if ((index == 7 || index == 8) && S.SweepPhase == kSweepRunning) {
     ExpDeltaT(M, S, C);
     PrepareGenerators(M, S);
-    if (S.SettingsError != 0) {
-      AutoRetrace.Value = false;
-      C.RepeatChecked = false;
-    }
-    SyncFromEngine();
-  } else if (S.SettingsError != 0) {
+    if (S.SettingsError != SettingsRefusal::None) AutoRetrace.Value = false;
+  } else if (S.SettingsError != SettingsRefusal::None) {
     // A red frame is shown: check the settings again, so the frame goes as soon as the field
     // holds an accepted value (and not only at the next sweep).
     ExpDeltaT(M, S, C);
-    SyncFromEngine();
   }
 }
 
 void FrmScoop::ScrVarChange(int value) {
-  SyncFromEngine();
   ScrVar.Value = value;
   const bool rebuilt = MoveVarSource(M, value);
   LblVar.Caption = "Var=" + FormatValue(M.VarSourceValue);
-  if (rebuilt) {
-    SyncToEngine();
-    ExpDeltaT(M, S, C);
-    SyncFromEngine();
-  }
+  if (rebuilt) ExpDeltaT(M, S, C);
 }
 
 void FrmScoop::DmScroll(int index) {
   if (index < 0 || index >= int(DM.Items.size())) return;
-  SyncFromEngine();
   DM.ListIndex = index;
   // The choice is one of the circuit's sweep settings: saved with it, back when it is opened.
   M.SweepSettings[9] = NumberText(double(index));
-  SyncToEngine();
   DMMresult(M, S, C);
-  SyncFromEngine();
 }
 
 void FrmScoop::PlotMouseDown(int /*button*/, double x, double y) {
-  SyncFromEngine();
   if (y > kBelowScreen) {
     Marker.X1 = Marker.X2 = x;
     Marker.Visible = x < kScopeRightX;  // beyond the screen it never pauses a pass
-    SyncToEngine();
     return;
   }
   if (S.BeamX <= kScopeLeftX || S.BeamX >= kScopeRightX) {
@@ -339,7 +300,6 @@ void FrmScoop::PlotKeyDown(int keyCode) {
     return;
   }
   if (keyCode != kKeyUp && keyCode != kKeyDown) return;
-  SyncFromEngine();
   // The timebase in the field (what the user sees), or the one in use when it is no number.
   double timebase = ParseValue(Text1[7].Text);
   if (!(timebase > 0)) timebase = S.Timebase;
@@ -351,12 +311,11 @@ std::string FrmScoop::ChannelTotalsText() const {
   std::string line = S.StepFreqText;
   if (LblVar.Visible) line += "\t" + LblVar.Caption;
   line += GeneratorTotalsNote(S);
-  for (int k = 1; k <= 6; ++k) line += "\t" + C.LblDMM[size_t(k)];
+  for (int k = 1; k <= 6; ++k) line += "\t" + LblDMM[size_t(k)].Caption;
   return line + "\r\n";
 }
 
 void FrmScoop::MnuCopyTotalsClick() {
-  SyncFromEngine();
   HostRef.SetClipboardText(ChannelTotalsText());
 }
 
@@ -369,7 +328,6 @@ constexpr const char* kNoTraces = "There are no traces yet: run a sweep first.";
 }
 
 void FrmScoop::MnuCopyTracesClick() {
-  SyncFromEngine();
   const TracePass* pass = Listeners.Record.LastPass();
   if (!pass) {
     HostRef.MessageBox(kNoTraces, "Copy traces as CSV", MsgButtons::Ok, MsgIcon::Information);
@@ -379,7 +337,6 @@ void FrmScoop::MnuCopyTracesClick() {
 }
 
 void FrmScoop::MnuExportTracesClick() {
-  SyncFromEngine();
   const TracePass* pass = Listeners.Record.LastPass();
   if (!pass) {
     HostRef.MessageBox(kNoTraces, "Export Traces", MsgButtons::Ok, MsgIcon::Information);
@@ -419,13 +376,10 @@ void FrmScoop::MnuExactSwitchingClick() {
 }
 
 void FrmScoop::MnuSteadyStateClick() {
-  SyncFromEngine();
-  if (S.SweepPhase == 2) return;  // a pass is running
+  if (S.SweepPhase == kSweepRunning) return;  // a pass is running
   // The settings as the boxes hold them, and refused settings refused here too.
-  SyncToEngine();
   ExpDeltaT(M, S, C);
-  SyncFromEngine();
-  if (S.SettingsError != 0) return;
+  if (S.SettingsError != SettingsRefusal::None) return;
   // The first guess: the states the sweep has, if it has run.
   std::vector<double> start;
   if (S.BeamX != 0)
@@ -447,8 +401,8 @@ void FrmScoop::MnuSteadyStateClick() {
       end.clear();
       for (int k = 1; k <= M.StateCount; ++k) end.push_back(S.SimVector[size_t(M.InputCount + k)]);
       // Ended at the right edge (and not stopped, paused or refused on the way).
-      return M.StatusCode == 0 && S.SettingsError == 0 && S.BeamX == 60 &&
-             Listeners.Record.Finished().Number == 1;
+      return M.StatusCode == 0 && S.SettingsError == SettingsRefusal::None &&
+             S.BeamX == kScopeLeftX && Listeners.Record.Finished().Number == 1;
     };
   }
   const SteadyStateRun found = FindSteadyState(M, HostRef, S.Exact.Enabled, start, {}, onScreen);
@@ -501,66 +455,29 @@ void FrmScoop::MnuDumpClick() {
   if (!WriteFileSafely(*path, text, error)) HostRef.Beep();
 }
 
-void FrmScoop::SyncToEngine() {
-  for (int i = 0; i <= 8; ++i) C.Text1[size_t(i)] = Text1[size_t(i)].Text;
-  pushedText_ = C.Text1;
-  for (int k = 1; k <= 6; ++k) {
-    C.AcMark[size_t(k)] = LblAC[size_t(k)].Visible;
-    C.ChanChecked[size_t(k)] = ChkChan[size_t(k)].Value;
-    C.LblDMM[size_t(k)] = LblDMM[size_t(k)].Caption;
-  }
-  C.EraseChecked = ChkErase.Value;
-  C.RepeatChecked = AutoRetrace.Value;
-  C.MarkerVisible = Marker.Visible;
-  C.MarkerX1 = Marker.X1;
-  C.LijnX1 = Lijn.X1;
-  C.LijnX2 = Lijn.X2;
-  C.CalcTime = CalcTime.Caption;
-  C.DivErrorVisible = DivError.Visible;
-  C.YerrorVisible = Yerror.Visible;
-  C.YerrorTop = Yerror.Pos.Top;
-  C.DmIndex = DM.ListIndex;
+bool FrmScoop::DivErrorVisible() const {
+  return S.SettingsError == SettingsRefusal::TimebaseTooLong;
 }
 
-void FrmScoop::SyncFromEngine() {
-  // A settings box changes here only when the engine changed it (the spectrum channel is
-  // emptied at the start of a pass), so a text the view has just stored is kept.
-  for (int i = 0; i <= 8; ++i)
-    if (C.Text1[size_t(i)] != pushedText_[size_t(i)]) Text1[size_t(i)].Text = C.Text1[size_t(i)];
-  pushedText_ = C.Text1;
-  for (int k = 1; k <= 6; ++k) {
-    LblAC[size_t(k)].Visible = C.AcMark[size_t(k)];
-    ChkChan[size_t(k)].Value = C.ChanChecked[size_t(k)];
-    LblDMM[size_t(k)].Caption = C.LblDMM[size_t(k)];
-  }
-  ChkErase.Value = C.EraseChecked;
-  AutoRetrace.Value = C.RepeatChecked;
-  Marker.Visible = C.MarkerVisible;
-  Marker.X1 = Marker.X2 = C.MarkerX1;
-  Lijn.X1 = C.LijnX1;
-  Lijn.X2 = C.LijnX2;
-  CalcTime.Caption = C.CalcTime;
-  DivError.Visible = C.DivErrorVisible;
-  Yerror.Visible = C.YerrorVisible;
-  Yerror.Pos.Top = C.YerrorTop;
-  DM.ListIndex = C.DmIndex;
-  SettingsField = 0;
-  SettingsMessage.clear();
-  if (DivError.Visible) {
-    SettingsField = 7;
-    SettingsMessage =
-        "Timebase too long for this circuit: choose fewer seconds per division or more "
-        "iterations.";
-    if (!C.DivErrorHint.empty()) SettingsMessage += " " + C.DivErrorHint;
-  } else if (Yerror.Visible) {
-    // The frame lies on the refused channel's row (720 twips a row, 240 above its field).
-    const int k = static_cast<int>(std::lround((Yerror.Pos.Top + 240) / 720.0));
-    if (k >= 1 && k <= 6) {
-      SettingsField = k;
-      SettingsMessage = "Y/div of channel " + std::to_string(k) +
-                        " is zero: enter a size per division such as 1V or 200m.";
-    }
-  }
+bool FrmScoop::YerrorVisible() const {
+  return S.SettingsError == SettingsRefusal::ZeroYPerDiv;
+}
+
+Rect FrmScoop::YerrorPos() const {
+  // Around the refused channel's check box and field: 720 twips a row, 240 above its field.
+  const int k = YerrorVisible() ? S.RefusedChannel : 1;
+  return At(7680, kRowPitch * k - 240, 1635, 630);
+}
+
+int FrmScoop::SettingsField() const {
+  return RefusedField(S.SettingsError, S.RefusedChannel);
+}
+
+std::string FrmScoop::SettingsMessage() const {
+  std::string message = RefusalMessage(S.SettingsError, S.RefusedChannel, RefusalAudience::Window);
+  if (S.SettingsError == SettingsRefusal::TimebaseTooLong && !S.TimebaseHint.empty())
+    message += " " + S.TimebaseHint;
+  return message;
 }
 
 }  // namespace cirvo

@@ -3,10 +3,11 @@
 // copies the controls back afterwards (also from inside Host::DoEvents while a pass runs).
 //
 // The controls the time engine reads and writes during a pass (the settings boxes, the AC
-// marks, the check boxes, the marker, the progress line, the error frames, the readings) are
-// mirrored into the engine's ScopeControls before every engine call and read back after it;
-// every handler starts by reading back what the engine changed, so a handler that runs inside
-// a pass sees the present state and hands its change to the engine at once.
+// marks, the check boxes, the marker, the progress line, the readings) live once, in the
+// engine's ScopeControls C; the window's names for them (Text1, LblAC, ...) refer into it, so a
+// handler that runs inside a pass sees the present state and the engine sees its change at
+// once. A refused setting is the engine's report (S.SettingsError, S.RefusedChannel); the red
+// frames and the reason follow from it.
 #pragma once
 
 #include <array>
@@ -31,20 +32,8 @@ class FrmScoop {
     Rect Pos;
     std::string ToolTip;
   };
-  struct Shape {  // the red error frames
-    bool Visible = false;
-    Rect Pos;
-  };
-  struct LineShape {
-    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-    bool Visible = true;
-  };
-  struct ListBox {
-    std::vector<std::string> Items{"None"};
-    int ListIndex = 0;
-    Rect Pos;
-    std::string ToolTip;
-  };
+  using LineShape = cirvo::LineShape;
+  using ListBox = cirvo::ListBox;
   struct ScrollBar {
     int Value = 0;
     int Min = -32000;
@@ -74,10 +63,10 @@ class FrmScoop {
   Host& HostRef;
   Surface& PlotArea;
   ScopeEngine S;    // the discretised model, the sweep position, the sums
-  ScopeControls C;  // what the engine sees of the controls
+  ScopeControls C;  // the controls the engine reads and writes (named below)
   // The sweep's listeners: meters, spectrum, screen and the trace record (Listeners.Record);
   // more can be added with Listeners.Add.
-  ScopeTraceListeners Listeners{M, S, C, PlotArea};
+  ScopeTraceListeners Listeners{C, PlotArea};
 
   // --- window ---
   std::string Caption = "Osciloscope";
@@ -86,18 +75,17 @@ class FrmScoop {
   std::array<std::string, 6> DmSuffix{"", "rms", "av", "max", "min", "pkpk"};
 
   // --- channel column (row k = 1..6; rows 2..6 are created at load) ---
-  std::array<TextBox, 9>
-      Text1;  // 0 spectrum channel, 1..6 "Y/div, Shift", 7 timebase, 8 iterations
-  std::array<CheckBox, 7> ChkChan;
-  std::array<Label, 7> LblAC;
-  std::array<Label, 7> LblDMM;
+  // 0 spectrum channel, 1..6 "Y/div, Shift", 7 timebase, 8 iterations
+  std::array<TextBox, 9>& Text1 = C.Text1;
+  std::array<CheckBox, 7>& ChkChan = C.ChkChan;
+  std::array<Label, 7>& LblAC = C.LblAC;
+  std::array<Label, 7>& LblDMM = C.LblDMM;
   std::array<Label, 7> LblNumber;
-  Shape Yerror;
   Label LblTraceKop;
   Label LblFFT;
-  ListBox DM;
-  LineShape Lijn;
-  LineShape Marker;
+  ListBox& DM = C.DM;
+  LineShape& Lijn = C.Lijn;
+  LineShape& Marker = C.Marker;
   // The measuring cursors 1 and 2 (vertical lines across the screen) and their readout box in
   // the screen's upper left corner; Ctrl + left or right click places them.
   std::array<LineShape, 3> Cursor;
@@ -108,20 +96,25 @@ class FrmScoop {
   ScrollBar ScrVar;
   Label Label3;
   Label Label2;
-  Shape DivError;
-  Label CalcTime;
+  Label& CalcTime = C.CalcTime;
   Button Trig;
   Button CmdResume;
   Button CmdClear;
-  CheckBox AutoRetrace;  // "Repeat": passes follow each other
-  CheckBox ChkErase;     // "Repeat": each pass erases the previous one ahead of the beam
+  CheckBox& AutoRetrace = C.AutoRetrace;  // "Repeat": passes follow each other
+  CheckBox& ChkErase = C.ChkErase;  // "Repeat": each pass erases the previous one ahead of the beam
   Button CmdClose;
 
+  // The red frames over a refused setting: around the timebase and iterations (DivError), or
+  // on the refused channel's row (Yerror).
+  static constexpr Rect kDivErrorPos{2250, 5100, 2175, 705};
+  bool DivErrorVisible() const;
+  bool YerrorVisible() const;
+  Rect YerrorPos() const;
   // Why a red frame is shown, for the marked field's tooltip and the window's status line;
   // empty, and SettingsField 0, while no setting is refused. SettingsField is the Text1 index
   // of the refused field (7 the timebase, 1..6 a channel).
-  std::string SettingsMessage;
-  int SettingsField = 0;
+  std::string SettingsMessage() const;
+  int SettingsField() const;
 
   // --- menu "File" ---
   std::string MnuFileCaption = "File";
@@ -189,7 +182,7 @@ class FrmScoop {
   void MnuDumpClick();
   // "Exact switching": toggles the option and keeps it in the preferences.
   void MnuExactSwitchingClick();
-  // The option without touching the preferences (cirvo-cli).
+  // The option without touching the preferences.
   void SetExactSwitching(bool on);
   // "Steady State" (Options menu, key F9): finds the states from which a pass ends where it
   // began (starting from the present states) and runs that pass from time 0 on the screen, so
@@ -197,10 +190,6 @@ class FrmScoop {
   // goes on from there. Ignored while a pass runs; a refusal or a failure to converge is shown
   // in a message box and nothing is swept.
   void MnuSteadyStateClick();
-
-  // Reads back what the engine changed in C (the view calls it before mirroring the widgets
-  // from inside a pass).
-  void SyncFromEngine();
 
  private:
   // Re-reads the cursors' readout from the trace record (after a pass, a pause, a placement).
@@ -217,11 +206,8 @@ class FrmScoop {
   };
   CursorFollower cursorFollower_{*this};
 
-  void SyncToEngine();
   void Sweep();  // ExpDeltaT, then TimeSweep when the settings are accepted
   void ShowVar();
-
-  std::array<std::string, 9> pushedText_;  // C.Text1 as last handed to the engine
 };
 
 }  // namespace cirvo

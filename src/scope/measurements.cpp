@@ -21,53 +21,26 @@ MeterReading MeterReadings(const ScopeEngine& s, int o) {
   return r;
 }
 
-void DMMinit(Model& m, ScopeEngine& s, const ScopeControls& c) {
-  for (int i = 1; i <= m.ProbeCount; ++i) {
-    s.DmmSumSq[size_t(i)] = 0;
-    s.DmmSum[size_t(i)] = 0;
-    s.DmmMax[size_t(i)] = -1e50;
-    s.DmmMin[size_t(i)] = 1e50;
-  }
-  s.DmIndex = c.DmIndex;
-  m.SweepSettings[9] = NumberText(double(s.DmIndex));
-}
-
-void DMMresult(Model& m, ScopeEngine& s, ScopeControls& c) {
-  const int which = c.DmIndex;
-  for (int i = 1; i <= m.ProbeCount; ++i) {
-    const size_t o = size_t(i);
-    if (s.Sensitivity[o] == 0) s.Sensitivity[o] = 1;  // no division by zero
-    s.TraceMean[o] = s.PixelStep * s.DmmSum[o] / s.SamplesPerSweep;
-    const MeterReading reading = MeterReadings(s, i);
-    double r = 0;
-    switch (which) {
-      case 1:
-        r = reading.Rms;
-        break;
-      case 2:
-        r = reading.Av;
-        break;
-      case 3:
-        r = reading.Max;
-        break;
-      case 4:
-        r = reading.Min;
-        break;
-      case 5:
-        r = reading.PkPk;
-        break;
-      default:
-        break;
-    }
-    s.DmmText[o] = FormatValue(r) + ProbeUnit(m, m.OutputProbe[o]);
-  }
+void DMMresult(const Model& m, const ScopeEngine& s, ScopeControls& c) {
+  const int which = c.DM.ListIndex;
   for (int k = 1; k <= 6; ++k) {
     const int output = m.ProbeOutput[size_t(k)];
     if (!IsMeasuredProbe(m, k) || which <= 0 || which > 5 || output < 1) {
-      c.LblDMM[size_t(k)].clear();
-    } else {
-      c.LblDMM[size_t(k)] = s.DmmText[size_t(output)] + kDmSuffix[which];
+      c.LblDMM[size_t(k)].Caption.clear();
+      continue;
     }
+    if (output > m.ProbeCount) {  // an output with no sums: the measurement's name alone
+      c.LblDMM[size_t(k)].Caption = kDmSuffix[which];
+      continue;
+    }
+    const MeterReading reading = MeterReadings(s, output);
+    const double r = which == 1   ? reading.Rms
+                     : which == 2 ? reading.Av
+                     : which == 3 ? reading.Max
+                     : which == 4 ? reading.Min
+                                  : reading.PkPk;
+    c.LblDMM[size_t(k)].Caption =
+        FormatValue(r) + ProbeUnit(m, m.OutputProbe[size_t(output)]) + kDmSuffix[which];
   }
 }
 

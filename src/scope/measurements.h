@@ -1,22 +1,13 @@
 // The scope's multimeter: rms, average, maximum, minimum and peak-to-peak of each trace over one
-// pass of the beam, shown above each channel's Y/div field.
+// pass of the beam, shown above each channel's Y/div field. The engine keeps the sums
+// (timesim/pass_sums.h); the meters read them.
 #pragma once
 
 #include "model/model.h"
+#include "timesim/pass_sums.h"
 #include "timesim/scope_state.h"
 
 namespace cirvo {
-
-// Start of a pass: clears the sums and remembers the chosen measurement (also in slot 9).
-void DMMinit(Model& m, ScopeEngine& s, const ScopeControls& c);
-
-// Adds one sample (the output in twips of deflection, already limited) of output o.
-inline void AddMeasurementSample(ScopeEngine& s, int o, double y) {
-  s.DmmSumSq[size_t(o)] += y * y;
-  s.DmmSum[size_t(o)] += y;
-  if (y > s.DmmMax[size_t(o)]) s.DmmMax[size_t(o)] = y;
-  if (y < s.DmmMin[size_t(o)]) s.DmmMin[size_t(o)] = y;
-}
 
 // The five readings of output o over the sums so far, in the probe's unit (a zero sensitivity
 // counts as 1). The rms over a full pass is that of N = SamplesPerSweep / PixelStep samples.
@@ -25,8 +16,8 @@ struct MeterReading {
 };
 MeterReading MeterReadings(const ScopeEngine& s, int o);
 
-// End of a pass (or the list scrolled): TraceMean for AC coupling, DmmText and c.LblDMM(1..6)
-// for the measurement selected in c.DmIndex.
-void DMMresult(Model& m, ScopeEngine& s, ScopeControls& c);
+// The readings of the measurement chosen in c.DM into the captions of c.LblDMM(1..6), from the
+// engine's sums of the pass (at its end, or when the list is scrolled). Reads the engine only.
+void DMMresult(const Model& m, const ScopeEngine& s, ScopeControls& c);
 
 }  // namespace cirvo

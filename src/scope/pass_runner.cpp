@@ -115,7 +115,7 @@ void PassRunner::PassControl::PassStart(const Model& /*m*/, const ScopeEngine& /
   ++r_.started_;
   // Unchecking "Repeat" as the last wanted pass begins ends the sweep at that pass's end.
   if ((r_.wanted_ != kUntilStopped && r_.started_ >= r_.wanted_) || r_.stop_)
-    r_.c_->RepeatChecked = false;
+    r_.c_->AutoRetrace.Value = false;
 }
 
 void PassRunner::PassControl::PassEnd(const Model& m, const ScopeEngine& s) {
@@ -123,7 +123,7 @@ void PassRunner::PassControl::PassEnd(const Model& m, const ScopeEngine& s) {
   for (int k = 1; k <= m.StateCount; ++k)
     states[size_t(k - 1)] = s.SimVector[size_t(m.InputCount + k)];
   r_.passEnds_.push_back(std::move(states));
-  if (r_.stop_) r_.c_->RepeatChecked = false;
+  if (r_.stop_) r_.c_->AutoRetrace.Value = false;
 }
 
 PassRunner::PassRunner(Model& circuit, Host& host, Surface* screen) : m_(&circuit), host_(host) {
@@ -139,7 +139,7 @@ void PassRunner::Build(Surface* screen) {
   screen_ = screen ? screen : &nowhere_;
   s_ = std::make_unique<ScopeEngine>();
   c_ = std::make_unique<ScopeControls>();
-  listeners_ = std::make_unique<ScopeTraceListeners>(*m_, *s_, *c_, *screen_);
+  listeners_ = std::make_unique<ScopeTraceListeners>(*c_, *screen_);
   listeners_->Add(&control_);
 }
 
@@ -182,7 +182,7 @@ bool PassRunner::Sweep(int passes, bool restart) {
   Model& m = *m_;
   ScopeEngine& s = *s_;
   ScopeControls& c = *c_;
-  c.RepeatChecked = passes != 1;
+  c.AutoRetrace.Value = passes != 1;
   if (restart) {
     s.ClearFirst = true;
     s.Restart = true;
@@ -190,9 +190,9 @@ bool PassRunner::Sweep(int passes, bool restart) {
     s.Restart = true;  // never swept: there is no position to go on from
   }
   ExpDeltaT(m, s, c);
-  if (s.SettingsError == 0) TimeSweep(m, s, c, *screen_, host_, *listeners_);
-  c.RepeatChecked = false;
-  if (m.StatusCode != 0 || s.SettingsError != 0) return false;
+  if (s.SettingsError == SettingsRefusal::None) TimeSweep(m, s, c, *screen_, host_, *listeners_);
+  c.AutoRetrace.Value = false;
+  if (m.StatusCode != 0 || s.SettingsError != SettingsRefusal::None) return false;
   return passes == kUntilStopped ? stop_.load() : PassesDone() >= passes;
 }
 
@@ -237,10 +237,7 @@ std::vector<double> PassRunner::States() const {
 
 std::string PassRunner::Failure() const {
   if (m_->StatusCode != 0) return StatusLine(*m_);
-  if (s_->SettingsError == 1)
-    return "timebase rejected: the calculation step is too long for the circuit";
-  if (s_->SettingsError != 0) return "a channel's Y/div is zero";
-  return "";
+  return RefusalMessage(s_->SettingsError, s_->RefusedChannel, RefusalAudience::CommandLine);
 }
 
 void PassRunner::RecordSteps(bool on) {

@@ -47,7 +47,9 @@ namespace cirvo {
 // order the engine applied them, with the switch configuration of each, and the inputs held
 // over each step. From it a state at the end follows from the one at the start by
 // x <- M [u; x] for every advance; with the switching sequence held, the end states depend on
-// the start states through the product of the matrices' state blocks.
+// the start states through the product of the matrices' state blocks. Not in the log: a state
+// clamped at its element's limit after a step (Model::HasLimit), and, with exact switching, how
+// the switching instants themselves move with the start states.
 struct StepLog {
   struct Advance {
     int64_t Step = 0;  // index into the run's steps (0 = the first step of the run)
@@ -72,7 +74,8 @@ struct StepLog {
     return Matrices[size_t(matrix)][size_t(i - 1) * size_t(Cols) + size_t(j - 1)];
   }
   // The states after advances [from, to) applied to `states`, with the inputs as recorded.
-  // The engine's own sums in its own order: a run without limited states ends exactly here.
+  // The engine's own sums in its own order: a run without limited states ends here to the
+  // last bits.
   std::vector<double> Replay(const std::vector<double>& states, size_t from = 0,
                              size_t to = size_t(-1)) const;
   // d x_end / d x_start over advances [from, to) with the switching sequence held: the product
@@ -109,6 +112,8 @@ class PassRunner {
   const ScopeControls& Controls() const { return *c_; }
   // The trace record: the pass under way and the last complete one, as the window keeps them.
   const TraceRecord& Record() const { return listeners_->Record; }
+  // The spectrum of the channel in settings field 0 over the last complete pass.
+  const SpectrumState& Spectrum() const { return listeners_->Spectrum.State(); }
 
   // Listeners of the caller's, called after the window's own; not owned.
   void Add(TraceSink* listener);
@@ -119,7 +124,10 @@ class PassRunner {
 
   // What the window does when it is shown: the controls from the sweep settings, the var source
   // started. False when the circuit holds a status code (it cannot be swept). The runs call it
-  // first when it has not been called.
+  // first when it has not been called. From then on the settings boxes are the controls', as in
+  // the window: a new timebase goes into Controls().Text1[7].Text, and every run writes the
+  // boxes back into the circuit's SweepSettings. A changed element value needs BuildABCD and
+  // ResetCache before the next run, as the window's handlers do.
   bool Prepare();
 
   // "New Sweep": restarts at time 0 from the circuit's initial states and runs `passes` complete
@@ -146,8 +154,9 @@ class PassRunner {
   const std::vector<std::vector<double>>& PassEndStates() const { return passEnds_; }
   // Complete passes of the last run.
   int PassesDone() const { return int(passEnds_.size()); }
-  // Why the last run failed, as cirvo-cli reports it; empty when it did not fail. A status code
-  // stays in the circuit until the caller clears it: a run refuses to start while one is set.
+  // Why the last run failed, as cirvo-cli reports it (RefusalMessage for a refused setting); empty
+  // when it did not fail. A status code stays in the circuit until the caller clears it: a run
+  // refuses to start while one is set.
   std::string Failure() const;
 
   // Keeps the step log of every following run (each run starts it anew); off by default: it

@@ -36,7 +36,7 @@ void ScopeScreen::Point(const Model& /*m*/, const ScopeEngine& s) {
     screen_.Print(s.StepFreqText);
     PrintGeneratorNotes(s, screen_);
   }
-  if (c_.EraseChecked) EraseAhead(s);
+  if (c_.ChkErase.Value) EraseAhead(s);
 }
 
 void ScopeScreen::EraseAhead(const ScopeEngine& s) {
@@ -49,8 +49,8 @@ void ScopeScreen::EraseAhead(const ScopeEngine& s) {
     } else {
       screen_.Line(x, 105, x, 4890, kGridGrey);
       screen_.Line(x, 0, x, 90, kWhite);
-      c_.LijnX1 = c_.LijnX + x / 5;
-      c_.LijnX2 = c_.LijnX1 + 150;
+      c_.Lijn.X1 = c_.LijnX + x / 5;
+      c_.Lijn.X2 = c_.Lijn.X1 + 150;
     }
   }
 }
@@ -62,45 +62,32 @@ void ScopeScreen::Stroke(const Model& m, const ScopeEngine& s, const TraceStroke
     const int32_t last = stroke.FromY[size_t(o)];
     const double yp = stroke.ToY[size_t(o)];
     // With "+", large jumps within a column are left out: a stroke per step stays vertical.
-    if (c_.ChanChecked[size_t(channel)] && (s.PlusMode == 0 || std::fabs(last - yp) < 300))
+    if (c_.ChkChan[size_t(channel)].Value && (s.PlusMode == 0 || std::fabs(last - yp) < 300))
       screen_.Line(s.TraceLastX, last, s.BeamX, yp, m.TraceColour[size_t(channel)]);
   }
 }
 
-void ScopeMeters::PassStart(const Model& /*m*/, const ScopeEngine& /*s*/) {
-  DMMinit(m_, s_, c_);
-}
-
-void ScopeMeters::Stroke(const Model& m, const ScopeEngine& /*s*/, const TraceStroke& stroke) {
-  for (int o = 1; o <= m.ProbeCount; ++o)
-    if (DrawnChannel(m, o)) AddMeasurementSample(s_, o, stroke.Deflection[size_t(o)]);
-}
-
-void ScopeMeters::PassEnd(const Model& /*m*/, const ScopeEngine& /*s*/) {
-  DMMresult(m_, s_, c_);
-  // The integrating battery moves so that the chosen measure of its probe approaches the
-  // target, once per pass.
-  EndGeneratorPass(m_, s_);
+void ScopeMeters::PassEnd(const Model& m, const ScopeEngine& s) {
+  DMMresult(m, s, c_);
 }
 
 void ScopeSpectrum::PassStart(const Model& m, const ScopeEngine& /*s*/) {
-  InitFFT(m, s_, c_);
+  InitFFT(m, state_);
 }
 
-void ScopeSpectrum::Stroke(const Model& m, const ScopeEngine& /*s*/, const TraceStroke& stroke) {
-  const int o = s_.FftOutput;
+void ScopeSpectrum::Stroke(const Model& m, const ScopeEngine& s, const TraceStroke& stroke) {
+  const int o = state_.FftOutput;
   if (o >= 1 && o <= m.ProbeCount && DrawnChannel(m, o))
-    AddSpectrumSample(s_, stroke.Deflection[size_t(o)]);
+    AddSpectrumSample(state_, s, stroke.Deflection[size_t(o)]);
 }
 
-void ScopeSpectrum::PassEnd(const Model& m, const ScopeEngine& /*s*/) {
-  SaveFFT(s_);
-  PutFFT(m, s_, screen_);
+void ScopeSpectrum::PassEnd(const Model& m, const ScopeEngine& s) {
+  SaveFFT(state_);
+  PutFFT(m, s, state_, screen_);
 }
 
-ScopeTraceListeners::ScopeTraceListeners(Model& m, ScopeEngine& s, ScopeControls& c,
-                                         Surface& screen)
-    : Meters(m, s, c), Spectrum(s, c, screen), Screen(c, screen), Record(&c) {
+ScopeTraceListeners::ScopeTraceListeners(ScopeControls& c, Surface& screen)
+    : Meters(c), Spectrum(screen), Screen(c, screen), Record(&c) {
   Add(&Meters);
   Add(&Spectrum);
   Add(&Screen);

@@ -6,6 +6,7 @@
 
 #include "model/model.h"
 #include "platform/surface.h"
+#include "scope/spectrum.h"
 #include "timesim/scope_state.h"
 #include "timesim/trace_record.h"
 #include "timesim/trace_sink.h"
@@ -26,41 +27,38 @@ class ScopeScreen : public TraceSink {
   Surface& screen_;
 };
 
-// The multimeter: the sums of every drawn output over a pass, the readings at its end (also
-// the mean for AC coupling in the next pass) and the integrating battery that follows them.
+// The multimeter: at the end of every pass, the readings of the measurement chosen, from the
+// engine's sums of the pass (the engine keeps them, and the AC-coupling means and the battery
+// that read them back). It writes only the readings it shows.
 class ScopeMeters : public TraceSink {
  public:
-  ScopeMeters(Model& m, ScopeEngine& s, ScopeControls& c) : m_(m), s_(s), c_(c) {}
-  void PassStart(const Model& m, const ScopeEngine& s) override;
-  void Stroke(const Model& m, const ScopeEngine& s, const TraceStroke& stroke) override;
+  explicit ScopeMeters(ScopeControls& c) : c_(c) {}
   void PassEnd(const Model& m, const ScopeEngine& s) override;
 
  private:
-  Model& m_;
-  ScopeEngine& s_;
   ScopeControls& c_;
 };
 
-// The spectrum of the channel of field 0: its sums over a pass and the table at its end.
+// The spectrum of the channel of field 0: its own sums over a pass and the table at its end.
 class ScopeSpectrum : public TraceSink {
  public:
-  ScopeSpectrum(ScopeEngine& s, ScopeControls& c, Surface& screen)
-      : s_(s), c_(c), screen_(screen) {}
+  explicit ScopeSpectrum(Surface& screen) : screen_(screen) {}
   void PassStart(const Model& m, const ScopeEngine& s) override;
   void Stroke(const Model& m, const ScopeEngine& s, const TraceStroke& stroke) override;
   void PassEnd(const Model& m, const ScopeEngine& s) override;
+  const SpectrumState& State() const { return state_; }
 
  private:
-  ScopeEngine& s_;
-  ScopeControls& c_;
+  SpectrumState state_;
   Surface& screen_;
 };
 
 // Everything the window listens with, in order: meters, spectrum, screen, record; then any
-// listener added later (cirvo-cli's CSV writer, a test's counter).
+// listener added later (cirvo-cli's CSV writer, a test's counter). None of them writes the
+// engine or the circuit: adding or removing one changes no result.
 class ScopeTraceListeners : public TraceFanOut {
  public:
-  ScopeTraceListeners(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen);
+  ScopeTraceListeners(ScopeControls& c, Surface& screen);
   ScopeTraceListeners(const ScopeTraceListeners&) = delete;
   ScopeTraceListeners& operator=(const ScopeTraceListeners&) = delete;
 

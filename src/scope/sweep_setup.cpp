@@ -14,12 +14,12 @@ void LoadControls(const Model& m, ScopeControls& c) {
     std::string text = m.SweepSettings[size_t(i)];
     const size_t at = text.find('@');
     const bool coupled = i >= 1 && i <= 6 && at != std::string::npos;
-    if (i >= 1 && i <= 6) c.AcMark[size_t(i)] = coupled;
+    if (i >= 1 && i <= 6) c.LblAC[size_t(i)].Visible = coupled;
     if (coupled) text.erase(at);
-    c.Text1[size_t(i)] = text;
+    c.Text1[size_t(i)].Text = text;
   }
   const double index = RoundHalfEven(LeadingNumber(m.SweepSettings[9]));
-  c.DmIndex = index >= 0 && index <= 5 ? int(index) : 0;  // the list has six entries
+  c.DM.ListIndex = index >= 0 && index <= 5 ? int(index) : 0;  // the list has six entries
 }
 
 bool ResetVarSource(Model& m) {

@@ -28,7 +28,7 @@ int ScaleOutputs(Model& m, ScopeEngine& s, int slot) {
       shift = LeadingNumber(after);  // "0" when there is no comma
     }
     if (sensitivity == 0) {
-      s.SettingsError = 2;
+      s.SettingsError = SettingsRefusal::ZeroYPerDiv;
       return o;
     }
     const float scale = static_cast<float>(kDivision / sensitivity);
@@ -122,7 +122,7 @@ std::string ResolutionReading(const std::string& resolution) {
          (iterations == 1 ? " iteration" : " iterations") + " per pixel";
 }
 
-void ExpDeltaT(Model& m, ScopeEngine& s, ScopeControls& c) {
+void ExpDeltaT(Model& m, ScopeEngine& s, const ScopeControls& c) {
   // 1. Working copy for the elimination.
   for (int r = 1; r <= m.MatRows; ++r)
     for (int col = 1; col <= m.MatCols; ++col)
@@ -130,8 +130,8 @@ void ExpDeltaT(Model& m, ScopeEngine& s, ScopeControls& c) {
 
   // 2. Take over the settings boxes; an AC-coupled channel keeps its "@".
   for (int i = 0; i <= 8; ++i) {
-    std::string text = c.Text1[size_t(i)];
-    if (i >= 1 && i <= 6 && c.AcMark[size_t(i)]) text += "@";
+    std::string text = c.Text1[size_t(i)].Text;
+    if (i >= 1 && i <= 6 && c.LblAC[size_t(i)].Visible) text += "@";
     if (text != m.SweepSettings[size_t(i)]) {
       m.SweepSettings[size_t(i)] = text;
       m.Recompute = 1;
@@ -167,23 +167,22 @@ void ExpDeltaT(Model& m, ScopeEngine& s, ScopeControls& c) {
   s.SamplesPerSweep = s.PlusMode != 0 ? int32_t(s.StepsPerPoint) * 480 : 480;
 
   // 8. A corrected setting clears the old complaint.
-  if (s.SettingsError != 0) {
-    s.SettingsError = 0;
+  if (s.SettingsError != SettingsRefusal::None) {
+    s.SettingsError = SettingsRefusal::None;
     m.StatusCode = 0;
   }
-  c.DivErrorVisible = false;
-  c.YerrorVisible = false;
+  s.RefusedChannel = 0;
 
   // 9. Output rows in screen units.
   const int failing = ScaleOutputs(m, s, slot);
   if (failing == 0) {
     // 10. Transition matrix.
     if (!SumTransition(m, m.TimeScale * s.TimeStep, s.PhiSum)) {
-      s.SettingsError = 1;
-      c.DivErrorHint = FittingIterationsHint(m, s.Timebase);
+      s.SettingsError = SettingsRefusal::TimebaseTooLong;
+      s.TimebaseHint = FittingIterationsHint(m, s.Timebase);
     }
     // 11. Input matrix through the elimination: Gamma = (e^(A h) - I) A^-1 B.
-    if (s.SettingsError == 0) {
+    if (s.SettingsError == SettingsRefusal::None) {
       const int n = m.StateCount;
       if (m.InputCount > 0) SolveWorkMat(m);
       auto& mat = s.StepMat[size_t(slot)];
@@ -201,12 +200,9 @@ void ExpDeltaT(Model& m, ScopeEngine& s, ScopeControls& c) {
     }
   }
 
-  // 12. Error frames.
-  if (s.SettingsError == 1) c.DivErrorVisible = true;
-  if (s.SettingsError == 2) {
-    c.YerrorTop = 720.0 * m.OutputProbe[size_t(failing)] - 240;
-    c.YerrorVisible = true;
-  }
+  // 12. Which channel's Y/div was refused (the window marks its field).
+  if (s.SettingsError == SettingsRefusal::ZeroYPerDiv)
+    s.RefusedChannel = m.OutputProbe[size_t(failing)];
 }
 
 }  // namespace cirvo

@@ -12,9 +12,9 @@ namespace cirvo {
 
 // Reads the nine settings boxes and the AC marks of `c`, stores them in SweepSettings(0..8),
 // derives TimeStep, PixelStep, SamplesPerSweep, Sensitivity and Baseline and writes slot
-// m.CacheSlot of StepMat (unless that slot is current). Shows the error frames through
-// c.DivErrorVisible / c.YerrorVisible / c.YerrorTop; s.SettingsError tells the caller.
-void ExpDeltaT(Model& m, ScopeEngine& s, ScopeControls& c);
+// m.CacheSlot of StepMat (unless that slot is current). A refused setting is reported in
+// s.SettingsError (and s.RefusedChannel): the caller does not sweep, the window marks the field.
+void ExpDeltaT(Model& m, ScopeEngine& s, const ScopeControls& c);
 
 // The calculation step ExpDeltaT derives from a timebase text (SweepSettings slot 7) and a
 // resolution text (slot 8), with its corrections: a timebase that is not above 0 reads as 1,

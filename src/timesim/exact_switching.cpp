@@ -206,8 +206,11 @@ const FractionalPieces* PiecesFor(Model& m, ScopeEngine& s, int slot, int32_t ke
 // Hands the advance of `units` in configuration `slot` (key `key`) to the listeners that asked
 // for it, as Advance has just applied it: the full step's rows, or one binary piece after the
 // other. Looks the pieces up without touching their use order, so listening changes nothing.
-void ReportAdvance(const Model& m, const ScopeEngine& s, int slot, int32_t key, int units) {
-  if (!s.AdvanceSink || units <= 0 || m.StateCount == 0) return;
+// Called only when s.AdvanceSink is set, and kept out of line: the step without listeners
+// costs what it did.
+[[gnu::noinline]] void ReportAdvance(const Model& m, const ScopeEngine& s, int slot, int32_t key,
+                                     int units) {
+  if (units <= 0 || m.StateCount == 0) return;
   StateAdvance advance;
   advance.Key = key;
   advance.Rows = m.StateCount;
@@ -410,14 +413,16 @@ bool ExactSwitchingStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& scr
     }
     if (first > 1) {
       w = end;
-      ReportAdvance(m, s, slot, key, rest);
+      if (s.AdvanceSink) [[unlikely]]
+        ReportAdvance(m, s, slot, key, rest);
       done = kFractionUnits;
       break;
     }
     const int units = std::clamp(int(std::ceil(first * rest - 1e-9)), 1, rest);
     if (units >= rest) {  // at the step's end: switch there, so the step's end shows it
       w = end;
-      ReportAdvance(m, s, slot, key, rest);
+      if (s.AdvanceSink) [[unlikely]]
+        ReportAdvance(m, s, slot, key, rest);
       done = kFractionUnits;
       const double tEnd = t0 + h + lean;
       int32_t next = Decide(m, s, key, v1, g1, tEnd);
@@ -428,7 +433,8 @@ bool ExactSwitchingStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& scr
       break;
     }
     if (!Advance(m, s, slot, key, w, units)) return false;
-    ReportAdvance(m, s, slot, key, units);
+    if (s.AdvanceSink) [[unlikely]]
+      ReportAdvance(m, s, slot, key, units);
     done += units;
 
     // Has it really switched there? The straight line may reach the threshold early; then the
@@ -447,7 +453,8 @@ bool ExactSwitchingStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& scr
   }
   if (done < kFractionUnits) {  // too many instants in one step: finish as it stands
     if (!Advance(m, s, m.CacheSlot, key, w, kFractionUnits - done)) return false;
-    ReportAdvance(m, s, m.CacheSlot, key, kFractionUnits - done);
+    if (s.AdvanceSink) [[unlikely]]
+      ReportAdvance(m, s, m.CacheSlot, key, kFractionUnits - done);
   }
 
   for (int i = 1; i <= m.StateCount; ++i) s.NewState[size_t(i)] = w[size_t(inputs + i)];

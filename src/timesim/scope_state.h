@@ -1,19 +1,20 @@
 // The time-domain engine's own state: the discretised model in its six cache slots, the
-// simulation vector, the screen scaling, the sweep position and the generators' prepared and
-// running values. The scope window owns one ScopeEngine and one ScopeControls; the shared
-// switch configuration (CacheKey, CacheSlot, SwitchState, ...) and ABCD stay in Model.
+// simulation vector, the screen scaling, the sweep position, the pass sums and the generators'
+// prepared and running values. The scope window (or a pass runner) owns one ScopeEngine and one
+// ScopeControls; the shared switch configuration (CacheKey, CacheSlot, SwitchState, ...) and
+// ABCD stay in Model.
 //
 // How the window drives the engine:
-//   load        InitSineTable(engine); Text1/AcMark/DmIndex from SweepSettings (strip the "@")
-//   New Sweep   ClearFirst = Restart = true; ExpDeltaT; if SettingsError == 0: TimeSweep
-//   Resume      ignored while SweepPhase == 2; Restart when right button or BeamX == 0;
-//               ExpDeltaT; if SettingsError == 0: TimeSweep
-//   Back        StatusCode = 100 while SweepPhase == 2 (seen before the next calculation step)
+//   load        InitSineTable(engine); LoadControls: Text1, LblAC, DM from SweepSettings
+//   New Sweep   ClearFirst = Restart = true; ExpDeltaT; if no setting refused: TimeSweep
+//   Resume      ignored while SweepPhase is kSweepRunning; Restart when right button or BeamX == 0;
+//               ExpDeltaT; if no setting refused: TimeSweep
+//   Back        StatusCode = 100 while a pass runs (seen before the next calculation step)
 //   Text1(k)    ResetCache; for k = 7, 8 during a pass also ExpDeltaT, PrepareGenerators
-//   Clear       DrawGrid;  DM scrolled: DmIndex, DMMresult
+//   Clear       DrawGrid;  DM scrolled: DM.ListIndex, DMMresult (the readings only)
 // TimeSweep serves window events through Host::DoEvents every third point and reads the
-// controls again afterwards; the view mirrors ScopeControls back into its widgets. The samples
-// go to the window's listeners (trace_sink.h): the screen, the meters, the spectrum, the record.
+// controls again afterwards; the view mirrors ScopeControls into its widgets. The samples go to
+// the window's listeners (trace_sink.h): the screen, the meters, the spectrum, the record.
 #pragma once
 
 #include <array>
@@ -22,37 +23,46 @@
 #include <vector>
 
 #include "model/model.h"
+#include "platform/controls.h"
 #include "platform/scope_geometry.h"
 #include "sources/generator_kind.h"
 #include "timesim/exact_switching.h"
+#include "timesim/settings_refusal.h"
 
 namespace cirvo {
 
 class TraceSink;
 
-constexpr int kHarmonics = 34;                 // SpecSin/SpecCos/SpecAmp 1..33
 constexpr int kOutputSlots = kMaxOutputs + 1;  // per-output tables 0..24
 
-// The scope window's controls as far as the engine reads or writes them. The window keeps one
-// of these (or mirrors its widgets into it); the engine reads it afresh after every window-event
-// service, so a handler that unchecks "Repeat" or shows the marker is seen at once.
+// ScopeEngine::SweepPhase.
+constexpr int16_t kSweepNever = 0;    // never swept since the window loaded
+constexpr int16_t kSweepStopped = 1;  // a pass ended, stopped or paused
+constexpr int16_t kSweepRunning = 2;  // a pass is under way (a handler runs inside it)
+
+// The scope window's controls that the engine reads or writes: the only copy of them. The
+// window's logic holds one ScopeControls and names its members as its own controls; the view
+// mirrors them into its widgets, also from inside a pass; a headless run (the pass runner) has
+// one of its own. The engine reads them afresh after every window-event service, so a handler
+// that unchecks "Repeat" or shows the marker is seen at once.
 struct ScopeControls {
-  std::array<std::string, 9> Text1;  // settings boxes 0..8
-  std::array<bool, 7> AcMark{};      // LblAC(1..6) visible = AC coupling
-  std::array<bool, 7> ChanChecked{true, true, true, true, true, true, true};  // ChkChan(1..6)
-  bool EraseChecked = false;                                                  // ChkErase
-  bool RepeatChecked = false;  // AutoRetrace ("Repeat")
-  bool MarkerVisible = false;  // pause marker
-  double MarkerX1 = 6510;
-  double LijnX = 7680;                  // design-time left end of Lijn
-  double LijnX1 = 7680, LijnX2 = 9180;  // progress line ends
-  std::string CalcTime;                 // caption of CalcTime
-  bool DivErrorVisible = false;         // timebase rejected
-  std::string DivErrorHint;             // with it: "(Iterations 40 would fit)"
-  bool YerrorVisible = false;           // a channel's Y/div rejected
-  double YerrorTop = 360;
-  int DmIndex = 0;                    // selection of the list DM (0 None..5)
-  std::array<std::string, 7> LblDMM;  // readings of channels 1..6
+  std::array<TextBox, 9> Text1;     // settings boxes 0..8: 0 spectrum channel, 1..6 "Y/div,
+                                    // Shift", 7 timebase, 8 iterations (the engine reads .Text)
+  std::array<Label, 7> LblAC;       // "ac" of channels 1..6: visible = AC coupling
+  std::array<CheckBox, 7> ChkChan;  // channels 1..6: checked = drawn in the next pass
+  CheckBox ChkErase;                // "Repeat" (lower): each pass erases ahead of the beam
+  CheckBox AutoRetrace;             // "Repeat": passes follow each other
+  LineShape Marker{6510, 4935, 6510, 5040, false};  // the pause marker below the screen
+  LineShape Lijn{7680, 5040, 9180, 5040, true};     // the progress line
+  double LijnX = 7680;                              // design-time left end of Lijn
+  Label CalcTime;                                   // the time of the last pass
+  ListBox DM;                                       // the measurement shown (0 None..5)
+  std::array<Label, 7> LblDMM;                      // readings of channels 1..6
+
+  ScopeControls() {
+    for (CheckBox& box : ChkChan) box.Value = true;
+    for (Label& mark : LblAC) mark.Visible = false;  // DC-coupled until a click couples it
+  }
 };
 
 struct ScopeEngine;
@@ -102,13 +112,17 @@ struct ScopeEngine {
   int32_t SamplesPerSweep = 480;
   std::array<float, kOutputSlots> Sensitivity{};  // screen units per output unit
   std::array<float, kOutputSlots> Baseline{};     // screen y of the output's zero
-  int16_t SettingsError = 0;  // 0 none, 1 series did not converge, 2 a sensitivity of 0
+  // Why ExpDeltaT refused the settings (the sweep does not run), and which channel's Y/div.
+  SettingsRefusal SettingsError = SettingsRefusal::None;
+  std::string TimebaseHint;  // with TimebaseTooLong: "(Iterations 40 would fit)"
+
+  int16_t RefusedChannel = 0;  // the probe whose Y/div is 0 (ZeroYPerDiv), else 0
 
   // --- sweep position and traces ---
   int16_t BeamX = 0;  // kScopeLeftX..kScopeRightX; 0 until the first sweep
   int16_t TraceLastX = kScopeLeftX;
   int16_t StepsDone = 0;
-  int16_t SweepPhase = 0;  // 0 never swept, 1 stopped or paused, 2 running
+  int16_t SweepPhase = kSweepNever;  // kSweepNever, kSweepStopped (or paused), kSweepRunning
   bool ClearFirst = false;
   bool Restart = false;
   std::array<int32_t, kOutputSlots> TraceY{};
@@ -125,15 +139,13 @@ struct ScopeEngine {
   // TimeSweep runs; null otherwise, so the engine's loop costs nothing more without them.
   TraceSink* AdvanceSink = nullptr;
 
-  // --- measurements ---
+  // --- the sums of every drawn output over the pass (pass_sums.h): the AC coupling and the
+  // integrating battery read them back, the meters read their readings from them ---
   std::array<double, kOutputSlots> DmmSumSq{}, DmmSum{}, DmmMax{}, DmmMin{};
-  std::array<std::string, kOutputSlots> DmmText;
-  int DmIndex = 0;
+  int DmIndex = 0;  // the measurement chosen when the pass began (also in SweepSettings slot 9)
 
-  // --- spectrum ---
+  // --- one period of the sine for the spectrum's sums (scope/spectrum.h keeps the sums) ---
   std::array<float, 481> SineTable{};
-  int16_t FftOutput = 0;
-  std::array<float, kHarmonics> SpecSin{}, SpecCos{}, SpecAmp{};
 
   // --- generators: each kind's own prepared and running values, and what they share ---
   GeneratorSet Gens;

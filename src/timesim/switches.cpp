@@ -61,8 +61,8 @@ bool BuildConfiguration(Model& m, ScopeEngine& s, ScopeControls& c) {
   BuildABCD(m);
   if (m.StatusCode != 0) return false;
   ExpDeltaT(m, s, c);
-  if (s.SettingsError != 0) {
-    SetStatus(m, kStatusSwitchStepTooLong, c.DivErrorHint);
+  if (s.SettingsError != SettingsRefusal::None) {
+    SetStatus(m, kStatusSwitchStepTooLong, s.TimebaseHint);
     return false;
   }
   if (m.StatusCode != 0) return false;

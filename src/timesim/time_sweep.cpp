@@ -11,6 +11,7 @@
 #include "timesim/discretisation.h"
 #include "timesim/exact_switching.h"
 #include "timesim/generator_eval.h"
+#include "timesim/pass_sums.h"
 #include "timesim/switches.h"
 #include "timesim/trace_sink.h"
 
@@ -50,7 +51,7 @@ void Restart(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& 
 // One stroke: every output's value at the present state, handed to the listeners, and the
 // traces' screen positions moved on (the generators that follow the first trace read them).
 void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
-  s.SweepPhase = 2;
+  s.SweepPhase = kSweepRunning;
   TraceStroke stroke;
   stroke.Time = double(s.StepsSinceRestart) * s.TimeStep;
   std::array<double, kOutputSlots> outputs;
@@ -66,7 +67,8 @@ void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
     if (std::isnan(y)) y = kOutputLimit;
     y = std::clamp(y, -kOutputLimit, kOutputLimit);
     stroke.Deflection[size_t(o)] = y;
-    if (c.AcMark[size_t(channel)]) y -= s.TraceMean[size_t(o)];
+    AddMeasurementSample(s, o, y);
+    if (c.LblAC[size_t(channel)].Visible) y -= s.TraceMean[size_t(o)];
     const double yp = s.Baseline[size_t(o)] - y;
     int32_t& last = s.TraceY[size_t(o)];
     stroke.FromY[size_t(o)] = last;
@@ -82,8 +84,23 @@ void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
       int16_t(std::clamp(dot, -32000.0, 32000.0));
 }
 
+// The whole step just computed, to the listeners that asked for every advance of the states.
+void ReportFullStep(const Model& m, const ScopeEngine& s) {
+  const int slot = m.CacheSlot;
+  StateAdvance advance;
+  advance.Key = m.CacheKey[size_t(slot)];
+  advance.Units = kFractionUnits;
+  advance.Rows = m.StateCount;
+  advance.Cols = m.MatCols;
+  advance.Matrix = &s.StepMat[size_t(slot)][1][1];
+  advance.Stride = kMatCols;
+  s.AdvanceSink->Advance(m, s, advance);
+}
+
 // One calculation step. False when the pass must stop (status code set).
-// stepSink: the listeners that asked for every step, or null.
+// stepSink: the listeners that asked for every step or advance, or null. kAdvances: they asked
+// for every advance (s.AdvanceSink); the loop without them has not even the test.
+template <bool kAdvances>
 bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
                      TraceSink* stepSink) {
   ++s.StepsDone;
@@ -97,17 +114,7 @@ bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen
     if (m.StatusCode != 0) return false;
     if (stepSink) stepSink->Step(m, s);
     MatRows(m, s, 1, n, &s.NewState[1]);
-    if (s.AdvanceSink) {
-      const int slot = m.CacheSlot;
-      StateAdvance advance;
-      advance.Key = m.CacheKey[size_t(slot)];
-      advance.Units = kFractionUnits;
-      advance.Rows = n;
-      advance.Cols = m.MatCols;
-      advance.Matrix = &s.StepMat[size_t(slot)][1][1];
-      advance.Stride = kMatCols;
-      s.AdvanceSink->Advance(m, s, advance);
-    }
+    if constexpr (kAdvances) ReportFullStep(m, s);
   }
   if (m.HasLimit) {
     for (int i = 1; i <= n; ++i) {
@@ -137,45 +144,41 @@ bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen
   return true;
 }
 
-void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Host& host, TraceSink& sink) {
-  sink.PassEnd(m, s);
-  s.SweepPhase = 1;
-  s.BeamX = kScopeLeftX;
-  s.TraceLastX = kScopeLeftX;
-  c.CalcTime = NumberText(std::floor((host.MonotonicSeconds() - s.StartTime) * 1000)) + "ms";
-  c.LijnX1 = c.LijnX;
-  c.LijnX2 = c.LijnX + 1500;
+// The beam is at the left edge: what the pass starts with, before the listeners hear of it.
+void BeginPass(Model& m, ScopeEngine& s, ScopeControls& c) {
+  BeginPassSums(m, s);
+  // The measurement chosen is kept with the circuit's sweep settings.
+  s.DmIndex = c.DM.ListIndex;
+  m.SweepSettings[9] = NumberText(double(s.DmIndex));
+  // A spectrum channel of 7 and above is none: its field is emptied.
+  if (RoundHalfEven(LeadingNumber(m.SweepSettings[0])) >= 7) c.Text1[0].Text.clear();
 }
 
-}  // namespace
+void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Host& host, TraceSink& sink) {
+  // What the next pass reads back, before the listeners: the means for the AC coupling, and
+  // the generators' once-per-pass update (the integrating battery follows its probe).
+  EndPassSums(m, s);
+  EndGeneratorPass(m, s);
+  sink.PassEnd(m, s);
+  s.SweepPhase = kSweepStopped;
+  s.BeamX = kScopeLeftX;
+  s.TraceLastX = kScopeLeftX;
+  c.CalcTime.Caption =
+      NumberText(std::floor((host.MonotonicSeconds() - s.StartTime) * 1000)) + "ms";
+  c.Lijn.X1 = c.LijnX;
+  c.Lijn.X2 = c.LijnX + 1500;
+}
 
-void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
-               TraceSink& sink) {
-  if (s.BeamX < kScopeLeftX) s.Restart = true;  // never swept: there is no position to resume
-  if (m.Recompute != 0) {
-    ResetCache(m);
-    if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
-  }
-  PrepareGenerators(m, s);
-  BeginGeneratorSweep(s);
-  sink.SweepStart(m, s);  // the screen is cleared here when ClearFirst asks for it
-  s.ClearFirst = false;
-  TraceSink* stepSink = sink.WantsSteps() ? &sink : nullptr;
-  // Cleared on every way out: the engine outlives the listeners.
-  struct AdvanceSinkScope {
-    ScopeEngine& s;
-    ~AdvanceSinkScope() { s.AdvanceSink = nullptr; }
-  } advanceScope{s};
-  s.AdvanceSink = sink.WantsAdvances() ? &sink : nullptr;
-  s.TimerCycle = ParseValue(m.SweepSettings[21]);
-  if (s.TimerCycle == 0) s.TimerCycle = 10 * s.Timebase;  // one screen
-  if (s.Restart) Restart(m, s, c, screen, host);
-  s.Restart = false;
-
+// Pass after pass from where the beam stands, as TimeSweep describes.
+template <bool kAdvances>
+void Passes(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
+            TraceSink& sink, TraceSink* stepSink) {
   for (;;) {
     if (s.BeamX == kScopeLeftX) {
       s.TraceLastX = kScopeLeftX;
-      s.SweepPhase = 2;  // a listener that clicks "Resume" now is ignored, as during the pass
+      // A listener that clicks "Resume" now is ignored, as during the pass.
+      s.SweepPhase = kSweepRunning;
+      BeginPass(m, s, c);
       sink.PassStart(m, s);
       s.StartTime = host.MonotonicSeconds();
     }
@@ -185,8 +188,8 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
     while (!pointDone) {
       Stroke(m, s, c, sink);
       for (;;) {
-        if (!CalculationStep(m, s, c, screen, host, stepSink)) {
-          s.SweepPhase = 1;
+        if (!CalculationStep<kAdvances>(m, s, c, screen, host, stepSink)) {
+          s.SweepPhase = kSweepStopped;
           return;
         }
         if (s.StepsDone >= s.StepsPerPoint) {
@@ -203,15 +206,44 @@ void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host
       s.PointsSinceEvents = 0;
       host.DoEvents();
     }
-    if (c.MarkerVisible && std::fabs(s.BeamX - c.MarkerX1) < 31) {
-      c.MarkerVisible = false;
-      s.SweepPhase = 1;
+    if (c.Marker.Visible && std::fabs(s.BeamX - c.Marker.X1) < 31) {
+      c.Marker.Visible = false;
+      s.SweepPhase = kSweepStopped;
       return;
     }
     if (s.BeamX < kScopeRightX) continue;
     EndOfPass(m, s, c, host, sink);
-    if (!c.RepeatChecked) return;
+    if (!c.AutoRetrace.Value) return;
   }
+}
+
+}  // namespace
+
+void TimeSweep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
+               TraceSink& sink) {
+  if (s.BeamX < kScopeLeftX) s.Restart = true;  // never swept: there is no position to resume
+  if (m.Recompute != 0) {
+    ResetCache(m);
+    if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
+  }
+  PrepareGenerators(m, s);
+  BeginGeneratorSweep(s);
+  sink.SweepStart(m, s);  // the screen is cleared here when ClearFirst asks for it
+  s.ClearFirst = false;
+  // The listeners that asked for every step or every advance of the states (a fan-out hands
+  // each call only to those that asked for it).
+  TraceSink* stepSink = sink.WantsSteps() || sink.WantsAdvances() ? &sink : nullptr;
+  s.AdvanceSink = sink.WantsAdvances() ? &sink : nullptr;
+  s.TimerCycle = ParseValue(m.SweepSettings[21]);
+  if (s.TimerCycle == 0) s.TimerCycle = 10 * s.Timebase;  // one screen
+  if (s.Restart) Restart(m, s, c, screen, host);
+  s.Restart = false;
+  if (s.AdvanceSink) {
+    Passes<true>(m, s, c, screen, host, sink, stepSink);
+  } else {
+    Passes<false>(m, s, c, screen, host, sink, stepSink);
+  }
+  s.AdvanceSink = nullptr;  // the engine outlives the listeners
 }
 
 }  // namespace cirvo

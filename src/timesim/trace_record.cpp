@@ -34,8 +34,8 @@ std::vector<TraceChannel> TraceChannelsOf(const Model& m, const ScopeEngine& s,
     ch.Name = (voltage ? "V" : "I") + std::to_string(ch.Probe);
     ch.Unit = voltage ? "V" : "A";
     ch.Drawn = ch.Probe >= 1 && ch.Probe <= 6;
-    ch.Visible = ch.Drawn && (!c || c->ChanChecked[size_t(ch.Probe)]);
-    ch.AcCoupled = ch.Drawn && c && c->AcMark[size_t(ch.Probe)];
+    ch.Visible = ch.Drawn && (!c || c->ChkChan[size_t(ch.Probe)].Value);
+    ch.AcCoupled = ch.Drawn && c && c->LblAC[size_t(ch.Probe)].Visible;
     ch.Sensitivity = s.Sensitivity[size_t(o)];
     ch.Baseline = s.Baseline[size_t(o)];
     ch.AcMean = ch.Sensitivity != 0 ? s.TraceMean[size_t(o)] / ch.Sensitivity : 0;

@@ -242,7 +242,6 @@ TEST_F(GuiFaults, ARefusedTimebaseSaysWhyAndItsFrameGoesWhenCorrected) {
   ASSERT_TRUE(scope.isVisible());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope));
   QLineEdit* timebase = scope.Text1(7);
-  const QString normalTip = timebase->toolTip();
   timebase->selectAll();
   QTest::keyClicks(timebase, "1000");
   ASSERT_EQ(timebase->text(), "1000");
@@ -253,7 +252,37 @@ TEST_F(GuiFaults, ARefusedTimebaseSaysWhyAndItsFrameGoesWhenCorrected) {
   timebase->selectAll();
   QTest::keyClicks(timebase, "10m");
   EXPECT_FALSE(scope.DivError()->isVisible());
-  EXPECT_EQ(timebase->toolTip(), normalTip);
+  // The refusal is gone from the tooltip; what is left tells how the timebase reads.
+  EXPECT_FALSE(timebase->toolTip().contains("too long")) << ToStdString(timebase->toolTip());
+  EXPECT_EQ(ToStdString(timebase->toolTip()), "Reads as 10 ms/div");
+  EXPECT_TRUE(scope.statusBar()->currentMessage().isEmpty());
+}
+
+// The engine names the refused channel; the frame lies on that channel's row, the field says
+// why, and both go with the correction.
+TEST_F(GuiFaults, AZeroYPerDivMarksItsOwnChannelRow) {
+  Load("series_rlc.ckt");
+  window_->Core().ItemScoopjeClick();  // Sweep "Time"
+  ScopeView& scope = window_->Sweeps().Scope();
+  ASSERT_TRUE(scope.isVisible());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope));
+  QLineEdit* field = scope.Text1(2);
+  const QString normalTip = field->toolTip();
+  field->selectAll();
+  QTest::keyClicks(field, "0");
+  scope.Trig()->click();
+  ASSERT_TRUE(scope.Yerror()->isVisible());
+  EXPECT_FALSE(scope.DivError()->isVisible());
+  // The frame encloses channel 2's field, not channel 1's.
+  EXPECT_TRUE(scope.Yerror()->geometry().contains(field->geometry().center()));
+  EXPECT_FALSE(scope.Yerror()->geometry().contains(scope.Text1(1)->geometry().center()));
+  EXPECT_EQ(ToStdString(field->toolTip()),
+            "Y/div of channel 2 is zero: enter a size per division such as 1V or 200m.");
+  EXPECT_EQ(scope.statusBar()->currentMessage(), field->toolTip());
+  field->selectAll();
+  QTest::keyClicks(field, "5m,2");
+  EXPECT_FALSE(scope.Yerror()->isVisible());
+  EXPECT_EQ(field->toolTip(), normalTip);
   EXPECT_TRUE(scope.statusBar()->currentMessage().isEmpty());
 }
 

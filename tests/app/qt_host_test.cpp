@@ -93,6 +93,50 @@ TEST_F(QtHostSettings, AFifoInPlaceOfTheSettingsFileIsNeitherReadNorWritten) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+// A store that cannot be written (here its folder's place holds a file, which even root
+// cannot write through) used to lose every preference without a word: it is said once, in a
+// message that does not stop the program.
+TEST_F(QtHostSettings, AStoreThatCannotBeWrittenIsSaidOnce) {
+  // Messages an earlier test left open.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w)) box->close();
+  QFile blocker(dir_.path() + "/Cirvo");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  auto boxes = [] {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        EXPECT_EQ(box->windowTitle(), "Preferences");
+        EXPECT_TRUE(box->text().contains("cannot be stored")) << box->text().toStdString();
+        EXPECT_FALSE(box->isModal());
+        ++n;
+      }
+    return n;
+  };
+  {
+    QtHost host;
+    host.SaveSetting("Cirvo", "Prefs", "Dots", "0");
+    host.SaveSetting("Cirvo", "Prefs", "Dots", "1");
+    EXPECT_EQ(host.GetSetting("Cirvo", "Prefs", "Dots", "5"), "5");
+    EXPECT_EQ(boxes(), 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        if (qEnvironmentVariableIsSet("CIRVO_SHOT_DIR"))
+          box->grab().save(qEnvironmentVariable("CIRVO_SHOT_DIR") + "/settings-warning.png");
+        box->close();
+      }
+  }
+  QCoreApplication::processEvents();
+  // Unattended, it is printed and counted as a message.
+  QtHost quiet;
+  quiet.SetUnattended(true);
+  quiet.SaveSetting("Cirvo", "Prefs", "Dots", "0");
+  quiet.SaveSetting("Cirvo", "Prefs", "Dots", "1");
+  EXPECT_EQ(quiet.UnattendedMessages(), 1);
+  EXPECT_EQ(boxes(), 0);
+}
+
 TEST(QtHost, FileFilterInQtForm) {
   struct Case {
     const char* in;

@@ -100,7 +100,7 @@ TEST_F(ScopeViewTest, NewSweepDrawsProbeOneAlongTheClosedForm) {
   ScopeView& view = ShowTime("rc_lowpass.ckt");
   view.Trig()->click();
   ASSERT_EQ(m_->StatusCode, 0) << StatusLine(*m_);
-  EXPECT_EQ(view.Core().S.SweepPhase, 1);
+  EXPECT_EQ(view.Core().S.SweepPhase, kSweepStopped);
   EXPECT_TRUE(view.CalcTime()->text().endsWith("ms"));
   const QImage image = view.PlotArea()->Surface().Image();
   ASSERT_EQ(image.size(), QSize(493, 337));
@@ -128,7 +128,7 @@ TEST_F(ScopeViewTest, RepeatRunsPassesUntilBackToCircuitStopsIt) {
     SendMouse(view.CmdResume(), QEvent::MouseButtonPress, 5, 5);
     SendMouse(view.CmdResume(), QEvent::MouseButtonRelease, 5, 5);
     QTimer::singleShot(50, &view, [&, before] {
-      resumeIgnored = view.Core().S.SweepPhase == 2 && passes >= before;
+      resumeIgnored = view.Core().S.SweepPhase == kSweepRunning && passes >= before;
       view.CmdClose()->click();
     });
   });
@@ -137,7 +137,7 @@ TEST_F(ScopeViewTest, RepeatRunsPassesUntilBackToCircuitStopsIt) {
   EXPECT_TRUE(resumeIgnored);
   EXPECT_EQ(m_->StatusCode, kStatusSweepStopped);
   EXPECT_EQ(StatusLine(*m_).rfind("Sweep stopped", 0), 0u) << StatusLine(*m_);
-  EXPECT_EQ(view.Core().S.SweepPhase, 1);
+  EXPECT_EQ(view.Core().S.SweepPhase, kSweepStopped);
   EXPECT_FALSE(view.isVisible());
   EXPECT_TRUE(view.AutoRetrace()->isChecked());  // "Repeat" stays as the user left it
 }
@@ -163,7 +163,7 @@ TEST_F(ScopeViewTest, ThePassPausesAtTheMarkerAndTheProgressLineMoves) {
   watch.start(0);
   view.Trig()->click();
   watch.stop();
-  EXPECT_EQ(view.Core().S.SweepPhase, 1);
+  EXPECT_EQ(view.Core().S.SweepPhase, kSweepStopped);
   EXPECT_NEAR(view.Core().S.BeamX, 3600, 31);
   EXPECT_FALSE(view.Marker()->isVisible());
   EXPECT_EQ(lijnDuringPass.width(), 11);
@@ -172,7 +172,7 @@ TEST_F(ScopeViewTest, ThePassPausesAtTheMarkerAndTheProgressLineMoves) {
   SendMouse(view.CmdResume(), QEvent::MouseButtonPress, 5, 5);
   SendMouse(view.CmdResume(), QEvent::MouseButtonRelease, 5, 5);
   QApplication::processEvents();
-  EXPECT_EQ(view.Core().S.SweepPhase, 1);
+  EXPECT_EQ(view.Core().S.SweepPhase, kSweepStopped);
   EXPECT_EQ(view.Lijn()->geometry(), QRect(512, 335, 101, 2));
   EXPECT_TRUE(view.CalcTime()->text().endsWith("ms"));
 }
@@ -393,7 +393,7 @@ TEST(ScopeViewMenuTest, BackToCircuitDuringRepeatShowsSweepStopped) {
     window.MnuSweep()->actions()[2]->trigger();
     EXPECT_TRUE(view.isVisible());
     EXPECT_EQ(m->StatusCode, 0);
-    EXPECT_EQ(view.Core().S.SweepPhase, 1);
+    EXPECT_EQ(view.Core().S.SweepPhase, kSweepStopped);
     // The activation cleared the pass time; the resumed pass has set it again at its end.
     EXPECT_TRUE(view.CalcTime()->text().endsWith("ms")) << ToStdString(view.CalcTime()->text());
   }

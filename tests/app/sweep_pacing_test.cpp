@@ -107,7 +107,7 @@ TEST_F(SweepPacingTest, EventsAreServedAtMostOncePerFrame) {
     clock_.Points = 0;
     view_->Trig()->click();  // one pass, "Repeat" off
     ASSERT_EQ(m_->StatusCode, 0);
-    ASSERT_EQ(view_->Core().S.SweepPhase, 1);
+    ASSERT_EQ(view_->Core().S.SweepPhase, kSweepStopped);
     ASSERT_GT(clock_.Points, 200);
     const std::vector<long> gaps = Gaps();
     ASSERT_GE(gaps.size(), size_t(clock_.Points / (c.maxGap + 1)));
@@ -138,7 +138,7 @@ TEST_F(SweepPacingTest, WhatTheUserDoesDuringAPassRunsAtTheNextService) {
   };
   // Should the click never arrive, the run still ends.
   clock_.OnPassEnd = [&](int pass) {
-    if (pass == 5) view_->Core().C.RepeatChecked = false;
+    if (pass == 5) view_->Core().C.AutoRetrace.Value = false;
   };
   view_->AutoRetrace()->click();
   stoppedAfter = clock_.Points;

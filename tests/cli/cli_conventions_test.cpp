@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/files_test_util.h"
@@ -163,6 +165,156 @@ TEST(CliConventions, RefusalsAndOutputFailuresHaveTheirOwnStatus) {
     if (c.exitCode != 0) {
       EXPECT_NE(r.err, "") << c.args;
     }
+  }
+}
+
+}  // namespace
+}  // namespace cirvo
+
+namespace cirvo {
+namespace {
+
+// A shell command line run in dir: "{rc}", "{rlc}" and "{dir}" are filled in; stdin from
+// input (a file path, "" for /dev/null).
+CliResult Shell(const testing::ScratchFolder& dir, std::string line,
+                const std::string& input = "") {
+  auto fill = [&](const std::string& key, const std::string& value) {
+    for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at))
+      line.replace(at, key.size(), value);
+  };
+  fill("{rc}", Example("rc_lowpass.ckt"));
+  fill("{rlc}", Example("rlc_bandpass.ckt"));
+  fill("{dir}", dir.Path());
+  std::string out = dir.File("stdout");
+  const std::string err = dir.File("stderr");
+  // "... > /dev/full": standard output on a full device.
+  const std::string full = " > /dev/full";
+  if (line.size() > full.size() &&
+      line.compare(line.size() - full.size(), full.size(), full) == 0) {
+    line.erase(line.size() - full.size());
+    out = "/dev/full";
+  }
+  const std::string cmd = "cd '" + dir.Path() + "' && '" + CIRVO_BINARY_DIR + "/cirvo-cli' " +
+                          line + " < '" + (input.empty() ? "/dev/null" : input) + "' > '" + out +
+                          "' 2> '" + err + "'";
+  const int status = std::system(cmd.c_str());
+  CliResult r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (out != "/dev/full") r.out = testing::ReadAll(out);
+  r.err = testing::ReadAll(err);
+  return r;
+}
+
+std::string WithoutFirstLine(const std::string& text) {
+  const size_t eol = text.find('\n');
+  return eol == std::string::npos ? "" : text.substr(eol + 1);
+}
+
+// The GNU forms of one command line give the same output: --opt=value, "--" before the
+// arguments, options after them, "-" and /dev/stdout for standard output, "-" for stdin.
+TEST(CliConventions, EveryGnuFormOfACommandLineGivesTheSameOutput) {
+  testing::ScratchFolder dir;
+  struct Case {
+    std::string plain;
+    std::vector<std::string> same;
+  } cases[] = {
+      {"time {rc} --csv -",
+       {"time {rc} --csv=-", "time --csv - -- {rc}", "time --csv=/dev/stdout {rc}",
+        "time {rc} --csv /dev/fd/1"}},
+      {"time {rc} --passes 3 --csv -",
+       {"time {rc} --passes=3 --csv=-", "time --passes=3 {rc} --csv=-"}},
+      {"freq {rlc} --set 10=5 --csv -",
+       {"freq {rlc} --set=10=5 --csv=-", "freq --set 10=5 --csv - -- {rlc}"}},
+      {"spice {rc}", {"spice {rc} -o -", "spice {rc} -o-", "spice -o /dev/stdout {rc}"}},
+      {"list {rc} net", {"list -- {rc} net"}},
+  };
+  for (const Case& c : cases) {
+    const CliResult want = Shell(dir, c.plain);
+    ASSERT_EQ(want.exitCode, 0) << c.plain << ": " << want.err;
+    ASSERT_FALSE(want.out.empty()) << c.plain;
+    for (const std::string& form : c.same) {
+      const CliResult r = Shell(dir, form);
+      EXPECT_EQ(r.exitCode, 0) << form << ": " << r.err;
+      EXPECT_EQ(r.out, want.out) << form;
+      EXPECT_EQ(r.err, "") << form;
+    }
+  }
+  // Standard input as the circuit; the circuit to standard output.
+  const CliResult fromFile = Shell(dir, "check {rc}");
+  const CliResult fromPipe = Shell(dir, "check -", Example("rc_lowpass.ckt"));
+  EXPECT_EQ(fromPipe.exitCode, 0) << fromPipe.err;
+  EXPECT_EQ(WithoutFirstLine(fromPipe.out), WithoutFirstLine(fromFile.out));
+  EXPECT_EQ(fromPipe.out.rfind("circuit: -\n", 0), 0u) << fromPipe.out;
+  const CliResult saved = Shell(dir, "save - -", Example("rc_lowpass.ckt"));
+  EXPECT_EQ(saved.exitCode, 0) << saved.err;
+  EXPECT_EQ(saved.out, testing::ReadAll(Example("rc_lowpass.ckt")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("-")));
+  // After "--" a name that begins with "-" is a file.
+  std::filesystem::copy_file(Example("rc_lowpass.ckt"), dir.File("-rc.ckt"));
+  const CliResult dashed = Shell(dir, "check -- -rc.ckt");
+  EXPECT_EQ(dashed.exitCode, 0) << dashed.err;
+  EXPECT_EQ(WithoutFirstLine(dashed.out), WithoutFirstLine(fromFile.out));
+}
+
+// Usage errors say what was wrong in one line (exit 2); every other message is
+// "cirvo-cli: FILE: message".
+TEST(CliConventions, EveryMessageSaysWhatAndWhereInOneLine) {
+  testing::ScratchFolder dir;
+  const std::string rc = Example("rc_lowpass.ckt");
+  struct Case {
+    std::string args;
+    int exitCode;
+    std::string message;  // the whole line without its end
+  } cases[] = {
+      {"freq {rc} --set 99=1", 2,
+       "cirvo-cli freq: --set wants SLOT=TEXT, SLOT 0..30, not '99=1' (try 'cirvo-cli help freq')"},
+      {"time {rc} --set=x", 2,
+       "cirvo-cli time: --set wants SLOT=TEXT, SLOT 0..30, not 'x' (try 'cirvo-cli help time')"},
+      {"list {rc} bogus", 2,
+       "cirvo-cli list: 'bogus' is not one of net|sorted|state|debug|switch|refs (try 'cirvo-cli "
+       "help list')"},
+      {"time {rc} --csv ''", 2,
+       "cirvo-cli time: option --csv needs a value (OUT), not an empty one (try 'cirvo-cli help "
+       "time')"},
+      {"time {rc} --png=", 2,
+       "cirvo-cli time: option --png needs a value (OUT), not an empty one (try 'cirvo-cli help "
+       "time')"},
+      {"freq {rc} --png ''", 2,
+       "cirvo-cli freq: option --png needs a value (OUT), not an empty one (try 'cirvo-cli help "
+       "freq')"},
+      {"spice {rc} -o ''", 2,
+       "cirvo-cli spice: option -o needs a value (OUT.cir), not an empty one (try 'cirvo-cli "
+       "help spice')"},
+      {"time {rc} --passes=0", 2,
+       "cirvo-cli time: --passes wants a number from 1 to 100000, not '0' (try 'cirvo-cli help "
+       "time')"},
+      {"time {rc} --exact-switching=yes", 2,
+       "cirvo-cli time: option --exact-switching takes no value (try 'cirvo-cli help time')"},
+      {"check ''", 2, "cirvo-cli check: empty FILE.ckt (try 'cirvo-cli help check')"},
+      {"spice {rc} -x", 2, "cirvo-cli spice: unknown option '-x' (try 'cirvo-cli help spice')"},
+      {"time {rc} --csv=a --bogus=1", 2,
+       "cirvo-cli time: unknown option '--bogus' (try 'cirvo-cli help time')"},
+      {"check {dir}/missing.ckt", 1, "cirvo-cli: {dir}/missing.ckt: file not found"},
+      {"check -- --help", 1, "cirvo-cli: --help: file not found"},
+      {"time {dir}/missing.ckt --csv -h", 1, "cirvo-cli: {dir}/missing.ckt: file not found"},
+      {"time -", 1, "cirvo-cli: -: This is not a Cirvo circuit file"},
+      {"time {rc} --set 7=1000", 1,
+       "cirvo-cli: {rc}: timebase rejected: the calculation step is too long for the circuit"},
+      {"save {rc} /proc", 3, "cirvo-cli: /proc: is a folder, not a file"},
+      {"time {rc} --csv {dir}/no/t.csv", 3, "cirvo-cli: {dir}/no/t.csv: No such file or directory"},
+      {"check {rc} > /dev/full", 3, "cirvo-cli: standard output: No space left on device"},
+      {"save {rc} - > /dev/full", 3, "cirvo-cli: standard output: No space left on device"},
+  };
+  for (const Case& c : cases) {
+    std::string message = c.message;
+    const std::vector<std::pair<std::string, std::string>> fills = {{"{rc}", rc},
+                                                                    {"{dir}", dir.Path()}};
+    for (const auto& [key, value] : fills)
+      for (size_t at = message.find(key); at != std::string::npos; at = message.find(key, at))
+        message.replace(at, key.size(), value);
+    const CliResult r = Shell(dir, c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args << ": " << r.err;
+    EXPECT_EQ(r.err, message + "\n") << c.args;
   }
 }
 

@@ -88,9 +88,11 @@ TEST(CliCheck, FailuresGoToStderrWithExitCode1) {
     std::string file;
     std::string err;
   } cases[] = {
-      {dir.File("missing.ckt"), dir.File("missing.ckt") + ": file not found\n"},
-      {dir.File("notes.ckt"), dir.File("notes.ckt") + ": This is not a Cirvo circuit file\n"},
-      {dir.File("cut.ckt"), dir.File("cut.ckt") + ", line 3: unexpected end of file\n"},
+      {dir.File("missing.ckt"), "cirvo-cli: " + dir.File("missing.ckt") + ": file not found\n"},
+      {dir.File("notes.ckt"),
+       "cirvo-cli: " + dir.File("notes.ckt") + ": This is not a Cirvo circuit file\n"},
+      {dir.File("cut.ckt"),
+       "cirvo-cli: " + dir.File("cut.ckt") + ": line 3: unexpected end of file\n"},
   };
   for (const Case& c : cases) {
     CliRun r = RunCli(dir, "check '" + c.file + "'");
@@ -133,7 +135,8 @@ TEST(CliSave, WritesThePresentLayout) {
   CliRun bad =
       RunCli(dir, "save '" + Example("rc_lowpass.ckt") + "' '" + dir.File("no/x.ckt") + "'");
   EXPECT_EQ(bad.exitCode, 3);  // an output that could not be written
-  EXPECT_EQ(bad.err.rfind("Could not save to disk ", 0), 0u) << bad.err;
+  EXPECT_EQ(bad.err, "cirvo-cli: " + dir.File("no/x.ckt") + ": No such file or directory\n")
+      << bad.err;
 }
 
 // A file that loads whole is no load failure when the numbering after the load finds too many

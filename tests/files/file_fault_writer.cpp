@@ -1,7 +1,11 @@
 // Writes files through the program's own writers, for tests/files/file_faults.sh:
 //   wave OUT N        the wave file export of a ramp starting at N
-//   library OUT NAME  the library dialog's "Add" of a two-row subcircuit NAME to the library OUT
+//   library OUT NAME [GO]  the library dialog's "Add" of a two-row subcircuit NAME to the
+//                     library OUT; with GO, the dialog opens the library first and "Add" is
+//                     pressed only once the file GO exists (two windows adding in turn)
 // Exit 0 when written, 1 with the message on stderr.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -59,7 +63,7 @@ int Wave(const std::string& path, int start) {
   return 1;
 }
 
-int AddToLibrary(const std::string& path, const std::string& name) {
+int AddToLibrary(const std::string& path, const std::string& name, const std::string& go) {
   auto m = std::make_unique<Model>();
   m->SubSize[1] = m->SubSizeSaved[1] = 2;
   InsertElement(*m, 1, 18, kResistor, 0, "1k");
@@ -74,6 +78,8 @@ int AddToLibrary(const std::string& path, const std::string& name) {
     return 1;
   }
   lib.LblFout.Caption.clear();
+  for (int waited = 0; !go.empty() && access(go.c_str(), F_OK) != 0 && waited < 2000; ++waited)
+    usleep(10000);
   lib.CmdAddClick();
   if (!lib.LblFout.Caption.empty()) {
     std::fprintf(stderr, "%s: %s: %s\n", path.c_str(), lib.LblFout.Caption.c_str(),
@@ -87,7 +93,8 @@ int AddToLibrary(const std::string& path, const std::string& name) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "wave") return Wave(argv[2], std::atoi(argv[3]));
-  if (argc == 4 && std::string(argv[1]) == "library") return AddToLibrary(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: %s wave OUT N | library OUT NAME\n", argv[0]);
+  if ((argc == 4 || argc == 5) && std::string(argv[1]) == "library")
+    return AddToLibrary(argv[2], argv[3], argc == 5 ? argv[4] : "");
+  std::fprintf(stderr, "usage: %s wave OUT N | library OUT NAME [GO]\n", argv[0]);
   return 2;
 }

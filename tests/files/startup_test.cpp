@@ -131,22 +131,30 @@ TEST(StartUp, RecentFilesComeBackInTheirOrderWithoutMissingOnes) {
   EXPECT_FALSE(f.files.Recent.Entries[3].Visible);
 }
 
-TEST(StartUp, CommandLineLongerThanFiveCharactersIsLoaded) {
+// A name of any length on the command line is loaded (names of five characters or fewer used
+// to be ignored without a word).
+TEST(StartUp, ACommandLineNameOfAnyLengthIsLoaded) {
   struct Case {
     bool useFile;
     const char* text;
     bool loaded;
-  } cases[] = {{false, "", false}, {false, "a.ckt", false}, {true, "", true}};
+  } cases[] = {{false, "", false}, {false, "F.ckt", true}, {true, "", true}};
   for (const Case& c : cases) {
     StartFixture f;
     std::string path = f.File("Filter.ckt");
+    if (!c.useFile && *c.text) path = f.File(c.text);
     f.host.CommandLineText = c.useFile ? path : c.text;
+    // A short name is relative: it is taken against the folder the program started in.
+    const auto started = std::filesystem::current_path();
+    if (!c.useFile && *c.text) std::filesystem::current_path(f.dir.Path());
     MainLoad(f.files);
+    std::filesystem::current_path(started);
     EXPECT_EQ(f.m.PartEnd[7] == 1, c.loaded) << f.host.CommandLineText;
     if (!c.loaded) continue;
     EXPECT_EQ(f.m.CircuitPath, path);
     EXPECT_TRUE(f.host.MessageBoxes.empty());
-    EXPECT_EQ(f.view.Captions, std::vector<std::string>{"CIRVO:   Filter"});
+    EXPECT_EQ(f.view.Captions,
+              std::vector<std::string>{c.useFile ? "CIRVO:   Filter" : "CIRVO:   F"});
     EXPECT_EQ(f.files.Recent.Entries[0].Path, path);
   }
 }

@@ -1,11 +1,14 @@
 #include "platform/safe_file_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -153,13 +156,19 @@ TEST_F(SafeFileWriterTest, HardLinkedFilesStayOneFile) {
   EXPECT_TRUE(Others({"a.ckt", "b.ckt"}).empty());
 }
 
-TEST_F(SafeFileWriterTest, StaleTemporaryFilesOfTheSameTargetGoPlantedLinksAreNotFollowed) {
+// A temporary file that no writer holds was left by a killed save, of this file or another one
+// in the folder; one that a writer holds (its flock) is live and stays.
+TEST_F(SafeFileWriterTest, DeadTemporaryFilesGoLiveOnesStayPlantedLinksAreNotFollowed) {
   std::string path = Path("c.ckt"), victim = Path("victim"), error;
   Put(path, "old");
   Put(victim, "victim");
   Put(Path(".c.ckt.cirvo-Ab3dE6gH"), "left by a killed save");
   Put(Path(".c.ckt.cirvo-short"), "not the pattern");
-  Put(Path(".d.ckt.cirvo-Ab3dE6gH"), "another file's");
+  Put(Path(".d.ckt.cirvo-Ab3dE6gH"), "another file's, left by a killed save");
+  Put(Path(".c.ckt.cirvo-L1veL1ve"), "a save under way");
+  const int live = open(Path(".c.ckt.cirvo-L1veL1ve").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
   fs::create_symlink(victim, Path(".c.ckt.cirvo-Zz9yY8xX"));
   fs::create_symlink(victim, Path(".c.ckt.cirvo-save"));  // the former fixed name
   ASSERT_TRUE(WriteFileSafely(path, std::string("new"), error)) << error;
@@ -167,7 +176,9 @@ TEST_F(SafeFileWriterTest, StaleTemporaryFilesOfTheSameTargetGoPlantedLinksAreNo
   EXPECT_EQ(Read(victim), "victim");
   EXPECT_FALSE(fs::exists(Path(".c.ckt.cirvo-Ab3dE6gH")));
   EXPECT_TRUE(fs::exists(Path(".c.ckt.cirvo-short")));
-  EXPECT_TRUE(fs::exists(Path(".d.ckt.cirvo-Ab3dE6gH")));
+  EXPECT_FALSE(fs::exists(Path(".d.ckt.cirvo-Ab3dE6gH")));
+  EXPECT_TRUE(fs::exists(Path(".c.ckt.cirvo-L1veL1ve")));
+  close(live);
   EXPECT_TRUE(fs::is_symlink(Path(".c.ckt.cirvo-Zz9yY8xX")));
   EXPECT_TRUE(fs::is_symlink(Path(".c.ckt.cirvo-save")));
 }
@@ -255,6 +266,114 @@ TEST_F(SafeFileWriterTest, AStreamingWriterLeavesTheOldFileUntilCommit) {
   EXPECT_EQ(Read(path), "all of the new");
   EXPECT_FALSE(writer.Commit(error));  // nothing open any more
   EXPECT_TRUE(Others({"s.csv"}).empty());
+}
+
+}  // namespace
+}  // namespace cirvo
+
+namespace cirvo {
+namespace {
+
+// A command-line output may be a pipe or a device: written straight into, nothing made
+// beside it. The window's saves (the default) keep refusing them.
+TEST_F(SafeFileWriterTest, StreamsAreWrittenIntoOnlyWhenAskedFor) {
+  std::string fifo = Path("pipe"), error;
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  SafeFileWriter refused;
+  EXPECT_FALSE(refused.Open(fifo, error));
+  EXPECT_EQ(error, fifo + ": is not a regular file");
+
+  std::string got;
+  pid_t reader = fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    // The child reads the FIFO to its end and leaves what it read in a file.
+    std::ifstream in(fifo, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    std::ofstream(Path("got"), std::ios::binary) << s.str();
+    _exit(0);
+  }
+  SafeFileWriter writer;
+  ASSERT_TRUE(writer.Open(fifo, error, SpecialFiles::WriteInto)) << error;
+  EXPECT_TRUE(writer.IsStream());
+  std::fputs("through the pipe", writer.Stream());
+  EXPECT_TRUE(writer.Commit(error)) << error;
+  int status = 0;
+  waitpid(reader, &status, 0);
+  EXPECT_EQ(Read(Path("got")), "through the pipe");
+  EXPECT_TRUE(Others({"pipe", "got"}).empty());
+
+  SafeFileWriter null;
+  ASSERT_TRUE(null.Open("/dev/null", error, SpecialFiles::WriteInto)) << error;
+  std::fputs("gone", null.Stream());
+  EXPECT_TRUE(null.Commit(error)) << error;
+  struct stat st {};
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  // A descriptor named as a file: /dev/fd/N is written into as it is.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  SafeFileWriter named;
+  ASSERT_TRUE(named.Open("/dev/fd/" + std::to_string(fds[1]), error, SpecialFiles::WriteInto))
+      << error;
+  std::fputs("by number", named.Stream());
+  EXPECT_TRUE(named.Commit(error)) << error;
+  close(fds[1]);
+  char buffer[32] = {};
+  EXPECT_EQ(read(fds[0], buffer, sizeof buffer - 1), 9);
+  EXPECT_STREQ(buffer, "by number");
+  close(fds[0]);
+}
+
+TEST_F(SafeFileWriterTest, CommandLineInputsAreReadFromPipesWithinTheLimit) {
+  std::string error, data;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "abcdef", 6), 6);
+  close(fds[1]);
+  const std::string name = "/dev/fd/" + std::to_string(fds[0]);
+  EXPECT_FALSE(ReadRegularFile(name, data, error));  // the window reads regular files only
+  ASSERT_TRUE(ReadFileOrStream(name, data, error)) << error;
+  EXPECT_EQ(data, "abcdef");
+  close(fds[0]);
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "abcdef", 6), 6);
+  close(fds[1]);
+  EXPECT_FALSE(ReadFileOrStream("/dev/fd/" + std::to_string(fds[0]), data, error, 4, "too much"));
+  EXPECT_EQ(error, "/dev/fd/" + std::to_string(fds[0]) + ": too much (more than 4 bytes)");
+  close(fds[0]);
+  // A regular file reads as before.
+  Put(Path("f"), "plain");
+  ASSERT_TRUE(ReadFileOrStream(Path("f"), data, error)) << error;
+  EXPECT_EQ(data, "plain");
+}
+
+// Two holders of one file, in two processes, take turns; the lock moves to a file that
+// replaced the one locked, and while there is no file the folder stands for it.
+TEST_F(SafeFileWriterTest, AnUpdateLockMakesOtherProcessesWait) {
+  for (bool exists : {true, false}) {
+    std::string path = Path(exists ? "lib" : "absent"), error;
+    if (exists) Put(path, "0");
+    FileUpdateLock lock;
+    ASSERT_TRUE(lock.Lock(path, error)) << error;
+    pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+      lock.Release();  // the child's copy of the descriptor, not the parent's lock
+      FileUpdateLock theirs;
+      std::string e;
+      if (!theirs.Lock(path, e)) _exit(2);
+      // Held: what the first holder wrote is there.
+      _exit(Read(path) == "written under the first lock" ? 0 : 1);
+    }
+    usleep(200000);  // the other process is waiting now
+    ASSERT_TRUE(WriteFileSafely(path, std::string("written under the first lock"), error)) << error;
+    lock.Release();
+    int status = 0;
+    waitpid(other, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << exists;
+  }
 }
 
 }  // namespace

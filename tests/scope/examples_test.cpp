@@ -71,8 +71,8 @@ TEST(ExamplesTest, EveryExampleRunsAPassAndDrawsItsProbes) {
     auto run = std::make_unique<ExampleRun>(path);
     ASSERT_EQ(run->m.StatusCode, 0) << StatusLine(run->m);
     ASSERT_TRUE(run->f);
-    EXPECT_EQ(run->f->S.SettingsError, 0);
-    EXPECT_EQ(run->f->S.SweepPhase, 1);
+    EXPECT_EQ(run->f->S.SettingsError, SettingsRefusal::None);
+    EXPECT_EQ(run->f->S.SweepPhase, kSweepStopped);
     EXPECT_FALSE(run->m.CircuitInfo.empty());
     EXPECT_GT(run->m.ProbeCount, 0);
     for (int k = 1; k <= 6; ++k) {

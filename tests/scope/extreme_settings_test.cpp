@@ -14,9 +14,9 @@
 #include "freq/frequency_sweep.h"
 #include "model/notation.h"
 #include "model/status.h"
-#include "support/fake_host.h"
 #include "platform/null_surface.h"
 #include "scope/frm_scoop.h"
+#include "support/fake_host.h"
 
 namespace cirvo {
 namespace {

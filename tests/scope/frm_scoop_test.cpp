@@ -164,7 +164,7 @@ TEST(FrmScoopTest, ActivateHidesTheWindowWhenTheAnalysisFailed) {
   EXPECT_FALSE(rig->f->LblVar.Visible);  // no variable element or source
   EXPECT_FALSE(rig->f->ScrVar.Visible);
   EXPECT_FALSE(rig->f->MnuDump.Visible);
-  EXPECT_EQ(rig->f->S.SweepPhase, 0);  // a new analysis waits for "New Sweep"
+  EXPECT_EQ(rig->f->S.SweepPhase, kSweepNever);  // a new analysis waits for "New Sweep"
 }
 
 TEST(FrmScoopTest, NewSweepDrawsProbeOneAlongTheRcResponse) {
@@ -183,7 +183,7 @@ TEST(FrmScoopTest, NewSweepDrawsProbeOneAlongTheRcResponse) {
     // A zero-order hold lags half a step: at most 1/2 w h of the 0.3 V amplitude.
     EXPECT_NEAR((4275 - t[p].Y2) / 600, RcSine(4.0 * p * h, tau, w), 0.006) << p;
   }
-  EXPECT_EQ(rig->f->S.SweepPhase, 1);
+  EXPECT_EQ(rig->f->S.SweepPhase, kSweepStopped);
   EXPECT_EQ(rig->f->S.BeamX, 60);
   EXPECT_EQ(rig->f->CalcTime.Caption.substr(rig->f->CalcTime.Caption.size() - 2), "ms");
   // Slot 9 "1": rms, 0.303 V / sqrt 2 once the start has died out (5 periods on screen).
@@ -206,7 +206,7 @@ TEST(FrmScoopTest, ResumeAfterThePauseMarkerContinuesTheSameCurve) {
   EXPECT_TRUE(rig->f->Marker.Visible);
   EXPECT_DOUBLE_EQ(rig->f->Marker.X1, 3600);
   rig->f->TrigClick();
-  EXPECT_EQ(rig->f->S.SweepPhase, 1);
+  EXPECT_EQ(rig->f->S.SweepPhase, kSweepStopped);
   EXPECT_LT(std::abs(rig->f->S.BeamX - 3600), 31);
   EXPECT_FALSE(rig->f->Marker.Visible);
   const size_t paused = rig->Trace().size();
@@ -260,7 +260,7 @@ TEST(FrmScoopTest, BackToCircuitDuringAPassStopsIt) {
   EXPECT_EQ(rig->m.StatusCode, kStatusSweepStopped);
   EXPECT_EQ(StatusText(rig->m.StatusCode), "Sweep stopped");
   EXPECT_FALSE(rig->f->Visible);
-  EXPECT_EQ(rig->f->S.SweepPhase, 1);
+  EXPECT_EQ(rig->f->S.SweepPhase, kSweepStopped);
   EXPECT_EQ(rig->Trace().size(), 31u);  // 30 points before the 10th event service, and one more
 }
 
@@ -290,7 +290,7 @@ TEST(FrmScoopTest, RepeatRunsPassesUntilUnchecked) {
   EXPECT_FALSE(rig->f->AutoRetrace.Value);
   EXPECT_EQ(rig->Trace().size(), 3 * 240u);
   EXPECT_NEAR(rig->f->S.SimTime, 4 * 960 * h, 1e-9);  // the first pass and three more
-  EXPECT_EQ(rig->f->S.SweepPhase, 1);
+  EXPECT_EQ(rig->f->S.SweepPhase, kSweepStopped);
 }
 
 TEST(FrmScoopTest, TimebaseEditDuringAPassTakesEffectAtOnce) {
@@ -300,7 +300,7 @@ TEST(FrmScoopTest, TimebaseEditDuringAPassTakesEffectAtOnce) {
   rig->f->Text1[7].Text = "5m";
   rig->f->Text1Change(7);  // no pass: nothing is recomputed yet
   EXPECT_EQ(rig->f->S.TimeStep, 0);
-  EXPECT_EQ(rig->f->S.SweepPhase, 0);
+  EXPECT_EQ(rig->f->S.SweepPhase, kSweepNever);
   rig->host.OnDoEvents = [&](int n) {
     if (n == 40) {
       rig->f->Text1[7].Text = "20m";
@@ -327,15 +327,15 @@ TEST(FrmScoopTest, RejectedTimebaseDuringRepeatUnchecksRepeat) {
   };
   rig->f->AutoRetraceMouseUp(true);
   EXPECT_FALSE(rig->f->AutoRetrace.Value);
-  EXPECT_TRUE(rig->f->DivError.Visible);
-  EXPECT_NE(rig->f->S.SettingsError, 0);
+  EXPECT_TRUE(rig->f->DivErrorVisible());
+  EXPECT_NE(rig->f->S.SettingsError, SettingsRefusal::None);
   EXPECT_EQ(rig->Trace().size(), 240u);  // the pass ends, no next one
   rig->f->TrigClick();                   // blocked until the field is corrected
   EXPECT_EQ(rig->Trace().size(), 240u);
   rig->f->Text1[7].Text = "10m";
   rig->f->Text1Change(7);
   rig->f->TrigClick();
-  EXPECT_FALSE(rig->f->DivError.Visible);
+  EXPECT_FALSE(rig->f->DivErrorVisible());
   EXPECT_EQ(rig->Trace().size(), 480u);
 }
 
@@ -343,37 +343,37 @@ TEST(FrmScoopTest, ARefusedSettingSaysWhyAndItsFrameGoesWhenCorrected) {
   auto rig = std::make_unique<ScoopRig>();
   rig->DrawRc();
   ASSERT_TRUE(rig->Open());
-  EXPECT_EQ(rig->f->SettingsField, 0);
-  EXPECT_EQ(rig->f->SettingsMessage, "");
+  EXPECT_EQ(rig->f->SettingsField(), 0);
+  EXPECT_EQ(rig->f->SettingsMessage(), "");
   rig->f->Text1[7].Text = "1000";  // one step of 10 s against a 10 ms time constant
   rig->f->Text1Change(7);
   rig->f->TrigClick();
-  ASSERT_TRUE(rig->f->DivError.Visible);
-  EXPECT_EQ(rig->f->SettingsField, 7);
-  EXPECT_NE(rig->f->SettingsMessage.find("Timebase"), std::string::npos);
+  ASSERT_TRUE(rig->f->DivErrorVisible());
+  EXPECT_EQ(rig->f->SettingsField(), 7);
+  EXPECT_NE(rig->f->SettingsMessage().find("Timebase"), std::string::npos);
   // Still refused while typing a value that is no better: the frame stays.
   rig->f->Text1[7].Text = "100";
   rig->f->Text1Change(7);
-  EXPECT_TRUE(rig->f->DivError.Visible);
+  EXPECT_TRUE(rig->f->DivErrorVisible());
   // An accepted value clears frame and reason at once, before any sweep.
   const size_t points = rig->Trace().size();
   rig->f->Text1[7].Text = "10m";
   rig->f->Text1Change(7);
-  EXPECT_FALSE(rig->f->DivError.Visible);
-  EXPECT_EQ(rig->f->SettingsField, 0);
-  EXPECT_EQ(rig->f->SettingsMessage, "");
+  EXPECT_FALSE(rig->f->DivErrorVisible());
+  EXPECT_EQ(rig->f->SettingsField(), 0);
+  EXPECT_EQ(rig->f->SettingsMessage(), "");
   EXPECT_EQ(rig->Trace().size(), points);  // no sweep ran
   // A channel of zero Y/div names its channel.
   rig->f->Text1[1].Text = "0";
   rig->f->Text1Change(1);
   rig->f->TrigClick();
-  ASSERT_TRUE(rig->f->Yerror.Visible);
-  EXPECT_EQ(rig->f->SettingsField, 1);
-  EXPECT_NE(rig->f->SettingsMessage.find("channel 1"), std::string::npos);
+  ASSERT_TRUE(rig->f->YerrorVisible());
+  EXPECT_EQ(rig->f->SettingsField(), 1);
+  EXPECT_NE(rig->f->SettingsMessage().find("channel 1"), std::string::npos);
   rig->f->Text1[1].Text = "1V";
   rig->f->Text1Change(1);
-  EXPECT_FALSE(rig->f->Yerror.Visible);
-  EXPECT_EQ(rig->f->SettingsMessage, "");
+  EXPECT_FALSE(rig->f->YerrorVisible());
+  EXPECT_EQ(rig->f->SettingsMessage(), "");
 }
 
 TEST(FrmScoopTest, ArrowKeysNudgeTheTimebase) {
@@ -571,7 +571,7 @@ TEST(FrmScoopTest, AnInfiniteGeneratorStopsThePass) {
   ASSERT_EQ(rig->m.StateCount, 0);
   rig->f->TrigClick();
   EXPECT_EQ(rig->m.StatusCode, kStatusSweepOverflow);
-  EXPECT_EQ(rig->f->S.SweepPhase, 1);
+  EXPECT_EQ(rig->f->S.SweepPhase, kSweepStopped);
   EXPECT_LE(rig->Trace().size(), 1u);
 }
 

@@ -43,10 +43,11 @@ class Reading : public ::testing::TestWithParam<ReadingCase> {};
 
 TEST_P(Reading, OfAOneVoltSine) {
   auto rig = SineOnePeriod();
-  rig->c.DmIndex = GetParam().index;
+  rig->c.DM.ListIndex = GetParam().index;
   rig->NewSweep();
-  EXPECT_EQ(rig->c.LblDMM[1], GetParam().label);
-  for (int k = 2; k <= 6; ++k) EXPECT_EQ(rig->c.LblDMM[size_t(k)], "") << k;  // no probe there
+  EXPECT_EQ(rig->c.LblDMM[1].Caption, GetParam().label);
+  for (int k = 2; k <= 6; ++k)
+    EXPECT_EQ(rig->c.LblDMM[size_t(k)].Caption, "") << k;  // no probe there
   EXPECT_EQ(rig->m.SweepSettings[9], NumberText(double(GetParam().index)));
 }
 
@@ -57,29 +58,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, Reading,
 
 TEST(Measurements, AverageOfASineIsZeroAndTheMeanFeedsAcCoupling) {
   auto rig = SineOnePeriod();
-  rig->c.DmIndex = 2;
+  rig->c.DM.ListIndex = 2;
   rig->NewSweep();
   // (single-precision generator parameters leave a trace of a millionth of a twip)
   EXPECT_NEAR(rig->s.DmmSum[1] / 160, 0, 1e-4);
   EXPECT_NEAR(rig->s.TraceMean[1], 0, 1e-4);
   // Another choice after the pass reads the stored sums again.
-  rig->c.DmIndex = 5;
+  rig->c.DM.ListIndex = 5;
   DMMresult(rig->m, rig->s, rig->c);
-  EXPECT_EQ(rig->c.LblDMM[1], " 2 V pkpk");
+  EXPECT_EQ(rig->c.LblDMM[1].Caption, " 2 V pkpk");
 }
 
 TEST(Measurements, NegativeSensitivityStillReadsTheTrueAverage) {
   auto rig = SineOnePeriod("-2,0");
   HandGenerator(rig->m, 1, kGenConstant, "3");
-  rig->c.DmIndex = 2;
+  rig->c.DM.ListIndex = 2;
   rig->NewSweep();
-  EXPECT_EQ(rig->c.LblDMM[1], " 3 V av");
-  rig->c.DmIndex = 1;
+  EXPECT_EQ(rig->c.LblDMM[1].Caption, " 3 V av");
+  rig->c.DM.ListIndex = 1;
   DMMresult(rig->m, rig->s, rig->c);
-  EXPECT_EQ(rig->c.LblDMM[1], " 3 V rms");
-  rig->c.DmIndex = 3;  // the inverted deflection: max shows the smallest value, here the same
+  EXPECT_EQ(rig->c.LblDMM[1].Caption, " 3 V rms");
+  rig->c.DM.ListIndex = 3;  // the inverted deflection: max shows the smallest value, here the same
   DMMresult(rig->m, rig->s, rig->c);
-  EXPECT_EQ(rig->c.LblDMM[1], " 3 V max");
+  EXPECT_EQ(rig->c.LblDMM[1].Caption, " 3 V max");
 }
 
 struct MeanCase {
@@ -98,8 +99,7 @@ TEST_P(PassMean, IsPixelStepTimesSumOverSamples) {
   rig->s.PixelStep = k.pixelStep;
   rig->s.SamplesPerSweep = k.samples;
   rig->s.DmmSum[1] = k.sum;
-  rig->c.DmIndex = 2;
-  DMMresult(rig->m, rig->s, rig->c);
+  EndPassSums(rig->m, rig->s);
   EXPECT_EQ(rig->s.TraceMean[1], double(k.pixelStep) * k.sum / k.samples);
 }
 

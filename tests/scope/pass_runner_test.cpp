@@ -61,17 +61,6 @@ class WindowRepeat : public TraceSink {
   int passes_, started_ = 0;
 };
 
-// What a run leaves: the last complete pass's samples, the states, the readings.
-struct Outcome {
-  std::vector<std::vector<double>> Last;
-  std::vector<double> States;
-  std::array<std::string, 7> Readings;
-};
-
-Outcome OfRunner(const PassRunner& r) {
-  return {Values(r.Record().Finished()), r.States(), r.Controls().LblDMM};
-}
-
 struct Case {
   const char* File;
   int Passes;
@@ -108,7 +97,7 @@ TEST_P(RunnerAsWindow, GivesTheWindowsPassesToTheBit) {
   EXPECT_EQ(f->Listeners.Record.Finished().Number, c.Passes);
   EXPECT_EQ(Values(r.Record().Finished()), Values(f->Listeners.Record.Finished()));
   for (int k = 1; k <= 6; ++k)
-    EXPECT_EQ(r.Controls().LblDMM[size_t(k)], f->LblDMM[size_t(k)].Caption);
+    EXPECT_EQ(r.Controls().LblDMM[size_t(k)].Caption, f->LblDMM[size_t(k)].Caption);
   for (int k = 1; k <= forRunner.StateCount; ++k)
     EXPECT_EQ(r.States()[size_t(k - 1)], f->S.SimVector[size_t(forRunner.InputCount + k)]);
   EXPECT_EQ(runnerHost.RandomCalls, windowHost.RandomCalls);
@@ -335,6 +324,20 @@ TEST(PassRunner, RunsUntilStoppedFromAListenerOrAnotherThread) {
     EXPECT_GE(r.PassesDone(), 3);
     EXPECT_EQ(r.PassesDone(), count.ends.load());
   }
+}
+
+TEST(PassRunner, AfterPrepareTheSettingsAreTheControls) {
+  auto m = Example("rc_lowpass.ckt");
+  ASSERT_EQ(m->StatusCode, 0);
+  FakeHost host;
+  PassRunner r(PassRunner::OwnCopy{}, *m, host);
+  ASSERT_TRUE(r.Prepare());
+  EXPECT_EQ(r.Controls().Text1[7].Text, m->SweepSettings[7]);
+  r.Controls().Text1[7].Text = "2m";
+  ASSERT_TRUE(r.Run(1));
+  EXPECT_EQ(r.Circuit().SweepSettings[7], "2m");
+  EXPECT_DOUBLE_EQ(r.Engine().Timebase, double(0.002f));
+  EXPECT_NEAR(r.Record().Finished().Time.back(), 0.02, 0.002);  // ten divisions of 2 ms
 }
 
 TEST(PassRunner, ARefusedSettingOrStatusIsAFailureWithItsReason) {

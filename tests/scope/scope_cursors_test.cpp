@@ -132,7 +132,7 @@ TEST(ScopeCursors, TheyStayThroughRepeatAndGoWithClearAndPlainClicksStayAsTheyWe
   w.f->PlotMouseDown(kLeftButton, 0, 3600, 4950);  // a plain click below the screen: marker
   ASSERT_TRUE(w.f->Marker.Visible);
   w.f->CmdResumeMouseUp(FrmScoop::kLeftButton);  // pauses at the marker
-  ASSERT_EQ(w.f->S.SweepPhase, 1);
+  ASSERT_EQ(w.f->S.SweepPhase, kSweepStopped);
   ASSERT_GT(w.f->S.BeamX, 60);
   const size_t prints = w.screen.OpsOf(RecordingSurface::OpKind::Print).size();
   const int16_t manual = w.m.ManualSwitch;

@@ -78,8 +78,8 @@ TEST(Spectrum, ChannelSevenOrAboveEmptiesTheField) {
   auto rig = SineRig("10");
   rig->Type(0, "8");
   rig->NewSweep();
-  EXPECT_EQ(rig->s.FftOutput, 0);
-  EXPECT_EQ(rig->c.Text1[0], "");
+  EXPECT_EQ(rig->listeners.Spectrum.State().FftOutput, 0);
+  EXPECT_EQ(rig->c.Text1[0].Text, "");
   EXPECT_EQ(rig->screen.PrintedText().find("Trace"), std::string::npos);
 }
 
@@ -97,10 +97,10 @@ class PeakInPercent : public ::testing::TestWithParam<float> {};
 TEST_P(PeakInPercent, IsPrintedAsOneHundred) {
   auto rig = SineRig("50");
   ExpDeltaT(rig->m, rig->s, rig->c);
-  rig->s.FftOutput = 1;
-  rig->s.SpecAmp.fill(0);
-  rig->s.SpecAmp[5] = GetParam();
-  PutFFT(rig->m, rig->s, rig->screen);
+  SpectrumState f;
+  f.FftOutput = 1;
+  f.SpecAmp[5] = GetParam();
+  PutFFT(rig->m, rig->s, f, rig->screen);
   const auto lines = rig->screen.PrintedLines();
   ASSERT_GE(lines.size(), 8u);
   EXPECT_EQ(lines[6].substr(0, 10), "05 100.0  ") << GetParam();  // row 5, harmonic 5
@@ -113,10 +113,11 @@ INSTANTIATE_TEST_SUITE_P(Amplitudes, PeakInPercent,
 TEST(Spectrum, SampleIsAddedToTheSumBeforeRounding) {
   auto rig = SineRig("10");
   rig->s.BeamX = 60;  // column 0: the cosine sums take the whole sample
-  rig->s.SpecCos[1] = 16777216.0f;
+  SpectrumState f;
+  f.SpecCos[1] = 16777216.0f;
   const double v = 1 + std::ldexp(1.0, -25);
-  AddSpectrumSample(rig->s, v);
-  EXPECT_EQ(rig->s.SpecCos[1], float(16777216.0 + double(rig->s.SineTable[120]) * v));
+  AddSpectrumSample(f, rig->s, v);
+  EXPECT_EQ(f.SpecCos[1], float(16777216.0 + double(rig->s.SineTable[120]) * v));
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST(TraceExportFaults, NoPassCancelledDialogAndAnUnwritablePath) {
   // Paused mid-pass after a complete one: the export is the complete pass.
   w.f->PlotMouseDown(FrmScoop::kLeftButton, 3600, 4950);  // the marker
   w.f->CmdResumeMouseUp(FrmScoop::kLeftButton);
-  ASSERT_EQ(w.f->S.SweepPhase, 1);
+  ASSERT_EQ(w.f->S.SweepPhase, kSweepStopped);
   ASSERT_GT(w.f->S.BeamX, 60);
   w.f->MnuCopyTracesClick();
   EXPECT_EQ(w.host.Clipboard, TraceCsv(w.f->Listeners.Record.Finished()));

@@ -367,8 +367,8 @@ void Soak(uint32_t seed, const GenCatalogue& cat, const Model& start, FakeHost& 
     m->NewAnalysis = true;
     if (scope->Show()) {
       scope->TrigClick();
-      ++out.time[m->StatusCode != 0 ? m->StatusCode : -scope->S.SettingsError];
-      if (m->StatusCode == 0 && scope->S.SettingsError == 0) {
+      ++out.time[m->StatusCode != 0 ? m->StatusCode : -int(scope->S.SettingsError)];
+      if (m->StatusCode == 0 && scope->S.SettingsError == SettingsRefusal::None) {
         ++out.timePasses;
         const int used = m->InputCount + m->StateCount + 1;
         ASSERT_TRUE(AllFinite(scope->S.SimVector.data(), used))

@@ -466,13 +466,23 @@ TEST(SpiceCommand, WritesTheDeckAndRefusesWhatItCannotExpressUnlessForced) {
   ASSERT_NE(at, std::string::npos);
   circuit.replace(at, 5, "\"10u,0L1\"");
   std::ofstream(dir + ".ckt") << circuit;
+  // Refused, the deck still goes to standard output with its comments; a file named with -o
+  // is left as it was (a command that fails commits no output).
+  const CliRun shown = Cli("spice " + dir + ".ckt");
+  EXPECT_EQ(shown.exitCode, 1);
+  EXPECT_TRUE(Has(shown.out, "* not exported: C")) << shown.out;
+  std::ofstream(dir + ".cir") << "old deck";
   const CliRun refused = Cli("spice " + dir + ".ckt -o " + dir + ".cir");
   EXPECT_EQ(refused.exitCode, 1);
-  std::ifstream written(dir + ".cir");
-  std::stringstream deck;
-  deck << written.rdbuf();
-  EXPECT_TRUE(Has(deck.str(), "* not exported: C"));
+  auto read = [&] {
+    std::ifstream written(dir + ".cir");
+    std::stringstream deck;
+    deck << written.rdbuf();
+    return deck.str();
+  };
+  EXPECT_EQ(read(), "old deck");
   EXPECT_EQ(Cli("spice " + dir + ".ckt --force -o " + dir + ".cir").exitCode, 0);
+  EXPECT_TRUE(Has(read(), "* not exported: C"));
   EXPECT_EQ(Cli("spice").exitCode, 2);
 }
 

@@ -30,7 +30,7 @@ TEST_P(RcDiscretisation, PhiAndGammaFollowTheExponential) {
   rig->Type(7, k.timebase);
   rig->Type(8, k.resolution);
   ExpDeltaT(rig->m, rig->s, rig->c);
-  ASSERT_EQ(rig->s.SettingsError, 0);
+  ASSERT_EQ(rig->s.SettingsError, SettingsRefusal::None);
   // The timebase text is read in single precision.
   EXPECT_NEAR(rig->s.TimeStep, k.expectedStep, k.expectedStep * 1e-6);
   const double h = rig->s.TimeStep, tau = k.r * k.cap;
@@ -111,24 +111,38 @@ TEST(ExpDeltaT, AcMarkIsStoredWithTheChannel) {
   auto rig = std::make_unique<ScopeRig>();
   HandRc(rig->m, 1000, 10e-6);
   rig->Type(3, "2V,1");
-  rig->c.AcMark[3] = true;
+  rig->c.LblAC[3].Visible = true;
   ExpDeltaT(rig->m, rig->s, rig->c);
   EXPECT_EQ(rig->m.SweepSettings[3], "2V,1@");
 }
 
-TEST(ExpDeltaT, ZeroSensitivityShowsTheChannelFrame) {
+TEST(ExpDeltaT, ZeroSensitivityIsRefusedWithItsChannel) {
   auto rig = std::make_unique<ScopeRig>();
   HandRc(rig->m, 1000, 10e-6);
   rig->Type(1, "0,2");
   ExpDeltaT(rig->m, rig->s, rig->c);
-  EXPECT_EQ(rig->s.SettingsError, 2);
-  EXPECT_TRUE(rig->c.YerrorVisible);
-  EXPECT_DOUBLE_EQ(rig->c.YerrorTop, 720 * 1 - 240);
-  // Corrected, the frame goes and the slot is written.
+  EXPECT_EQ(rig->s.SettingsError, SettingsRefusal::ZeroYPerDiv);
+  EXPECT_EQ(rig->s.RefusedChannel, 1);
+  EXPECT_EQ(RefusedField(rig->s.SettingsError, rig->s.RefusedChannel), 1);
+  // Corrected, the refusal goes and the slot is written.
   rig->Type(1, "1,2");
   ExpDeltaT(rig->m, rig->s, rig->c);
-  EXPECT_EQ(rig->s.SettingsError, 0);
-  EXPECT_FALSE(rig->c.YerrorVisible);
+  EXPECT_EQ(rig->s.SettingsError, SettingsRefusal::None);
+  EXPECT_EQ(rig->s.RefusedChannel, 0);
+}
+
+// The refused channel is the probe of the failing output, not the output's number.
+TEST(ExpDeltaT, ARefusedYPerDivNamesTheProbesChannel) {
+  auto rig = std::make_unique<ScopeRig>();
+  HandRc(rig->m, 1000, 10e-6);
+  rig->m.ProbeKind[1] = kProbeFree;
+  rig->m.ProbeKind[4] = kProbeVoltage;
+  rig->m.ProbeOutput[4] = 1;
+  rig->m.OutputProbe[1] = 4;
+  rig->Type(4, "0");
+  ExpDeltaT(rig->m, rig->s, rig->c);
+  EXPECT_EQ(rig->s.SettingsError, SettingsRefusal::ZeroYPerDiv);
+  EXPECT_EQ(rig->s.RefusedChannel, 4);
 }
 
 TEST(ExpDeltaT, StepTooLongForTheCircuitIsRejected) {
@@ -137,8 +151,8 @@ TEST(ExpDeltaT, StepTooLongForTheCircuitIsRejected) {
   rig->Type(7, "10m");      // h = 104 us: the series does not converge
   rig->s.StepMat[0][1][2] = 12345;
   ExpDeltaT(rig->m, rig->s, rig->c);
-  EXPECT_EQ(rig->s.SettingsError, 1);
-  EXPECT_TRUE(rig->c.DivErrorVisible);
+  EXPECT_EQ(rig->s.SettingsError, SettingsRefusal::TimebaseTooLong);
+  EXPECT_EQ(RefusedField(rig->s.SettingsError, rig->s.RefusedChannel), 7);
   EXPECT_EQ(rig->s.StepMat[0][1][2], 12345);  // Phi of the slot not written
 }
 
@@ -149,21 +163,23 @@ TEST(ExpDeltaT, ARejectedTimebaseNamesTheIterationsThatFit) {
   HandRc(rig->m, 1, 1e-6);  // tau = 1 us
   rig->Type(7, "1m");       // h = 10.4 us at 2 iterations
   ExpDeltaT(rig->m, rig->s, rig->c);
-  ASSERT_EQ(rig->s.SettingsError, 1);
+  ASSERT_EQ(rig->s.SettingsError, SettingsRefusal::TimebaseTooLong);
   const int fit = FittingIterations(rig->m, 1e-3);
   ASSERT_GT(fit, 2);
   ASSERT_LE(fit, 199);
-  EXPECT_EQ(rig->c.DivErrorHint, "(Iterations " + std::to_string(fit) + " would fit)");
+  EXPECT_EQ(rig->s.TimebaseHint, "(Iterations " + std::to_string(fit) + " would fit)");
   for (int iterations : {fit - 1, fit}) {
     rig->Type(8, std::to_string(iterations));
     rig->m.Recompute = 1;
     ExpDeltaT(rig->m, rig->s, rig->c);
-    EXPECT_EQ(rig->s.SettingsError, iterations == fit ? 0 : 1) << iterations;
+    EXPECT_EQ(rig->s.SettingsError,
+              iterations == fit ? SettingsRefusal::None : SettingsRefusal::TimebaseTooLong)
+        << iterations;
   }
   rig->Type(7, "1");  // 1 s/div: 104 us even at 199 iterations
   rig->Type(8, "2");
   ExpDeltaT(rig->m, rig->s, rig->c);
-  EXPECT_EQ(rig->c.DivErrorHint,
+  EXPECT_EQ(rig->s.TimebaseHint,
             "(no Iterations value up to 199 fits: choose fewer seconds per division)");
 }
 
@@ -197,7 +213,7 @@ TEST(ExpDeltaT, CircuitWithoutStatesWritesOnlyOutputRows) {
   m.OutputProbe[1] = 1;
   m.Recompute = 1;
   ExpDeltaT(m, rig->s, rig->c);
-  EXPECT_EQ(rig->s.SettingsError, 0);
+  EXPECT_EQ(rig->s.SettingsError, SettingsRefusal::None);
   EXPECT_DOUBLE_EQ(rig->s.StepMat[0][1][1], 300);
 }
 
@@ -223,7 +239,7 @@ TEST(ExpDeltaT, OscillatorTransitionMatrixIsARotation) {
   m.OutputProbe[1] = 1;
   m.Recompute = 1;
   ExpDeltaT(m, rig->s, rig->c);
-  ASSERT_EQ(rig->s.SettingsError, 0);
+  ASSERT_EQ(rig->s.SettingsError, SettingsRefusal::None);
   const double a = w * rig->s.TimeStep;
   const auto& slot = rig->s.StepMat[0];
   EXPECT_NEAR(slot[1][2], std::cos(a), 1e-6);

@@ -340,7 +340,7 @@ TEST_P(ExactSwitchingCompare, FollowsIdealSwitches) {
   for (const SweepRun* run : {exact.get(), plain.get()}) {
     ASSERT_EQ(run->m.StatusCode, 0) << StatusLine(run->m);
     ASSERT_TRUE(run->f);
-    ASSERT_EQ(run->f->S.SettingsError, 0);
+    ASSERT_EQ(run->f->S.SettingsError, SettingsRefusal::None);
     ASSERT_GT(run->rec.steps.size(), 100u);
     for (size_t k = 0; k < run->rec.steps.size(); ++k)
       ASSERT_EQ(run->rec.steps[k].step, int64_t(k));

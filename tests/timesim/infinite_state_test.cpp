@@ -13,10 +13,10 @@
 #include "files/circuit_file.h"
 #include "files/startup.h"
 #include "model/status.h"
-#include "support/fake_host.h"
-#include "support/recording_surface.h"
 #include "scope/frm_scoop.h"
 #include "support/circuit_builder.h"
+#include "support/fake_host.h"
+#include "support/recording_surface.h"
 
 namespace cirvo {
 namespace {
@@ -41,7 +41,7 @@ int SweepOnce(Model& m, RecordingSurface& screen) {
   m.NewAnalysis = true;
   EXPECT_TRUE(scope->Show());
   scope->TrigClick();
-  EXPECT_EQ(scope->S.SettingsError, 0);
+  EXPECT_EQ(scope->S.SettingsError, SettingsRefusal::None);
   return m.StatusCode;
 }
 

@@ -23,7 +23,7 @@ struct ScopeRig {
   ScopeControls c;
   RecordingSurface screen{7395, 5055};
   FakeHost host;
-  ScopeTraceListeners listeners{m, s, c, screen};
+  ScopeTraceListeners listeners{c, screen};
 
   ScopeRig() {
     m.SweepSettings[0] = "0";
@@ -35,8 +35,8 @@ struct ScopeRig {
     for (auto& g : m.Generators) g.Setting[0] = "*";
     SetTraceColours(m);
     InitSineTable(s);
-    for (int i = 0; i <= 8; ++i) c.Text1[size_t(i)] = m.SweepSettings[size_t(i)];
-    c.DmIndex = 1;
+    for (int i = 0; i <= 8; ++i) c.Text1[size_t(i)].Text = m.SweepSettings[size_t(i)];
+    c.DM.ListIndex = 1;
   }
 
   // The scope's "New Sweep": clear, restart, discretise and sweep when the settings are fine.
@@ -44,16 +44,16 @@ struct ScopeRig {
     s.ClearFirst = true;
     s.Restart = true;
     ExpDeltaT(m, s, c);
-    if (s.SettingsError == 0) TimeSweep(m, s, c, screen, host, listeners);
+    if (s.SettingsError == SettingsRefusal::None) TimeSweep(m, s, c, screen, host, listeners);
   }
   // "Resume" with the left button.
   void Resume() {
     ExpDeltaT(m, s, c);
-    if (s.SettingsError == 0) TimeSweep(m, s, c, screen, host, listeners);
+    if (s.SettingsError == SettingsRefusal::None) TimeSweep(m, s, c, screen, host, listeners);
   }
 
   // Settings box i as the user types it.
-  void Type(int i, const std::string& text) { c.Text1[size_t(i)] = text; }
+  void Type(int i, const std::string& text) { c.Text1[size_t(i)].Text = text; }
 
   // The state x(k) of state k in the simulation vector.
   double State(int k) const { return s.SimVector[size_t(m.InputCount + k)]; }

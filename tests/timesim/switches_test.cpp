@@ -210,9 +210,9 @@ TEST(SwitchCache, HalfWaveRectifierStopsRebuildingAfterTheFirstPeriod) {
   ASSERT_EQ(rig->m.SwitchCount, 1);
   rig->Type(1, "2,-3");
   rig->Type(7, "10m");  // five periods per pass
-  rig->c.RepeatChecked = true;
+  rig->c.AutoRetrace.Value = true;
   rig->host.OnDoEvents = [&](int calls) {
-    if (calls == 200) rig->c.RepeatChecked = false;  // in the third pass (80 per pass)
+    if (calls == 200) rig->c.AutoRetrace.Value = false;  // in the third pass (80 per pass)
   };
   rig->NewSweep();
   ASSERT_EQ(rig->m.StatusCode, 0) << StatusLine(rig->m);
@@ -308,7 +308,7 @@ TEST(SwitchCache, ConfigurationThatCannotBeDiscretisedStopsThePass) {
   // 1 ns against 100 ns even at 199 iterations: no resolution fits.
   EXPECT_EQ(rig->m.StatusDetail,
             "(no Iterations value up to 199 fits: choose fewer seconds per division)");
-  EXPECT_EQ(rig->s.SweepPhase, 1);
+  EXPECT_EQ(rig->s.SweepPhase, kSweepStopped);
   EXPECT_NEAR(rig->s.SimTime, 3e-3, 2 * rig->s.TimeStep);
   for (int32_t key : rig->m.CacheKey) EXPECT_NE(key, rig->KeyOfTimers({1}));
   EXPECT_EQ(rig->m.CacheKey[size_t(rig->m.CacheSlot)], -1);

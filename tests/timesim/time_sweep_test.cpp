@@ -65,7 +65,7 @@ TEST(TimeSweep, RcPassFollowsTheDiscreteRecursion) {
   }
   EXPECT_NEAR(rig->State(1), x[960], 1e-4);
   EXPECT_NEAR(rig->s.SimTime, 960 * h, 1e-12);
-  EXPECT_EQ(rig->s.SweepPhase, 1);
+  EXPECT_EQ(rig->s.SweepPhase, kSweepStopped);
   EXPECT_EQ(rig->s.BeamX, 60);
 }
 
@@ -128,12 +128,12 @@ TEST(TimeSweep, PauseMarkerStopsThePassAndResumeFinishesIt) {
   HandRc(rig->m, 1000, 10e-6);
   HandGenerator(rig->m, 1, kGenConstant, "1");
   rig->Type(8, "1");
-  rig->c.MarkerVisible = true;
-  rig->c.MarkerX1 = 3600;
+  rig->c.Marker.Visible = true;
+  rig->c.Marker.X1 = 3600;
   rig->NewSweep();
   EXPECT_EQ(rig->s.BeamX, 3570);  // first within 31 twips of the marker
-  EXPECT_FALSE(rig->c.MarkerVisible);
-  EXPECT_EQ(rig->s.SweepPhase, 1);
+  EXPECT_FALSE(rig->c.Marker.Visible);
+  EXPECT_EQ(rig->s.SweepPhase, kSweepStopped);
   EXPECT_EQ(Trace(*rig, 1).size(), 78u);
   const double paused = rig->State(1);
   rig->Resume();
@@ -151,7 +151,7 @@ TEST(TimeSweep, StopRequestedDuringEventsEndsThePass) {
   rig->host.OnDoEvents = [&](int) { rig->m.StatusCode = kStatusSweepStopped; };
   rig->NewSweep();
   EXPECT_EQ(rig->m.StatusCode, kStatusSweepStopped);
-  EXPECT_EQ(rig->s.SweepPhase, 1);
+  EXPECT_EQ(rig->s.SweepPhase, kSweepStopped);
   EXPECT_EQ(Trace(*rig, 1).size(), 4u);  // three points, then the fourth is drawn and stopped
 }
 
@@ -160,10 +160,10 @@ TEST(TimeSweep, RepeatRunsPassesUntilUnchecked) {
   HandRc(rig->m, 1000, 10e-6);
   HandGenerator(rig->m, 1, kGenConstant, "1");
   rig->Type(8, "1");
-  rig->c.RepeatChecked = true;
+  rig->c.AutoRetrace.Value = true;
   // 53 event services per pass of 160 points: uncheck in the middle of the third pass.
   rig->host.OnDoEvents = [&](int calls) {
-    if (calls == 120) rig->c.RepeatChecked = false;
+    if (calls == 120) rig->c.AutoRetrace.Value = false;
   };
   rig->NewSweep();
   EXPECT_NEAR(rig->s.SimTime, 0.3, 1e-8);
@@ -177,20 +177,20 @@ TEST(TimeSweep, CalcTimeAndProgressLineAtTheEndOfAPass) {
   HandGenerator(rig->m, 1, kGenConstant, "1");
   rig->host.Monotonic = 100;
   rig->host.MonotonicStep = 0.0375;  // start of pass, then its end
-  rig->c.LijnX1 = 1;
+  rig->c.Lijn.X1 = 1;
   rig->NewSweep();
-  EXPECT_EQ(rig->c.CalcTime, " 37ms");
-  EXPECT_EQ(rig->c.LijnX1, rig->c.LijnX);
-  EXPECT_EQ(rig->c.LijnX2, rig->c.LijnX + 1500);
+  EXPECT_EQ(rig->c.CalcTime.Caption, " 37ms");
+  EXPECT_EQ(rig->c.Lijn.X1, rig->c.LijnX);
+  EXPECT_EQ(rig->c.Lijn.X2, rig->c.LijnX + 1500);
 }
 
 TEST(TimeSweep, EraseAheadWipesEachColumnBeforeTheBeam) {
   auto rig = std::make_unique<ScopeRig>();
   HandRc(rig->m, 1000, 10e-6);
   HandGenerator(rig->m, 1, kGenConstant, "1");
-  rig->c.EraseChecked = true;
+  rig->c.ChkErase.Value = true;
   double furthest = 0;  // the progress line, seen from the window's event handlers
-  rig->host.OnDoEvents = [&](int) { furthest = std::max(furthest, rig->c.LijnX1); };
+  rig->host.OnDoEvents = [&](int) { furthest = std::max(furthest, rig->c.Lijn.X1); };
   rig->NewSweep();
   int white = 0, gridColumns = 0;
   for (const Op& op : rig->screen.Ops) {
@@ -201,7 +201,7 @@ TEST(TimeSweep, EraseAheadWipesEachColumnBeforeTheBeam) {
   EXPECT_EQ(white + gridColumns, 478);  // columns 75..7230, the last point
   EXPECT_EQ(gridColumns, 9);
   EXPECT_DOUBLE_EQ(furthest, rig->c.LijnX + 6540 / 5);  // moved at the last grid line
-  EXPECT_DOUBLE_EQ(rig->c.LijnX1, rig->c.LijnX);        // full length again after the pass
+  EXPECT_DOUBLE_EQ(rig->c.Lijn.X1, rig->c.LijnX);       // full length again after the pass
 }
 
 TEST(TimeSweep, StrokesInPlusModeLeaveOutLargeJumps) {
@@ -225,7 +225,7 @@ TEST(TimeSweep, AcCouplingSubtractsTheMeanOfThePreviousPass) {
   auto rig = std::make_unique<ScopeRig>();
   HandDirect(rig->m);
   HandGenerator(rig->m, 1, kGenConstant, "2");
-  rig->c.AcMark[1] = true;
+  rig->c.LblAC[1].Visible = true;
   rig->NewSweep();
   EXPECT_NEAR(rig->s.TraceMean[1], 1200, 1e-9);  // 2 V at 600 units per volt
   rig->screen.ClearOps();
@@ -294,7 +294,7 @@ TEST(TimeSweep, UnstableCircuitStopsWithItsOwnMessage) {
   rig->NewSweep();
   EXPECT_EQ(rig->m.StatusCode, kStatusSweepOverflow);
   EXPECT_EQ(StatusText(rig->m.StatusCode), "Overflow: circuit unstable");
-  EXPECT_EQ(rig->s.SweepPhase, 1);
+  EXPECT_EQ(rig->s.SweepPhase, kSweepStopped);
   EXPECT_TRUE(std::isfinite(rig->State(1)));
   EXPECT_LE(std::fabs(rig->State(1)), 1e30);
   for (const Op& op : Trace(*rig, 1)) EXPECT_TRUE(std::isfinite(op.Y2));

@@ -102,10 +102,10 @@ TEST(TraceRecord, PassesAreNumberedPausedPassesContinueAndARestartForgetsThem) {
   EXPECT_DOUBLE_EQ(record.Finished().Time[0], 960 * rig->s.TimeStep);
 
   // Paused at the marker: the samples so far are the pass under way, and "Resume" adds to it.
-  rig->c.MarkerVisible = true;
-  rig->c.MarkerX1 = 3600;
+  rig->c.Marker.Visible = true;
+  rig->c.Marker.X1 = 3600;
   rig->Resume();
-  EXPECT_EQ(rig->s.SweepPhase, 1);
+  EXPECT_EQ(rig->s.SweepPhase, kSweepStopped);
   EXPECT_EQ(record.Recording().Number, 3);
   const size_t before = record.Recording().Samples();
   EXPECT_GT(before, 100u);
@@ -128,7 +128,7 @@ TEST(TraceRecord, AcCouplingAndStrokesAreRecordedForTheReader) {
   rig->NewSweep();
   const TraceRecord& record = rig->listeners.Record;
   const double mean = rig->s.TraceMean[1] / 600;
-  rig->c.AcMark[1] = true;
+  rig->c.LblAC[1].Visible = true;
   rig->screen.Ops.clear();
   rig->Resume();
   const TracePass& pass = record.Finished();
@@ -141,7 +141,7 @@ TEST(TraceRecord, AcCouplingAndStrokesAreRecordedForTheReader) {
     EXPECT_NEAR(drawn[p].Y2, v1.Baseline - (v1.Value[p] - v1.AcMean) * v1.Sensitivity, 1e-6);
 
   // "+": a sample per calculation step, four per column; SampleAt finds a column's first.
-  rig->c.AcMark[1] = false;
+  rig->c.LblAC[1].Visible = false;
   rig->Type(8, "2+");
   rig->NewSweep();
   const TracePass& strokes = record.Finished();
