@@ -80,7 +80,9 @@ const std::map<std::string, CommandHelp>& Table() {
         "  --steady-state   run the one pass that ends where it began, the settled circuit\n"
         "                   (the scope's \"Steady State\"); every source and switch timer\n"
         "                   must repeat a whole number of times in the pass (10 divisions).\n"
-        "                   Standard error gets the Newton iterations and the residual.\n"}},
+        "                   Standard error gets the Newton iterations and the residual.\n"
+        "  --labels         with --png: the picture for a report, with the time of every\n"
+        "                   division, each channel's name, V/div or A/div and readings\n"}},
   };
   return table;
 }

@@ -13,6 +13,7 @@
 #include "platform/safe_file_writer.h"
 #include "platform/scope_geometry.h"
 #include "platform/settings_names.h"
+#include "scope/labelled_picture.h"
 #include "scope/measurements.h"
 #include "scope/scope_cursors.h"
 #include "scope/scope_grid.h"
@@ -358,6 +359,27 @@ void FrmScoop::MnuExportTracesClick() {
   if (!pass || !WriteFileSafely(*path, TraceCsv(*pass), error))
     HostRef.MessageBox(pass ? error : kNoTraces, "Export Traces", MsgButtons::Ok,
                        MsgIcon::Exclamation);
+}
+
+void FrmScoop::MnuSaveLabelledClick() {
+  if (!Listeners.Record.LastPass()) {
+    HostRef.MessageBox(kNoTraces, "Save Labelled Picture", MsgButtons::Ok, MsgIcon::Information);
+    return;
+  }
+  FileDialogRequest request;
+  request.Save = true;
+  request.Title = "Save Labelled Picture";
+  request.StartFolder = CircuitFolder(M);
+  const std::string title = CircuitTitle(M.CircuitPath);
+  request.FileName = (title.empty() ? std::string("scope") : title) + ".png";
+  request.Filter = "PNG pictures (*.png)|*.png|All files (*.*)|*.*";
+  request.DefaultExt = "png";
+  const std::optional<std::string> path = HostRef.FileDialog(request);
+  if (!path || path->empty()) return;  // cancelled
+  const std::string png = LabelledScopePng(PlotArea.Snapshot(), ScopeLabelsOf(M, S));
+  std::string error = "The picture could not be encoded";
+  if (png.empty() || !WriteFileSafely(*path, png, error))
+    HostRef.MessageBox(error, "Save Labelled Picture", MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void FrmScoop::MnuPrintClick() {
