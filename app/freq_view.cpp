@@ -280,6 +280,7 @@ void FreqView::BuildMenus() {
   QMenu* file = menuBar()->addMenu("File");
   mnuCopyPlot_ = file->addAction("Copy plot (to clipboard)");
   mnuExportCurves_ = file->addAction("Export Curves...");
+  mnuSaveLabelled_ = file->addAction("Save Labelled Picture...");
   mnuPrint_ = file->addAction("Print");
   mnuBack_ = file->addAction("Back to circuit");
   QMenu* extras = menuBar()->addMenu("Extra's");
@@ -289,6 +290,7 @@ void FreqView::BuildMenus() {
   const std::pair<QAction*, void (FrmFreq::*)()> items[] = {
       {mnuCopyPlot_, &FrmFreq::MnuCopyPlotClick},
       {mnuExportCurves_, &FrmFreq::MnuExportCurvesClick},
+      {mnuSaveLabelled_, &FrmFreq::MnuSaveLabelledClick},
       {mnuPrint_, &FrmFreq::MnuPrintClick},
       {mnuBack_, &FrmFreq::MnuBackToCircuitClick},
       {mnuSingleFreq_, &FrmFreq::MnuSingleFreqClick},

@@ -67,6 +67,7 @@ class FreqView : public SweepView {
   QCheckBox* ChkAdd() const { return chkAdd_; }
   QAction* MnuCopyPlot() const { return mnuCopyPlot_; }
   QAction* MnuExportCurves() const { return mnuExportCurves_; }
+  QAction* MnuSaveLabelled() const { return mnuSaveLabelled_; }
   QAction* MnuPrint() const { return mnuPrint_; }
   QAction* MnuBack() const { return mnuBack_; }
   QAction* MnuSingleFreq() const { return mnuSingleFreq_; }
@@ -117,6 +118,7 @@ class FreqView : public SweepView {
 
   QAction* mnuCopyPlot_ = nullptr;
   QAction* mnuExportCurves_ = nullptr;
+  QAction* mnuSaveLabelled_ = nullptr;
   QAction* mnuPrint_ = nullptr;
   QAction* mnuBack_ = nullptr;
   QAction* mnuSingleFreq_ = nullptr;

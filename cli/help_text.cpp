@@ -29,7 +29,9 @@ const std::map<std::string, CommandHelp>& Table() {
         "  --set SLOT=TEXT  change sweep setting SLOT (0..30) before the sweep; repeatable\n"
         "  --csv OUT        write the points: f, then <probe>_dB and <probe>_deg per probe\n"
         "                   (\"-\" for standard output)\n"
-        "  --png OUT        write the plot as a PNG picture\n"}},
+        "  --png OUT        write the plot as a PNG picture\n"
+        "  --labels         with --png: the picture for a report, with the sweep's scales\n"
+        "                   and a line per probe in its colour\n"}},
       {"list",
        {"one of the circuit listings",
         "Prints one listing of the circuit: net (the elements with their node numbers),\n"

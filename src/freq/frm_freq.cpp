@@ -11,6 +11,7 @@
 #include "freq/freq_cursors.h"
 #include "freq/frequency_sweep.h"
 #include "freq/frequency_tables.h"
+#include "freq/labelled_plot.h"
 #include "model/notation.h"
 #include "platform/input_codes.h"
 #include "platform/safe_file_writer.h"
@@ -253,6 +254,30 @@ void FrmFreq::MnuCoefficientsClick() {
 
 void FrmFreq::MnuCopyPlotClick() {
   HostRef.SetClipboardBitmap(PlotArea.Snapshot());
+}
+
+void FrmFreq::MnuSaveLabelledClick() {
+  if (Deferred([this] { MnuSaveLabelledClick(); })) return;
+  EventScope scope(*this);
+  if (SweptPoints.empty()) {
+    HostRef.MessageBox("Sweep first: there are no curves yet", "Save Labelled Picture",
+                       MsgButtons::Ok, MsgIcon::Information);
+    return;
+  }
+  FileDialogRequest request;
+  request.Save = true;
+  request.Title = "Save Labelled Picture";
+  request.StartFolder = CircuitFolder(M);
+  const std::string title = CircuitTitle(M.CircuitPath);
+  request.FileName = (title.empty() ? std::string("bode") : title) + ".png";
+  request.Filter = "PNG pictures (*.png)|*.png|All files (*.*)|*.*";
+  request.DefaultExt = "png";
+  const std::optional<std::string> path = HostRef.FileDialog(request);
+  if (!path || path->empty()) return;  // cancelled
+  const std::string png = LabelledFreqPng(PlotArea.Snapshot(), FreqLabelsOf(M, *this));
+  std::string error = "The picture could not be encoded";
+  if (png.empty() || !WriteFileSafely(*path, png, error))
+    HostRef.MessageBox(error, "Save Labelled Picture", MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void FrmFreq::MnuExportCurvesClick() {

@@ -114,6 +114,7 @@ class FrmFreq : public FreqState {
   void MnuCopyPlotClick();
   // "Export Curves...": the points of the last sweep as CSV (the columns of cirvo-cli freq).
   void MnuExportCurvesClick();
+  void MnuSaveLabelledClick();  // "Save Labelled Picture...": the plot with its scales
   void MnuPrintClick();
   void MnuBackToCircuitClick();
   void CmdCircuitClick() { MnuBackToCircuitClick(); }

@@ -30,6 +30,7 @@
 #include "files/circuit_file.h"
 #include "freq/coefficients.h"
 #include "freq/frequency_tables.h"
+#include "freq/labelled_plot.h"
 #include "main_window_view.h"
 #include "model/notation.h"
 #include "model/status.h"
@@ -179,8 +180,8 @@ TEST_F(FreqViewTest, TheFileMenuOffersTheCurvesAsCsv) {
   ASSERT_NE(file, nullptr);
   QStringList captions;
   for (QAction* a : file->actions()) captions << a->text();
-  EXPECT_EQ(captions, (QStringList{"Copy plot (to clipboard)", "Export Curves...", "Print",
-                                   "Back to circuit"}));
+  EXPECT_EQ(captions, (QStringList{"Copy plot (to clipboard)", "Export Curves...",
+                                   "Save Labelled Picture...", "Print", "Back to circuit"}));
   EXPECT_EQ(view.MnuExportCurves(), file->actions()[1]);
 }
 
@@ -508,6 +509,37 @@ TEST_F(FreqViewTest, CtrlClicksPlaceCursorsThatReadGainAndPhase) {
   if (const char* shot = std::getenv("CIRVO_FREQ_CURSOR_SCREENSHOT")) {
     EXPECT_TRUE(view.grab().save(shot));
   }
+}
+
+// File, "Save Labelled Picture...": the plot with the sweep's scales and a line per probe under
+// it, saved as PNG with the plot itself unchanged at its top.
+TEST_F(FreqViewTest, TheLabelledPictureNamesTheScalesAndTheProbes) {
+  FreqView& view = ShowFrequency("rc_lowpass.ckt");
+  view.CmdSweep()->click();
+  ASSERT_EQ(m_->StatusCode, 0) << StatusLine(*m_);
+  const FreqLabels labels = FreqLabelsOf(*m_, view.Core());
+  ASSERT_EQ(labels.Lines.size(), 3u);
+  EXPECT_EQ(labels.Lines[0].Text,
+            "Gain: top line 0 dB, 6 dB/div   Phase: -90 deg in the middle, 90 deg/div");
+  EXPECT_EQ(labels.Lines[1].Text, "Sweep 1 Hz .. 1 kHz, logarithmic");
+  // 1 kHz against the 15.9 Hz corner: -35.96 dB and -89.1 deg.
+  EXPECT_EQ(labels.Lines[2].Text, "V1: probe 1, at 1 kHz -35.96 dB -89.1 deg");
+  EXPECT_EQ(labels.Lines[2].Colour, m_->TraceColour[1]);
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("bode.png");
+  host_.FileAnswer = ToStdString(path);
+  view.MnuSaveLabelled()->trigger();
+  EXPECT_EQ(host_.MessageBoxes, 0) << host_.LastMessage;
+  const QImage picture(path);
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.width(), int(LabelledFreqWidth() / 15));
+  EXPECT_EQ(picture.height(), int(LabelledFreqHeight(labels) / 15));
+  const QImage plot = view.PlotArea()->Surface().Image().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32).copy(0, 0, plot.width(), plot.height()),
+            plot);
+  if (const char* shot = std::getenv("CIRVO_FREQ_LABELLED_SCREENSHOT")) picture.save(shot);
 }
 
 }  // namespace
