@@ -47,6 +47,7 @@
 #include "report_print.h"
 #include "scope_view.h"
 #include "spice/spice_export.h"
+#include "sweep_values_view.h"
 #include "sweep_windows.h"
 #include "view_widgets.h"
 
@@ -417,6 +418,10 @@ void MainWindowView::BuildMenus() {
           [this] { Handle([&] { core_->ItemScoopjeClick(); }); });
   connect(sweepActions_[2], &QAction::triggered, this,
           [this] { Handle([&] { core_->ItemResumeClick(); }); });
+  sweepMenu_->addSeparator();
+  sweepValuesAction_ = sweepMenu_->addAction(ToQString(core_->ItemSweepValues.Caption));
+  connect(sweepValuesAction_, &QAction::triggered, this,
+          [this] { Handle([&] { core_->ItemSweepValuesClick(); }); });
 
   // Help
   helpMenu_ = menuBar()->addMenu("&Help");
@@ -587,6 +592,7 @@ void MainWindowView::Mirror() {
   SetAction(sweepActions_[0], w.ItemFrequency);
   SetAction(sweepActions_[1], w.ItemScoopje);
   SetAction(sweepActions_[2], w.ItemResume);
+  SetAction(sweepValuesAction_, w.ItemSweepValues);
   // F5 and F6 are no way round a Sweep menu that is off.
   for (QAction* sweep : sweepActions_)
     if (!w.MnuSweepTitle.Enabled || !w.MnuSweepTitle.Visible) sweep->setEnabled(false);
@@ -806,6 +812,32 @@ void MainWindowView::ShowFreq() {
 void MainWindowView::ResetVarScrollBars() {
   Sweeps().Scope().ScrVar()->setValue(0);
   Sweeps().Freq().ScrVar()->setValue(0);
+}
+
+void MainWindowView::ShowSweepValues() {
+  if (sweepValues_ && sweepValues_->isVisible()) {
+    sweepValues_->raise();
+    sweepValues_->activateWindow();
+    return;
+  }
+  // The family is drawn over the window's own sweep of the circuit as it stands.
+  auto showFamily = [this](FrmSweepValues& dialog) {
+    if (dialog.ResultIsFreq()) {
+      Handle([&] { core_->ItemFrequencyClick(); });
+      FreqView& freq = Sweeps().Freq();
+      if (!freq.isVisible()) return;
+      dialog.DrawCurveFamily(freq.Core(), freq.Core().PlotArea);
+      freq.PlotArea()->update();
+    } else {
+      Handle([&] { core_->ItemScoopjeClick(); });
+      ScopeView& scope = Sweeps().Scope();
+      if (!scope.isVisible()) return;
+      dialog.DrawTraceFamily(scope.Core().PlotArea);
+      scope.PlotArea()->update();
+    }
+  };
+  sweepValues_ = std::make_unique<SweepValuesView>(m_, host_, showFamily, this);
+  sweepValues_->show();
 }
 
 void MainWindowView::ShowGeneratorDialog() {

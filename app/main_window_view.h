@@ -40,6 +40,7 @@ class InfoView;
 class MainWindowHost;
 class QtHost;
 class SweepWindows;
+class SweepValuesView;
 
 class MainWindowView : public QMainWindow, public FrmMainView {
   Q_OBJECT
@@ -117,6 +118,7 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   WindowShowResult ShowCalculator() override;
   WindowShowResult ShowAbout(bool modal) override;
   void ShowCircuitInfo() override;
+  void ShowSweepValues() override;
   void ShowPopupMenu(double x, double y) override;
   void RecentFilesChanged() override;
   std::vector<double> SimVector() override;
@@ -204,12 +206,14 @@ class MainWindowView : public QMainWindow, public FrmMainView {
   std::array<QAction*, 11> circuitActions_{};
   std::array<QAction*, 3> newSubActions_{};
   std::array<QAction*, 3> sweepActions_{};  // "Frequency", "Time", "Resume Analysis"
+  QAction* sweepValuesAction_ = nullptr;    // "Sweep Values..."
   std::array<QAction*, 5> helpActions_{};
   std::array<QAction*, 8> popActions_{};  // 1..7
   QAction* gettingStarted_ = nullptr;     // Help "Getting Started"
   QAction* openExample_ = nullptr;        // File "Open Example..."
 
   std::unique_ptr<SweepWindows> sweeps_;
+  std::unique_ptr<SweepValuesView> sweepValues_;  // "Sweep Values...", modeless
   std::unique_ptr<InfoView> info_;
   QPointer<HelpSearchView> search_;  // owned by the help viewer
   std::vector<std::string> shownListing_;

@@ -101,14 +101,34 @@ int PainterSurface::PenWidth() const {
 }
 
 QPainter* PainterSurface::PenPainter(uint32_t colour, bool withPen, bool withBrush,
-                                     uint32_t brushColour) {
+                                     uint32_t brushColour, bool points) {
   QPainter* p = ActivePainter();
   if (p == nullptr) return nullptr;
+  const bool rasterOps = HasRasterOps();
+  PenSetup setup;
+  setup.Painter = p;
+  setup.Colour = withPen ? colour & 0xFFFFFF : 0;
+  setup.BrushColour = withBrush ? brushColour & 0xFFFFFF : 0;
+  setup.Mode = static_cast<int>(Mode);
+  setup.Style = static_cast<int>(Style);
+  setup.DrawWidth = DrawWidth;
+  setup.Width = PenWidth();
+  setup.RasterOps = rasterOps;
+  setup.WithPen = withPen;
+  setup.WithBrush = withBrush;
+  setup.Points = withPen && points;
+  // The painter may have been set up by someone else since (or begun afresh): its pen, brush
+  // and mode are compared too, by their shared data first, which is cheap.
+  if (setupValid_ && setup == setup_ && !p->testRenderHint(QPainter::Antialiasing) &&
+      p->compositionMode() == setupComposition_ && p->pen() == setupPen_ &&
+      p->brush() == setupBrush_) {
+    return p;
+  }
   p->setRenderHint(QPainter::Antialiasing, false);
-  auto modeColour = [this](uint32_t c) -> QColor {
+  auto modeColour = [this, rasterOps](uint32_t c) -> QColor {
     c &= 0xFFFFFF;
     if (Mode == DrawMode::Blackness) return ToQColor(kBlack);
-    if (!HasRasterOps()) {
+    if (!rasterOps) {
       // The result of each mode on a white page.
       if (Mode == DrawMode::XorPen) return ToQColor(~c & 0xFFFFFF);
       if (Mode == DrawMode::Invert) return ToQColor(kBlack);
@@ -116,7 +136,7 @@ QPainter* PainterSurface::PenPainter(uint32_t colour, bool withPen, bool withBru
     return ToQColor(c);
   };
   QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
-  if (HasRasterOps()) {
+  if (rasterOps) {
     switch (Mode) {
       case DrawMode::NotXorPen:
         composition = QPainter::RasterOp_NotSourceXorDestination;
@@ -136,14 +156,20 @@ QPainter* PainterSurface::PenPainter(uint32_t colour, bool withPen, bool withBru
   if (withPen) {
     QPen pen(modeColour(colour));
     pen.setCosmetic(true);
-    pen.setWidth(PenWidth());
-    pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
-    // Wide pens are always solid, as on the classic screen drivers.
-    if (DrawWidth <= 1 && Style == LineStyle::Dash) {
-      pen.setDashPattern({6, 3});
-    } else if (DrawWidth <= 1 && Style == LineStyle::Dot) {
-      pen.setDashPattern({1, 2});
+    if (setup.Points) {
+      // One pixel per point, solid.
+      pen.setWidth(1);
+      pen.setCapStyle(Qt::SquareCap);
+    } else {
+      pen.setWidth(setup.Width);
+      pen.setCapStyle(Qt::FlatCap);
+      // Wide pens are always solid, as on the classic screen drivers.
+      if (DrawWidth <= 1 && Style == LineStyle::Dash) {
+        pen.setDashPattern({6, 3});
+      } else if (DrawWidth <= 1 && Style == LineStyle::Dot) {
+        pen.setDashPattern({1, 2});
+      }
     }
     p->setPen(pen);
   } else {
@@ -154,6 +180,11 @@ QPainter* PainterSurface::PenPainter(uint32_t colour, bool withPen, bool withBru
   } else {
     p->setBrush(Qt::NoBrush);
   }
+  setup_ = setup;
+  setupValid_ = true;
+  setupPen_ = p->pen();
+  setupBrush_ = p->brush();
+  setupComposition_ = p->compositionMode();
   return p;
 }
 
@@ -167,12 +198,16 @@ void PainterSurface::Line(double x1, double y1, double x2, double y2, uint32_t c
                    DeviceHeight() + margin)) {
     return;
   }
-  QPainter* p = PenPainter(Resolve(colour), true, false, 0);
-  if (p == nullptr) return;
   const int a = ToPixel(u1), b = ToPixel(v1), c = ToPixel(u2), d = ToPixel(v2);
   if (HasRasterOps()) {
-    LinePixels(p, a, b, c, d);
+    // On a picture the line is set pixel by pixel, on the picture itself where it may be.
+    QImage* direct = DirectPixels();
+    QPainter* p = direct ? nullptr : PenPainter(Resolve(colour), true, false, 0, true);
+    if (direct == nullptr && p == nullptr) return;
+    LinePixels(p, direct, Resolve(colour), a, b, c, d);
   } else {
+    QPainter* p = PenPainter(Resolve(colour), true, false, 0);
+    if (p == nullptr) return;
     p->drawLine(QPoint(a, b), QPoint(c, d));
   }
   Drawn(Span(a, b, c, d, PenWidth() + 1));
@@ -182,11 +217,13 @@ void PainterSurface::Line(double x1, double y1, double x2, double y2, uint32_t c
 // point, whichever way it runs, so that the segments of a trace neither cancel nor leave a
 // gap where they meet; a line of no length sets its one pixel. Each pixel is changed once,
 // however wide the pen, so that drawing the line twice in an inverting mode removes it.
-void PainterSurface::LinePixels(QPainter* p, int x1, int y1, int x2, int y2) {
+void PainterSurface::LinePixels(QPainter* p, QImage* direct, uint32_t colour, int x1, int y1,
+                                int x2, int y2) {
   const int w = PenWidth();
   const bool patterned = DrawWidth <= 1 && Style != LineStyle::Solid;
   const int width = DeviceWidth(), height = DeviceHeight();
-  std::vector<int64_t> pixels;
+  std::vector<int64_t>& pixels = pixels_;
+  pixels.clear();
   auto plot = [&](int x, int y) {
     const int x0 = x - (w - 1) / 2, y0 = y - (w - 1) / 2;
     for (int yy = std::max(0, y0); yy < std::min(height, y0 + w); ++yy)
@@ -217,17 +254,44 @@ void PainterSurface::LinePixels(QPainter* p, int x1, int y1, int x2, int y2) {
     }
   }
   if (pixels.empty()) return;
-  std::sort(pixels.begin(), pixels.end());
-  pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
-  QPolygon points;
+  // A one-pixel pen visits every pixel once; a wider one covers some twice.
+  if (w > 1) {
+    std::sort(pixels.begin(), pixels.end());
+    pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+  }
+  if (direct != nullptr) {
+    // What the painter's raster operations do on a 32-bit RGB picture with an opaque pen;
+    // only the copying modes touch the byte above the colour.
+    const uint32_t c = Mode == DrawMode::Blackness ? ToQRgb(kBlack) & 0xFFFFFF
+                                                   : ToQRgb(colour & 0xFFFFFF) & 0xFFFFFF;
+    uchar* bits = direct->bits();
+    const qsizetype stride = direct->bytesPerLine();
+    for (int64_t i : pixels) {
+      auto* px = reinterpret_cast<uint32_t*>(bits + stride * (i / width)) + i % width;
+      switch (Mode) {
+        case DrawMode::NotXorPen:
+          *px = (*px & 0xFF000000u) | (~(c ^ *px) & 0xFFFFFFu);
+          break;
+        case DrawMode::XorPen:
+          *px ^= c;
+          break;
+        case DrawMode::Invert:
+          *px ^= 0xFFFFFFu;
+          break;
+        case DrawMode::Copy:
+        case DrawMode::Blackness:
+          *px = 0xFF000000u | c;
+          break;
+      }
+    }
+    return;
+  }
+  QPolygon& points = points_;
+  points.clear();
   points.reserve(static_cast<int>(pixels.size()));
   for (int64_t i : pixels)
     points << QPoint(static_cast<int>(i % width), static_cast<int>(i / width));
-  QPen pen = p->pen();
-  pen.setWidth(1);
-  pen.setStyle(Qt::SolidLine);
-  pen.setCapStyle(Qt::SquareCap);
-  p->setPen(pen);
+  // The painter holds the points' pen (PenPainter).
   p->drawPoints(points);
 }
 

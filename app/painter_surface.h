@@ -3,10 +3,16 @@
 // in device pixels, converted from twips with the device's own scale.
 #pragma once
 
+#include <QBrush>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
+#include <QPen>
+#include <QPolygon>
 #include <QRect>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/surface.h"
 
@@ -58,11 +64,37 @@ class PainterSurface : public Surface {
   virtual double Zoom() const { return 1; }
   // The pen width in device pixels.
   int PenWidth() const;
+  // The picture itself when a line's pixels may be set on it directly, exactly as the
+  // painter's raster operations set them: a 32-bit RGB picture whose pixels nothing else
+  // shares. Null: every pixel goes through the painter.
+  virtual QImage* DirectPixels() { return nullptr; }
 
  private:
-  // Sets up the painter for a pen/brush operation in the present draw mode.
-  QPainter* PenPainter(uint32_t colour, bool withPen, bool withBrush, uint32_t brushColour);
-  void LinePixels(QPainter* p, int x1, int y1, int x2, int y2);
+  // Sets up the painter for a pen/brush operation in the present draw mode. `points`: the pen
+  // that sets single pixels (LinePixels) instead of the line's own.
+  QPainter* PenPainter(uint32_t colour, bool withPen, bool withBrush, uint32_t brushColour,
+                       bool points = false);
+  // `direct` (DirectPixels) or else `p` with the points' pen sets the pixels.
+  void LinePixels(QPainter* p, QImage* direct, uint32_t colour, int x1, int y1, int x2, int y2);
+
+  // What the painter was last set up with: a trace draws hundreds of segments in one colour
+  // and mode, and building a pen for each costs more than drawing it. The set-up is repeated
+  // whenever anything it depends on, or the painter's own pen, brush or mode, differs.
+  struct PenSetup {
+    const QPainter* Painter = nullptr;
+    uint32_t Colour = 0, BrushColour = 0;
+    int Mode = 0, Style = 0, DrawWidth = 0, Width = 0;
+    bool RasterOps = false, WithPen = false, WithBrush = false, Points = false;
+    bool operator==(const PenSetup&) const = default;
+  };
+  PenSetup setup_;
+  bool setupValid_ = false;
+  QPen setupPen_;
+  QBrush setupBrush_;
+  QPainter::CompositionMode setupComposition_ = QPainter::CompositionMode_SourceOver;
+  // LinePixels' buffers, kept from one segment to the next.
+  std::vector<int64_t> pixels_;
+  QPolygon points_;
   uint32_t Resolve(uint32_t colour) const { return colour == kUseForeColour ? ForeColour : colour; }
 
   QFont font_;

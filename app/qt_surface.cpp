@@ -51,6 +51,12 @@ QPainter* QtSurface::ActivePainter() {
   return painter_.get();
 }
 
+QImage* QtSurface::DirectPixels() {
+  // A shared picture would be copied by the first write, away from the open painter.
+  if (image_.format() != QImage::Format_RGB32 || !image_.isDetached()) return nullptr;
+  return &image_;
+}
+
 QPaintDevice* QtSurface::MetricsDevice() const {
   return &image_;
 }

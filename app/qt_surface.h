@@ -47,6 +47,7 @@ class QtSurface : public PainterSurface {
   int DeviceHeight() const override { return image_.height(); }
   QPaintDevice* MetricsDevice() const override;
   bool HasRasterOps() const override { return true; }
+  QImage* DirectPixels() override;
 
  private:
   // Ends the open painter so that the pixels can be read or the image changed.

@@ -29,6 +29,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import rc_ladder_ckt  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LADDER = os.path.join(ROOT, "bench", "data", "bridge_ladder_7.ckt")
 BRIDGE = os.path.join(ROOT, "data", "examples", "bridge_rectifier.ckt")
@@ -43,6 +46,11 @@ CASES = [
     ("bridge-100", BRIDGE, 100),
     ("bridge-1000", BRIDGE, 1000),
     ("freq-1001", BANDPASS, None),
+    # RC ladders of 5, 20 and 25 states written by rc_ladder_ckt.py (the two largest have their
+    # curves computed directly from the state-space model)
+    ("freq-5s", 5, None),
+    ("freq-20s", 20, None),
+    ("freq-25s", 25, None),
 ]
 
 
@@ -124,6 +132,11 @@ def main():
         for name, ckt, passes in CASES:
             if opts.only and name != opts.only:
                 continue
+            if isinstance(ckt, int):
+                path = os.path.join(tmp, name + ".ckt")
+                with open(path, "w") as fh:
+                    fh.write(rc_ladder_ckt.circuit_file(rc_ladder_ckt.ladder(ckt)))
+                ckt = path
             data = os.path.join(tmp, name + ".txt")
             cir = os.path.join(tmp, name + ".cir")
             with open(cir, "w") as fh:

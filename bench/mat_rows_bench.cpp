@@ -9,6 +9,7 @@
 #include "model/model.h"
 #include "timesim/discretisation.h"
 #include "timesim/scope_state.h"
+#include "timesim/step_columns.h"
 
 namespace cirvo {
 namespace {
@@ -50,6 +51,25 @@ void BM_StateUpdateFourRowsAtATime(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StateUpdateFourRowsAtATime)->Arg(7)->Arg(15)->Arg(25);
+
+// The same rows stored by columns and summed four states to a vector register (AVX2), from 15
+// states on: still the same numbers to the bit.
+void BM_StateUpdateWide(benchmark::State& state) {
+  auto b = RandomStep(int(state.range(0)));
+  const int n = b->m.StateCount;
+  StoreStepColumns(b->s.StepMat[0], n, b->m.MatCols, b->s.StepColumns[0]);
+  if (!WideStateUpdate(b->s.StepColumns[0], b->s.SimVector.data(), n, b->m.MatCols,
+                       &b->s.NewState[1])) {
+    state.SkipWithError("no wide update on this processor");
+    return;
+  }
+  for (auto _ : state) {
+    WideStateUpdate(b->s.StepColumns[0], b->s.SimVector.data(), n, b->m.MatCols, &b->s.NewState[1]);
+    benchmark::DoNotOptimize(b->s.NewState);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StateUpdateWide)->Arg(15)->Arg(25);
 
 }  // namespace
 }  // namespace cirvo

@@ -1,8 +1,12 @@
 // Cost of one calculation step of the time sweep (states, outputs, generators, drawing one
-// segment per point on a surface that discards it), for a 1-state RC and a 10-state RC ladder.
+// segment per point on a surface that discards it) for RC ladders of 1 to 25 states, against a
+// bare loop of the same arithmetic: the (n+1) x (n+1) step matrix times the vector of one input
+// and n states, the states copied back and the input taken from a table. The difference is the
+// step's fixed cost.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "model/model.h"
 #include "model/notation.h"
@@ -78,7 +82,53 @@ void BM_TimeStep(benchmark::State& state) {
   state.counters["ns_per_step"] = benchmark::Counter(
       double(steps) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TimeStep)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimeStep)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(25)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same number of multiply-adds per step and nothing else, 4800 steps per iteration as a
+// pass of the ladder.
+void BM_BareStepLoop(benchmark::State& state) {
+  auto b = Ladder(int(state.range(0)));
+  const int n = b->m.StateCount, cols = b->m.MatCols;
+  const auto& mat = b->s.StepMat[size_t(b->m.CacheSlot)];
+  std::vector<double> input(4800);
+  for (size_t k = 0; k < input.size(); ++k) input[k] = double(k % 97) / 97;
+  std::vector<double> v(size_t(cols) + 1, 0), next(size_t(n) + 2, 0);
+  double out = 0;
+  long steps = 0;
+  for (auto _ : state) {
+    for (double u : input) {
+      v[1] = u;
+      for (int r = 1; r <= n + 1; ++r) {
+        const auto& row = mat[size_t(r)];
+        double sum = 0;
+        for (int c = 1; c <= cols; ++c) sum += v[size_t(c)] * row[size_t(c)];
+        next[size_t(r)] = sum;
+      }
+      for (int i = 1; i <= n; ++i) v[size_t(1 + i)] = next[size_t(i)];
+      out += next[size_t(n + 1)];
+    }
+    steps += long(input.size());
+    benchmark::DoNotOptimize(out);
+    benchmark::DoNotOptimize(v.data());
+  }
+  state.counters["ns_per_step"] = benchmark::Counter(
+      double(steps) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BareStepLoop)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(25)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cirvo

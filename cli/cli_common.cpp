@@ -19,19 +19,7 @@ std::string ExecutableFolder() {
 }
 
 int ReportStatus(const Model& m, const std::string& path) {
-  std::string message;
-  if (m.StatusCode == kStatusReadError) {
-    message = m.StatusMessage;
-    // The window's "FILE, line N: what" in the one form of cirvo-cli's messages.
-    const std::string head = path + ", line ";
-    if (message.compare(0, head.size(), head) == 0)
-      message = path + ": line " + message.substr(head.size());
-  } else {
-    std::string line = StatusLine(m);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    message = path + ": " + line;
-  }
-  std::fprintf(stderr, "cirvo-cli: %s\n", message.c_str());
+  std::fprintf(stderr, "cirvo-cli: %s\n", StatusReport(m, path).c_str());
   return 1;
 }
 

@@ -59,11 +59,7 @@ int RunFreq(const std::vector<std::string>& args) {
   }
   Surface& plot = picture ? picture->Picture() : nowhere;
   FreqState f;
-  for (int i = 0; i < 9; ++i) f.Text1[i].Text = m.SweepSettings[10 + i];
-  f.SweepScale = LeadingNumber(m.SweepSettings[19]) != 0 ? 1 : 0;
-  int y = RoundToInt16(LeadingNumber(m.SweepSettings[20]));
-  f.YScale = y >= 0 && y <= 2 ? y : 0;
-  f.FitLabels = true;  // as the window draws its plot
+  FreqControlsFromSettings(m, f);
   m.NewAnalysis = true;
   FindCoefficients(m, f, host);
   if (m.StatusCode == 0) FrequencySweep(m, f, plot, host);

@@ -12,8 +12,8 @@
 #include "cli_options.h"
 #include "cli_output.h"
 #include "command.h"
-#include "spice/held_pass.h"
 #include "spice/spice_deck.h"
+#include "spice/spice_export.h"
 
 #ifndef CIRVO_VERSION
 #define CIRVO_VERSION "unknown"
@@ -55,20 +55,13 @@ int RunSpice(const std::vector<std::string>& args) {
   auto m = std::make_unique<Model>();
   if (int rc = LoadAndAnalyse(*m, path, sets)) return rc;
 
-  HeldPass pass;
-  const HeldPass* used = nullptr;
-  if (options.Analysis == SpiceAnalysis::Transient) {
-    // The deck needs the model as the analysis left it: the pass runs on a copy.
-    auto swept = std::make_unique<Model>(*m);
-    CliHost host;
-    std::string why;
-    if (!RecordHeldPass(*swept, host, passes, pass, why)) {
-      ReportFailure(path, why);
-      return 1;
-    }
-    used = &pass;
+  SpiceDeck deck;
+  CliHost host;
+  std::string why;
+  if (!MakeSpiceDeckOfCircuit(*m, options, passes, host, deck, why)) {
+    ReportFailure(path, why);
+    return 1;
   }
-  const SpiceDeck deck = MakeSpiceDeck(*m, options, used);
 
   std::fwrite(deck.Text.data(), 1, deck.Text.size(), out.Stream());  // checked by Commit
   for (const auto& what : deck.Unsupported) ReportFailure(path, "not exported: " + what);

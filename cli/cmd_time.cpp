@@ -56,15 +56,9 @@ class CsvPasses : public TraceSink {
 };
 
 void WriteReadings(const Model& m, const ScopeEngine& s) {
-  const std::vector<TraceChannel> channels = TraceChannelsOf(m, s, nullptr);
-  for (int k = 1; k <= 6; ++k) {
-    if (!IsMeasuredProbe(m, k)) continue;
-    const int o = m.ProbeOutput[size_t(k)];
-    if (o < 1 || o > m.ProbeCount) continue;
-    const MeterReading r = MeterReadings(s, o);
-    std::printf("%s rms=%.6g av=%.6g max=%.6g min=%.6g pkpk=%.6g\n",
-                channels[size_t(o - 1)].Name.c_str(), r.Rms, r.Av, r.Max, r.Min, r.PkPk);
-  }
+  for (const ProbeReading& r : ProbeReadings(m, s))
+    std::printf("%s rms=%.6g av=%.6g max=%.6g min=%.6g pkpk=%.6g\n", r.Name.c_str(), r.Rms, r.Av,
+                r.Max, r.Min, r.PkPk);
 }
 
 int RunTime(const std::vector<std::string>& args) {

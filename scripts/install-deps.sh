@@ -7,7 +7,8 @@ set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev libgl-dev zlib1g-dev googletest libgtest-dev libbenchmark-dev
           xvfb xauth ngspice poppler-utils fonts-dejavu-core python3
-          dpkg-dev file man-db acl attr "$@")
+          dpkg-dev file man-db acl attr
+          python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pytest "$@")
 
 missing=()
 for p in "${packages[@]}"; do

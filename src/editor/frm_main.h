@@ -57,6 +57,8 @@ struct FrmMainView {
   virtual WindowShowResult ShowAbout(bool /*modal*/) { return {}; }
   // The circuit description window, without modality.
   virtual void ShowCircuitInfo() {}
+  // "Sweep Values...": the parameter sweep dialog over the circuit as it stands.
+  virtual void ShowSweepValues() {}
   // Shows mnuPopup at (x, y) of the canvas; the chosen item comes back as MnuPopClick.
   virtual void ShowPopupMenu(double /*x*/, double /*y*/) {}
   virtual void RecentFilesChanged() {}
@@ -128,6 +130,7 @@ class FrmMain : public FileMenuView {
   std::array<MenuItem, 3> NewSubSize;  // "2-nodes", "4-nodes", "6-nodes"
   MenuItem MnuSweepTitle{"Sweep"};
   MenuItem ItemFrequency{"Frequency"}, ItemScoopje{"Time"}, ItemResume{"Resume Analysis"};
+  MenuItem ItemSweepValues{"Sweep Values..."};
   std::array<MenuItem, 5> mnuhelp;  // "Index", "Search", "-", "About ...", "Calculator"
   std::array<MenuItem, 8> mnuPop;   // 1..7: "Cut", "Copy", "Paste", "Duplicate",
                                     // "Make Variable", "-", "Properties"
@@ -298,6 +301,7 @@ class FrmMain : public FileMenuView {
   // The status line names a source whose generator was never set up (it would give 0).
   void ShowSweepHint();
   void ItemResumeClick();
+  void ItemSweepValuesClick();
   void MnuCircuitClick(int index);
   void MnuFileClick(int index) { Files.MnuFileClick(index); }
   // Start-up, first paint, closing.

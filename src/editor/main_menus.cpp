@@ -112,6 +112,12 @@ void FrmMain::ItemResumeClick() {
     hooks.ShowFreq();
 }
 
+void FrmMain::ItemSweepValuesClick() {
+  // The dialog runs its own copies of the circuit; losing the focus to it analyses nothing.
+  m.NeedsAnalysis = false;
+  hooks.ShowSweepValues();
+}
+
 void FrmMain::MnuCircuitClick(int index) {
   // A dialog opened from here must not start an analysis when the window loses the focus.
   m.NeedsAnalysis = false;

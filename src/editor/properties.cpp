@@ -1,5 +1,6 @@
 // The status line and text box under the canvas, the element's properties in words (or its
 // generator set-up, or its subcircuit), the pop-up menu and the choice of the variable component.
+#include "analysis/element_refs.h"
 #include "analysis/netlist.h"
 #include "editor/frm_main.h"
 #include "editor/value_box_hint.h"
@@ -11,6 +12,14 @@ namespace cirvo {
 
 namespace {
 const char* const kCrLf = "\r\n";
+
+// The reference a sweep names the element of row by (R1, X1, X1.R1), after two blanks; ""
+// when it has none.
+std::string RefSuffix(const Model& m, int row) {
+  for (const ElementRef& ref : ElementRefs(m))
+    if (ref.Slot == 0 && ref.Row == row) return "  " + ref.Name;
+  return {};
+}
 
 std::string Plain(double x) {
   std::string t = NumberText(x);
@@ -70,7 +79,8 @@ void FrmMain::ShowInfo() {
       m.SelectedRow = static_cast<int16_t>(FirstRowOfInstance(r));
       r = m.SelectedRow;
     }
-    Footline("Subcircuit nr " + NumberText(static_cast<double>(m.Elements[r].Kind - 25)));
+    Footline("Subcircuit nr " + NumberText(static_cast<double>(m.Elements[r].Kind - 25)) +
+             RefSuffix(m, r));
   } else if (k >= kResistor && k <= kControlledCurrent) {
     std::string head;
     if (n != 0) {
@@ -87,7 +97,7 @@ void FrmMain::ShowInfo() {
     static const std::string kKinds = "-RCLDVIvi";
     Footline(head + kKinds.substr(size_t(k - 1), 1) + " (" +
              NumberText(static_cast<double>(m.Elements[r].Node1)) + " -  " +
-             NumberText(static_cast<double>(m.Elements[r].Node2)) + " ) ");
+             NumberText(static_cast<double>(m.Elements[r].Node2)) + " ) " + RefSuffix(m, r));
   }
 }
 

@@ -176,12 +176,16 @@ void CoefficientValues(const Model& m, FreqState& f, double w, Surface* plot) {
   }
 }
 
-// T(jw) of every output from the state-space model.
-void DirectValues(const Model& m, FreqState& f, double w, Surface* plot) {
-  std::array<std::complex<double>, kFreqOutputs> t{};
-  f.Direct.Evaluate(w, t);
+void DirectPoint(const Model& m, FreqState& f, const DirectResponse::Values& t, Surface* plot) {
   const int outputs = std::min(Outputs(m), f.Direct.Outputs());
   for (int j = 1; j <= outputs; ++j) LeavePoint(m, f, j, t[j].real(), t[j].imag(), plot);
+}
+
+// T(jw) of every output from the state-space model.
+void DirectValues(const Model& m, FreqState& f, double w, Surface* plot) {
+  DirectResponse::Values t{};
+  f.Direct.Evaluate(w, t);
+  DirectPoint(m, f, t, plot);
 }
 
 }  // namespace
@@ -191,6 +195,11 @@ void Sanalyze(const Model& m, FreqState& f, double w, Surface* plot) {
     DirectValues(m, f, w, plot);
   else
     CoefficientValues(m, f, w, plot);
+  if (f.YScale == 2) f.HavePrev = true;
+}
+
+void SanalyzeDirect(const Model& m, FreqState& f, const DirectResponse::Values& t, Surface* plot) {
+  DirectPoint(m, f, t, plot);
   if (f.YScale == 2) f.HavePrev = true;
 }
 

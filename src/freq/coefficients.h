@@ -24,6 +24,9 @@ void FindCoefficients(Model& m, FreqState& f, Host& host);
 // Gain and Phase; in polar mode it draws the curve segment on plot (when given) instead.
 // Re and Im are left in every mode.
 void Sanalyze(const Model& m, FreqState& f, double w, Surface* plot = nullptr);
+// Sanalyze on the direct path with T(jw) already evaluated (DirectResponse::EvaluateAll).
+void SanalyzeDirect(const Model& m, FreqState& f, const DirectResponse::Values& t,
+                    Surface* plot = nullptr);
 
 // The "Coefficients of Transfer Function T(s)" table: the lines printed into TsData; only the
 // notice when the coefficients failed their check.

@@ -1,8 +1,11 @@
 #include "freq/direct_response.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 namespace cirvo {
 namespace {
@@ -31,6 +34,7 @@ Complex Times(Complex a, Complex b) {
 }  // namespace
 
 void DirectResponse::Prepare(const Model& m, int inputColumn, int outputs) {
+  ++preparations_;
   n_ = std::clamp<int>(m.StateCount, 0, kMaxStates);
   outputs_ = std::clamp(outputs, 0, kOutputs - 1);
   const int n = n_;
@@ -161,9 +165,10 @@ void DirectResponse::Balance() {
 
 void DirectResponse::Evaluate(double w, std::array<Complex, kOutputs>& t) const {
   const int n = n_;
-  std::array<std::array<Complex, kMaxStates>, kMaxStates> a;
   // a = jwI - H, upper Hessenberg, reduced to upper triangular in place; the row exchanges and
-  // multipliers are kept to solve a second right-hand side.
+  // multipliers are kept to solve a second right-hand side. Only the Hessenberg part is written
+  // and read, so the matrix is kept per thread rather than cleared at every point.
+  thread_local std::array<std::array<Complex, kMaxStates>, kMaxStates> a;
   for (int i = 0; i < n; ++i) {
     for (int l = (i > 0 ? i - 1 : 0); l < n; ++l) a[i][l] = Complex(-h_[i][l], 0);
     a[i][i] += Complex(0, w);
@@ -247,6 +252,40 @@ void DirectResponse::Evaluate(double w, std::array<Complex, kOutputs>& t) const 
       if (c0_[j][l] != 0) sum += (long double)c0_[j][l] * Wide(x[l].real(), x[l].imag());
     t[j] = Complex(double(sum.real()), double(sum.imag()));
   }
+}
+
+void DirectResponse::EvaluateAll(const std::vector<double>& w, std::vector<Values>& out) const {
+  out.assign(w.size(), Values{});
+  // Below this much work per sweep (points times states squared) the threads cost more than
+  // they save.
+  constexpr double kWorthThreads = 200000;
+  constexpr size_t kChunk = 32;
+  const unsigned cores = std::thread::hardware_concurrency();
+  const unsigned helpers = std::min(3u, cores > 1 ? cores - 1 : 0u);
+  if (helpers == 0 || double(w.size()) * n_ * n_ < kWorthThreads) {
+    for (size_t k = 0; k < w.size(); ++k) Evaluate(w[k], out[k]);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (;;) {
+      const size_t first = next.fetch_add(kChunk);
+      if (first >= w.size()) return;
+      const size_t last = std::min(w.size(), first + kChunk);
+      for (size_t k = first; k < last; ++k) Evaluate(w[k], out[k]);
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  for (unsigned i = 0; i < helpers; ++i) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones there are (and this one) do it all
+    }
+  }
+  work();
+  for (auto& t : threads) t.join();
 }
 
 }  // namespace cirvo

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <complex>
+#include <vector>
 
 #include "model/model.h"
 
@@ -28,6 +29,15 @@ class DirectResponse {
   // C turns into a wrong curve; the refined states are right to the last digits.
   void Evaluate(double w, std::array<std::complex<double>, kOutputs>& t) const;
 
+  using Values = std::array<std::complex<double>, kOutputs>;
+  // Evaluate at every w in order, out[k] for w[k] (outputs past Outputs() stay 0). The points
+  // are independent solves, so a large sweep is shared by a few threads; each value is the one
+  // Evaluate gives for its point alone.
+  void EvaluateAll(const std::vector<double>& w, std::vector<Values>& out) const;
+
+  // Counts the preparations, so that values computed ahead are known to be this model's.
+  unsigned Preparations() const { return preparations_; }
+
   int States() const { return n_; }
   int Outputs() const { return outputs_; }
 
@@ -36,6 +46,7 @@ class DirectResponse {
 
   int n_ = 0;
   int outputs_ = 0;
+  unsigned preparations_ = 0;
   std::array<std::array<double, kMaxStates>, kMaxStates> h_{};  // [row][column]
   std::array<double, kMaxStates> b_{};
   std::array<std::array<double, kMaxStates>, kOutputs> c_{};  // [output][state]

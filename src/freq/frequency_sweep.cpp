@@ -270,6 +270,14 @@ void GetLevel(FreqState& f) {
   }
 }
 
+void FreqControlsFromSettings(const Model& m, FreqState& f) {
+  for (int i = 0; i < 9; ++i) f.Text1[size_t(i)].Text = m.SweepSettings[size_t(10 + i)];
+  f.SweepScale = LeadingNumber(m.SweepSettings[19]) != 0 ? 1 : 0;
+  const int y = RoundToInt16(LeadingNumber(m.SweepSettings[20]));
+  f.YScale = y >= 0 && y <= 2 ? y : 0;
+  f.FitLabels = true;
+}
+
 SweepFrequencies FrequenciesOfSweep(const Model& m, int sweepScale, int yScale) {
   const auto& s = m.SweepSettings;
   SweepFrequencies v;
@@ -380,6 +388,13 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
   f.SweptPoints.clear();
   f.SweptPoints.reserve(size_t(steps) + 2);
 
+  // On the direct path every point is a solve of its own: they are done ahead, shared by a few
+  // threads. Should the model be prepared anew while the sweep serves the window's events, the
+  // points from then on are solved one by one again, as they come.
+  std::vector<DirectResponse::Values> ahead;
+  const unsigned preparation = f.Direct.Preparations();
+  if (f.CurvesDirect) f.Direct.EvaluateAll(visited.Omega, ahead);
+
   // The sweep: x advances evenly; on a logarithmic axis w advances geometrically.
   int prevX = 0;
   int count = 0;
@@ -398,7 +413,10 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
       }
       f.Marker.Visible = false;
     }
-    Sanalyze(m, f, w, &plot);
+    if (f.CurvesDirect && k < ahead.size() && f.Direct.Preparations() == preparation)
+      SanalyzeDirect(m, f, ahead[k], &plot);
+    else
+      Sanalyze(m, f, w, &plot);
     ++count;
     if (count % 20 == 0) host.DoEvents();
 

@@ -41,6 +41,12 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host);
 // the source field, which is a name.
 std::string FreqSettingReading(int index, const std::string& text);
 
+// The controls a sweep without the window reads, from the circuit's sweep settings as the
+// window loads them: the nine fields from settings 10..18, the axis from 19 (non-zero:
+// logarithmic), the Y scale from 20 (0 dB, 1 linear, 2 polar; anything else dB), and decade
+// labels kept whole at the right edge, as the window draws them.
+void FreqControlsFromSettings(const Model& m, FreqState& f);
+
 // Reads the Top Line field into TopDb and TopLin for the present Y scale.
 void GetLevel(FreqState& f);
 

@@ -53,6 +53,11 @@ std::string StatusText(int code);
 // the message (for 34 the stored StatusMessage), a blank, and StatusDetail. "" for code 0.
 std::string StatusLine(const Model& m);
 
+// The present code as a message about the circuit file at path, as cirvo-cli and the Python
+// module report it: a read error's own text (it names the file and the line, "FILE: line N:
+// what"), else the path, ": " and StatusLine without its trailing blanks.
+std::string StatusReport(const Model& m, const std::string& path);
+
 // Sets the code and the detail text.
 void SetStatus(Model& m, int code, const std::string& detail = std::string());
 void ClearStatus(Model& m);

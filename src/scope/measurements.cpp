@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/notation.h"
+#include "timesim/trace_record.h"
 
 namespace cirvo {
 namespace {
@@ -42,6 +43,19 @@ void DMMresult(const Model& m, const ScopeEngine& s, ScopeControls& c) {
     c.LblDMM[size_t(k)].Caption =
         FormatValue(r) + ProbeUnit(m, m.OutputProbe[size_t(output)]) + kDmSuffix[which];
   }
+}
+
+std::vector<ProbeReading> ProbeReadings(const Model& m, const ScopeEngine& s) {
+  std::vector<ProbeReading> readings;
+  const std::vector<TraceChannel> channels = TraceChannelsOf(m, s, nullptr);
+  for (int k = 1; k <= 6; ++k) {
+    if (!IsMeasuredProbe(m, k)) continue;
+    const int o = m.ProbeOutput[size_t(k)];
+    if (o < 1 || o > m.ProbeCount) continue;
+    const MeterReading r = MeterReadings(s, o);
+    readings.push_back({channels[size_t(o - 1)].Name, r.Rms, r.Av, r.Max, r.Min, r.PkPk});
+  }
+  return readings;
 }
 
 }  // namespace cirvo

@@ -3,6 +3,9 @@
 // (timesim/pass_sums.h); the meters read them.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "model/model.h"
 #include "timesim/pass_sums.h"
 #include "timesim/scope_state.h"
@@ -15,6 +18,14 @@ struct MeterReading {
   double Rms = 0, Av = 0, Max = 0, Min = 0, PkPk = 0;
 };
 MeterReading MeterReadings(const ScopeEngine& s, int o);
+
+// The readings of every probe with a scope channel (probes 1..6) over the last pass, in probe
+// order: the lines of cirvo-cli time and the columns of a parameter sweep.
+struct ProbeReading {
+  std::string Name;  // "V1", "I3"
+  double Rms = 0, Av = 0, Max = 0, Min = 0, PkPk = 0;
+};
+std::vector<ProbeReading> ProbeReadings(const Model& m, const ScopeEngine& s);
 
 // The readings of the measurement chosen in c.DM into the captions of c.LblDMM(1..6), from the
 // engine's sums of the pass (at its end, or when the list is scrolled). Reads the engine only.

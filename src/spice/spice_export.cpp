@@ -52,19 +52,13 @@ std::string Export(Model& m, Host& host, const std::string& writer,
   options.Writer = writer;
   options.Analysis = choice.Analysis();
   options.Held = choice.Held();
-  HeldPass pass;
-  const HeldPass* used = nullptr;
-  if (options.Analysis == SpiceAnalysis::Transient) {
-    auto swept = std::make_unique<Model>(*copy);
-    std::string why;
-    if (!RecordHeldPass(*swept, host, choice.Passes(), pass, why)) {
-      host.MessageBox("The circuit cannot be exported: the time sweep stopped: " + why,
-                      kSpiceExportTitle, MsgButtons::Ok, MsgIcon::Exclamation);
-      return "";
-    }
-    used = &pass;
+  SpiceDeck deck;
+  std::string why;
+  if (!MakeSpiceDeckOfCircuit(*copy, options, choice.Passes(), host, deck, why)) {
+    host.MessageBox("The circuit cannot be exported: the time sweep stopped: " + why,
+                    kSpiceExportTitle, MsgButtons::Ok, MsgIcon::Exclamation);
+    return "";
   }
-  const SpiceDeck deck = MakeSpiceDeck(*copy, options, used);
   std::string error;
   if (!WriteFileSafely(*path, deck.Text, error)) {
     host.MessageBox(error, kSpiceExportTitle, MsgButtons::Ok, MsgIcon::Exclamation);
@@ -79,6 +73,20 @@ std::string Export(Model& m, Host& host, const std::string& writer,
 }
 
 }  // namespace
+
+bool MakeSpiceDeckOfCircuit(const Model& analysed, const SpiceOptions& options, int passes,
+                            Host& host, SpiceDeck& deck, std::string& why) {
+  HeldPass pass;
+  const HeldPass* used = nullptr;
+  if (options.Analysis == SpiceAnalysis::Transient) {
+    // The deck needs the tables as the analysis left them: the pass runs on a copy.
+    auto swept = std::make_unique<Model>(analysed);
+    if (!RecordHeldPass(*swept, host, passes, pass, why)) return false;
+    used = &pass;
+  }
+  deck = MakeSpiceDeck(analysed, options, used);
+  return true;
+}
 
 std::string ExportSpiceNetlist(Model& m, Host& host, const std::string& writer,
                                const std::function<bool(FrmSpiceExport&)>& ask) {

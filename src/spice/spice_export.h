@@ -8,11 +8,18 @@
 #include "model/model.h"
 #include "platform/host.h"
 #include "spice/frm_spice_export.h"
+#include "spice/spice_deck.h"
 
 namespace cirvo {
 
 inline constexpr const char* kSpiceExportTitle = "Export SPICE Netlist";
 inline constexpr const char* kSpiceFilter = "SPICE decks (*.cir)|*.cir|All files (*.*)|*.*";
+
+// The deck of an analysed circuit (status 0), as every exporter makes it: a transient deck first
+// runs `passes` passes of the time sweep on a copy of the tables for what the engine held; an AC
+// deck needs no pass. False with the reason when that sweep stopped; the tables are not touched.
+bool MakeSpiceDeckOfCircuit(const Model& analysed, const SpiceOptions& options, int passes,
+                            Host& host, SpiceDeck& deck, std::string& why);
 
 // Analyses a copy of the circuit (the drawing and its settings are not touched), asks which
 // deck to write (ask runs the dialog FrmSpiceExport modally, loaded; false or not Accepted:

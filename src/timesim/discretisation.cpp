@@ -197,6 +197,7 @@ void ExpDeltaT(Model& m, ScopeEngine& s, const ScopeControls& c) {
           mat[size_t(i)][size_t(m.InputCount + j)] =
               s.PhiSum[size_t(i)][size_t(j)] + (i == j ? 1 : 0);
       }
+      StoreStepColumns(mat, n, m.MatCols, s.StepColumns[size_t(slot)]);
     }
   }
 

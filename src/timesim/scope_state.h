@@ -28,6 +28,7 @@
 #include "sources/generator_kind.h"
 #include "timesim/exact_switching.h"
 #include "timesim/settings_refusal.h"
+#include "timesim/step_columns.h"
 
 namespace cirvo {
 
@@ -98,6 +99,8 @@ class EngineGenSweep final : public GenSweep {
 struct ScopeEngine {
   // --- discretised model (one slot per cached switch configuration) ---
   std::array<std::array<std::array<double, kMatCols>, kMatRows>, kCacheSlots> StepMat{};
+  // The state rows of each slot by columns (step_columns.h), kept by ExpDeltaT with StepMat.
+  StepColumnStore StepColumns{};
   std::array<double, kMatCols> SimVector{};                                 // inputs, then states
   std::array<std::array<double, kMaxStates + 1>, kMaxStates + 1> PhiSum{};  // e^(A h) - I
   std::array<double, kMaxStates + 1> NewState{};

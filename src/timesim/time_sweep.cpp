@@ -12,6 +12,7 @@
 #include "timesim/exact_switching.h"
 #include "timesim/generator_eval.h"
 #include "timesim/pass_sums.h"
+#include "timesim/step_columns.h"
 #include "timesim/switches.h"
 #include "timesim/trace_sink.h"
 
@@ -113,7 +114,9 @@ bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen
     if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
     if (m.StatusCode != 0) return false;
     if (stepSink) stepSink->Step(m, s);
-    MatRows(m, s, 1, n, &s.NewState[1]);
+    if (!WideStateUpdate(s.StepColumns[size_t(m.CacheSlot)], s.SimVector.data(), n, m.MatCols,
+                         &s.NewState[1]))
+      MatRows(m, s, 1, n, &s.NewState[1]);
     if constexpr (kAdvances) ReportFullStep(m, s);
   }
   if (m.HasLimit) {

@@ -414,7 +414,8 @@ TEST(FreqViewMenuTest, SweepMenuFrequencyShowsThePlot) {
     ASSERT_EQ(m->StatusCode, 0);
     QStringList captions;
     for (QAction* a : window.MnuSweep()->actions()) captions << a->text();
-    EXPECT_EQ(captions, QStringList({"Frequency", "Time", "Resume Analysis"}));
+    EXPECT_EQ(captions,
+              QStringList({"Frequency", "Time", "Resume Analysis", "", "Sweep Values..."}));
     window.MnuSweep()->actions()[0]->trigger();
     EXPECT_EQ(m->AnalysisMode, 2);
     FreqView& view = window.Sweeps().Freq();

@@ -253,7 +253,7 @@ TEST_F(MainWindowUse, ToolsAndClicksDrawAnRcCircuitAndTheEraserTakesASymbolAway)
   Tool(0);
   Click(window_->Circuit(), CellMiddle(34));
   EXPECT_EQ(window_->Text2()->text(), "1k");
-  EXPECT_EQ(ToStdString(window_->Label1()->text()), "R ( 1 -   2 ) ");
+  EXPECT_EQ(ToStdString(window_->Label1()->text()), "R ( 1 -   2 )   R1");
 
   // The eraser takes the resistor, its picture and its text away: the canvas is again what it
   // was before the resistor came.
@@ -388,7 +388,8 @@ TEST_F(MainWindowUse, MenusHaveTheirCaptionsAndShortcuts) {
   EXPECT_TRUE(window_->CircuitItem(8)->isVisible());
   EXPECT_EQ(window_->NewSubItem(0)->text(), "2-nodes");
   EXPECT_EQ(window_->NewSubItem(2)->text(), "6-nodes");
-  EXPECT_EQ(captions(window_->MnuSweep()), QStringList({"Frequency", "Time", "Resume Analysis"}));
+  EXPECT_EQ(captions(window_->MnuSweep()),
+            QStringList({"Frequency", "Time", "Resume Analysis", "-", "Sweep Values..."}));
   // "Getting Started" stands above the documented entries, "Open Example..." below "&Open".
   EXPECT_EQ(captions(window_->MnuHelp()),
             QStringList({"Getting Started", "Index", "Search", "-", "About ...", "Calculator"}));

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "qt_text.h"
 #include "support/recording_surface.h"
 
 namespace cirvo {
@@ -69,6 +70,83 @@ TEST(QtSurface, DrawingTwiceInTheInvertingModesRestoresThePicture) {
       differing += twice.Pixels[i] != before.Pixels[i];
     EXPECT_EQ(differing, 0u) << "mode " << int(mode);
   }
+}
+
+// The same picture with every line's pixels set through the painter instead of on the picture.
+class PainterOnlySurface : public QtSurface {
+ public:
+  using QtSurface::QtSurface;
+
+ protected:
+  QImage* DirectPixels() override { return nullptr; }
+};
+
+// Lines set on the picture directly give the painter's pixels, byte for byte (the byte above
+// the colour too), in every mode, colour, style and width, also at a zoom and over a picture
+// whose pixels carry every kind of value.
+TEST(QtSurface, LinesSetOnThePictureDirectlyAreThePaintersPixels) {
+  const uint32_t pens[] = {kBlack, kWhite, Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0x12, 0x34, 0x56)};
+  for (double zoom : {1.0, 2.0}) {
+    QtSurface direct(4500, 3000);
+    PainterOnlySurface painter(4500, 3000);
+    Bitmap noise(300, 200);
+    uint32_t x = 12345;
+    for (uint32_t& pixel : noise.Pixels) {
+      x = x * 1103515245u + 12345u;
+      pixel = (x >> 8) & 0xFFFFFF;
+    }
+    int lines = 0;
+    for (QtSurface* s : {static_cast<QtSurface*>(&direct), static_cast<QtSurface*>(&painter)}) {
+      s->SetZoom(zoom);
+      s->PaintPicture(noise, 0, 0);
+      PaintBackground(*s);
+      lines = 0;
+      for (DrawMode mode : {DrawMode::Copy, DrawMode::NotXorPen, DrawMode::XorPen, DrawMode::Invert,
+                            DrawMode::Blackness}) {
+        s->Mode = mode;
+        for (LineStyle style : {LineStyle::Solid, LineStyle::Dash, LineStyle::Dot}) {
+          s->Style = style;
+          for (int width : {1, 2, 3}) {
+            s->DrawWidth = width;
+            for (uint32_t pen : pens) {
+              const double k = 37.0 * ++lines;
+              s->Line(std::fmod(k, 4400), std::fmod(3 * k, 2900), std::fmod(7 * k, 4400),
+                      std::fmod(11 * k, 2900), pen);
+              s->Line(std::fmod(5 * k, 4400), 20, std::fmod(5 * k, 4400) + 15, 2980, pen);
+              s->Line(-3000, std::fmod(k, 2900), 9000, std::fmod(k, 2900) + 450, pen);
+              s->Line(600, 600, 600, 600, pen);  // one pixel
+            }
+          }
+        }
+      }
+      s->DrawWidth = 1;
+      s->Style = LineStyle::Solid;
+      s->Mode = DrawMode::Copy;
+      DrawEverything(*s);
+    }
+    const QImage& a = direct.Image();
+    const QImage& b = painter.Image();
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_EQ(a.format(), QImage::Format_RGB32);
+    size_t differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      const auto* ra = reinterpret_cast<const uint32_t*>(a.constScanLine(y));
+      const auto* rb = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
+      for (int xx = 0; xx < a.width(); ++xx) differing += ra[xx] != rb[xx];
+    }
+    EXPECT_EQ(differing, 0u) << "zoom " << zoom << ", " << lines << " lines each";
+  }
+}
+
+// A picture that another image shares is drawn on through the painter: the copy keeps what
+// it had, the picture gets the line.
+TEST(QtSurface, ASharedPictureKeepsItsCopyApartFromTheLine) {
+  QtSurface s(1500, 1500);
+  s.FilledBox(0, 0, 1500, 1500, kWhite);
+  const QImage copy = s.Image();
+  s.Line(150, 750, 1350, 750, kBlack);
+  EXPECT_EQ(s.Point(750, 750), kBlack);
+  EXPECT_EQ(FromQRgb(copy.pixel(50, 50)), kWhite);
 }
 
 struct ModeCase {

@@ -34,6 +34,7 @@ struct LoggingView : FrmMainView {
   WindowShowResult AboutResult, CalculatorResult;
   std::function<void()> OnPopup;  // runs while the pop-up menu is shown
   void ShowScope() override { Calls.push_back("ShowScope"); }
+  void ShowSweepValues() override { Calls.push_back("ShowSweepValues"); }
   void ShowFreq() override { Calls.push_back("ShowFreq"); }
   void CloseSweepWindows() override { Calls.push_back("CloseSweepWindows"); }
   void ShowGeneratorDialog() override { Calls.push_back("ShowGeneratorDialog"); }

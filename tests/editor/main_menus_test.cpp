@@ -29,6 +29,14 @@ TEST_F(EditorTest, SweepMenuSetsTheModeAndShowsTheSweepWindow) {
   EXPECT_EQ(w->MnuSweepTitle.Caption, "Sweep");
 }
 
+TEST_F(EditorTest, SweepValuesOpensTheDialogWithoutAnAnalysis) {
+  m.NeedsAnalysis = true;
+  w->ItemSweepValuesClick();
+  EXPECT_FALSE(m.NeedsAnalysis);
+  EXPECT_EQ(view.Calls, (std::vector<std::string>{"ShowSweepValues"}));
+  EXPECT_EQ(w->ItemSweepValues.Caption, "Sweep Values...");
+}
+
 TEST_F(EditorTest, LosingTheFocusAnalysesAChangedCircuitAndRestoresTheArrow) {
   CircuitBuilder b(m);
   b.V(b.Ve(1, 1), "Sine1");

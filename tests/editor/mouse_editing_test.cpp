@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(EveryTool, PlaceTest, ::testing::ValuesIn(AllTools()));
 
 TEST_F(EditorTest, ResistorToolPlacesAndShowsTheInformationLineWithTheTextBoxReady) {
   Place(2, 34);
-  EXPECT_EQ(w->Label1.Caption, "R ( 1 -   2 ) ");
+  EXPECT_EQ(w->Label1.Caption, "R ( 1 -   2 )   R1");
   EXPECT_TRUE(w->Text2.Enabled);
   EXPECT_TRUE(w->Text2.FocusRequested);
   EXPECT_EQ(w->Text2.Text, "");

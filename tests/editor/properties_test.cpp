@@ -83,16 +83,31 @@ TEST_P(InfoLineTest, ShowsWhatTheElementIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, InfoLineTest,
-    ::testing::Values(InfoCase{kWire, 34, 0, 0, "", "Line", false},
-                      InfoCase{kGround, -34, 0, 0, "", "Ground", false},
-                      InfoCase{kLabelLink, -34, 0, 0, "A", "Link to label : ", true},
-                      InfoCase{kText, 34, 0, 0, "note", "Enter text : ", true},
-                      InfoCase{kResistor, 34, 0, 0, "1k", "R ( 1 -   2 ) ", true},
-                      InfoCase{kCapacitor, 34, 1, 2, "1u", "Probe  V 1 :  C ( 1 -   2 ) ", true},
-                      InfoCase{kInductor, 34, 2, 3, "1m", "Probe  I 2 :  L ( 1 -   2 ) ", true},
-                      InfoCase{kVoltageSource, -34, 7, 2, "Sine1", "Label   7 :  V ( 1 -   2 ) ",
-                               true},
-                      InfoCase{kControlledCurrent, 34, 0, 0, "2,1", "i ( 1 -   2 ) ", true}));
+    ::testing::Values(
+        InfoCase{kWire, 34, 0, 0, "", "Line", false},
+        InfoCase{kGround, -34, 0, 0, "", "Ground", false},
+        InfoCase{kLabelLink, -34, 0, 0, "A", "Link to label : ", true},
+        InfoCase{kText, 34, 0, 0, "note", "Enter text : ", true},
+        InfoCase{kResistor, 34, 0, 0, "1k", "R ( 1 -   2 )   R1", true},
+        InfoCase{kCapacitor, 34, 1, 2, "1u", "Probe  V 1 :  C ( 1 -   2 )   C1", true},
+        InfoCase{kInductor, 34, 2, 3, "1m", "Probe  I 2 :  L ( 1 -   2 )   L1", true},
+        InfoCase{kVoltageSource, -34, 7, 2, "Sine1", "Label   7 :  V ( 1 -   2 )   VS1", true},
+        InfoCase{kControlledCurrent, 34, 0, 0, "2,1", "i ( 1 -   2 )   G1", true}));
+
+// The reference a sweep takes follows the rows: deleting an element renumbers the later ones of
+// its kind, and the status line shows the present one.
+TEST_F(PropertiesTest, StatusLineShowsThePresentReferenceOfTheSelectedElement) {
+  InsertElement(m, 0, 34, kResistor, 0, "1k");
+  InsertElement(m, 0, 38, kCapacitor, 0, "1u");
+  InsertElement(m, 0, 42, kResistor, 0, "2k");
+  Select(42);
+  EXPECT_EQ(w->Label1.Caption.substr(w->Label1.Caption.size() - 4), "  R2");
+  RemoveRows(m, 1);
+  Select(42);
+  EXPECT_EQ(w->Label1.Caption.substr(w->Label1.Caption.size() - 4), "  R1");
+  Select(38);
+  EXPECT_EQ(w->Label1.Caption.substr(w->Label1.Caption.size() - 4), "  C1");
+}
 
 TEST_F(PropertiesTest, LabelsInsideASubcircuitAreLabelsNotProbes) {
   m.SubSize[1] = 1;

@@ -96,7 +96,7 @@ TEST_P(ReturnTest, ANewSubcircuitGetsAnInstanceInTheMainCircuit) {
   EXPECT_EQ(m.Elements[1].Loc, GetParam().loc);
   EXPECT_EQ(m.ElementText[1], "NewSub");
   EXPECT_EQ(m.SelectedRow, 1);
-  EXPECT_EQ(w->Label1.Caption, "Subcircuit nr  1");
+  EXPECT_EQ(w->Label1.Caption, "Subcircuit nr  1  X1");
   EXPECT_DOUBLE_EQ(w->CircuitWidth, 8280);  // the main canvas again
   // The instances show the subcircuit's symbol: the default one of its size.
   EXPECT_TRUE(symbols.MySymbols[26].Pixels == symbols.MySymbols[32 + GetParam().sizeItem].Pixels);
@@ -247,7 +247,7 @@ TEST_F(SubcircuitTest, DoubleClickOnTheLowerEdgeOfASixPinInstanceOpensItsSubcirc
   w->RefreshCircuit();
   Click(3000, 2400);  // centre of edge 69
   EXPECT_EQ(m.SelectedRow, 1);
-  EXPECT_EQ(w->Label1.Caption, "Subcircuit nr  2");
+  EXPECT_EQ(w->Label1.Caption, "Subcircuit nr  2  X1");
   w->CircuitDblClick();
   EXPECT_EQ(m.CurrentSub, 2);
   EXPECT_EQ(m.SubEditMode, 0);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -104,6 +105,36 @@ TEST(DirectResponseTest, MatchesADenseSolveOnRandomModelsOfEverySize) {
   }
   std::printf("[ measured ] random models n = 1..25: worst difference %.3g\n", worst);
   EXPECT_LT(worst, 1e-11);
+}
+
+// The points of a whole sweep, shared by threads, are the points solved one by one, to the bit;
+// also for a sweep too small to share.
+TEST(DirectResponseTest, EveryPointOfASharedSweepIsThePointSolvedAlone) {
+  for (int n : {3, 25}) {
+    const test::StateSpace ss = test::RandomStable(n, 1, 6, unsigned(7 + n));
+    Model m;
+    test::LoadStateSpace(m, ss);
+    DirectResponse d;
+    d.Prepare(m, n + 1, 6);
+    std::vector<double> w;
+    for (int k = 0; k < 1001; ++k) w.push_back(1e-4 * std::pow(1e8, k / 1000.0));
+    w.push_back(0);
+    std::vector<DirectResponse::Values> all;
+    d.EvaluateAll(w, all);
+    ASSERT_EQ(all.size(), w.size());
+    size_t differing = 0;
+    for (size_t k = 0; k < w.size(); ++k) {
+      Values one{};
+      d.Evaluate(w[k], one);
+      for (size_t j = 0; j < one.size(); ++j)
+        differing += std::memcmp(&one[j], &all[k][j], sizeof(Complex)) != 0;
+    }
+    EXPECT_EQ(differing, 0u) << n << " states";
+  }
+  DirectResponse d;
+  std::vector<DirectResponse::Values> none{Values{}};
+  d.EvaluateAll({}, none);
+  EXPECT_TRUE(none.empty());
 }
 
 TEST(DirectResponseTest, ClosedFormsOfTheExamples) {

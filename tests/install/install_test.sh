@@ -4,11 +4,14 @@
 # folder (and still does after the whole tree is moved), that the installed cirvo loads a
 # circuit with generators offscreen, skips the per-user registration when the system one is
 # there, and that the manual pages render without warnings.
-# Usage: install_test.sh BUILD_DIR WITH_APP(0|1)
+# With the Python module built, the installed module is imported from another folder and gives
+# the build folder's cirvo-cli numbers.
+# Usage: install_test.sh BUILD_DIR WITH_APP(0|1) [PYTHON]
 set -uo pipefail
 build=$(cd "$1" && pwd)
 tests=$(cd "$(dirname "$0")/.." && pwd)
 with_app=$2
+python=${3:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/cirvo_install_XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -71,6 +74,38 @@ root=$work/moved
 usr=$root/usr
 examples=$usr/share/cirvo/examples
 same_output "$usr/bin" "time CSV, moved tree" time "$examples/gen_agc.ckt" --csv -
+
+# The Python module, installed into the prefix's dist-packages, finds the installed data from
+# there (in the moved tree too) and gives cirvo-cli's curves.
+if [ -n "$python" ]; then
+  site=$(ls -d "$usr"/lib/python3*/dist-packages 2>/dev/null | head -n 1)
+  if [ -z "$site" ] || [ ! -f "$site/cirvo/__init__.py" ] || ! ls "$site"/cirvo/_cirvo*.so >/dev/null 2>&1; then
+    fail "the Python module was not installed under $usr/lib/python3*/dist-packages/cirvo"
+  else
+    "$build/cirvo-cli" freq "$examples/rlc_bandpass.ckt" --csv "$work/freq.csv"
+    # CIRVO_PYTHON_PRELOAD: the sanitizer runtimes a sanitized module needs in the interpreter.
+    if ! PYTHONPATH=$site LD_PRELOAD=${CIRVO_PYTHON_PRELOAD:-} "$python" - "$examples/rlc_bandpass.ckt" "$work/freq.csv" "$usr/share/cirvo" \
+        >"$work/py.out" 2>&1 <<'PY'
+import sys, os
+import cirvo
+path, csv, data = sys.argv[1:4]
+assert os.path.dirname(cirvo.__file__).startswith(os.path.dirname(os.path.dirname(data))), cirvo.__file__
+assert os.path.samefile(cirvo._cirvo._data_folder(), data), cirvo._cirvo._data_folder()
+f = cirvo.Circuit(path).freq()
+rows = [line.split(",") for line in open(csv).read().splitlines()]
+assert rows[0] == ["f"] + [n + s for n in f.names for s in ("_dB", "_deg")], rows[0]
+assert len(rows) - 1 == len(f.f), (len(rows), len(f.f))
+for i, row in enumerate(rows[1:]):
+    got = [f.f[i]] + [v for j in range(len(f.names)) for v in (f.gain_db[i, j], f.phase_deg[i, j])]
+    for a, b in zip(got, map(float, row)):
+        assert abs(a - b) <= 1e-8 * max(abs(b), 1e-300) or abs(a - b) < 1e-300, (i, a, b)
+print("module ok")
+PY
+    then
+      fail "the installed Python module: $(cat "$work/py.out")"
+    fi
+  fi
+fi
 
 if [ "$with_app" = 1 ]; then
   home=$work/home

@@ -23,6 +23,7 @@ LAYERS = [
     "tools",     # calculator, about window
     "report",    # the printed report, built from every window
     "spice",     # the SPICE deck and its export: the analysis and one scope pass
+    "sweep",     # parameter sweeps: many copies of the circuit through the pass runner
 ]
 
 # Edges that go up and are being removed; each entry is (folder, the higher folder it includes)
