@@ -62,6 +62,13 @@ int ReportCheckLoad(cirvo::Model& m, const cirvo::QtHost& host, const std::strin
   if (m.StatusCode != 0) {
     problem = cirvo::StatusLine(m);
     while (!problem.empty() && problem.back() == ' ') problem.pop_back();
+    // The status line names the circuit by its full path, which the message's head names
+    // already: "cirvo: FILE: line N: what", as cirvo-cli says it.
+    const std::string& full = m.CircuitPath;
+    if (!full.empty() && problem.compare(0, full.size() + 7, full + ", line ") == 0)
+      problem.erase(0, full.size() + 2);
+    else if (!full.empty() && problem.compare(0, full.size() + 2, full + ": ") == 0)
+      problem.erase(0, full.size() + 2);
   } else if (!generators) {
     problem = m.GenDataError;
   } else if (host.UnattendedMessages() > 0) {

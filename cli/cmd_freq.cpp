@@ -39,6 +39,8 @@ int RunFreq(const std::vector<std::string>& args) {
     if (!ParseSet(set, slot, text))
       return UsageError("freq", "--set wants SLOT=TEXT, SLOT 0..30, not '" + set + "'");
   }
+  if (a.Has("--csv") && IsStandardOutputName(a.Value("--csv")) && IsStandardOutputName(png))
+    return UsageError("freq", "--csv and --png cannot both go to standard output");
   Model m;
   if (int rc = LoadAndAnalyse(m, path, sets)) return rc;
   // Opened before the sweep, so that an output that cannot be written stops it at once; put

@@ -98,7 +98,7 @@ int RunSweep(const std::vector<std::string>& args) {
   const auto start = std::chrono::steady_clock::now();
   if (!RunParameterSweep(*base, request, table, error)) {
     out.Cancel();
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    ReportFailure(path, error);
     return 1;
   }
   const double seconds =
@@ -112,8 +112,8 @@ int RunSweep(const std::vector<std::string>& args) {
   if (!out.IsStandardOutput())
     std::printf("%zu runs, %zu refused, %.3f s\n", table.Rows, refused, seconds);
   if (refused > 0)
-    std::fprintf(stderr, "%s: %zu of %zu runs refused (see the message column)\n", path.c_str(),
-                 refused, table.Rows);
+    ReportFailure(path, std::to_string(refused) + " of " + std::to_string(table.Rows) +
+                            " runs refused (see the message column)");
   return kExitDone;
 }
 

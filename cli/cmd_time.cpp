@@ -83,6 +83,8 @@ int RunTime(const std::vector<std::string>& args) {
     return UsageError("time", "--labels names the texts of the --png picture: give --png OUT");
   if (steady && a.Has("--passes"))
     return UsageError("time", "--steady-state runs the one periodic pass: no --passes");
+  if (a.Has("--csv") && IsStandardOutputName(a.Value("--csv")) && IsStandardOutputName(png))
+    return UsageError("time", "--csv and --png cannot both go to standard output");
 
   auto m = std::make_unique<Model>();
   if (int rc = LoadAndAnalyse(*m, path, sets)) return rc;
@@ -183,7 +185,8 @@ int RunTime(const std::vector<std::string>& args) {
   } else if (picture && !picture->Save(pngOut)) {
     rc = kExitOutputFailed;
   }
-  if (!csv.IsStandardOutput()) {
+  // A CSV or a picture on standard output is all it holds.
+  if (!csv.IsStandardOutput() && !pngOut.IsStandardOutput()) {
     WriteReadings(*m, engine);
     if (runner->Spectrum().FftOutput != 0) {
       RasterSurface table(7395, 5055);

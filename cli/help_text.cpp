@@ -29,7 +29,8 @@ const std::map<std::string, CommandHelp>& Table() {
         "  --set SLOT=TEXT  change sweep setting SLOT (0..30) before the sweep; repeatable\n"
         "  --csv OUT        write the points: f, then <probe>_dB and <probe>_deg per probe\n"
         "                   (\"-\" for standard output)\n"
-        "  --png OUT        write the plot as a PNG picture\n"
+        "  --png OUT        write the plot as a PNG picture (\"-\" for standard output,\n"
+        "                   not together with --csv -)\n"
         "  --labels         with --png: the picture for a report, with the sweep's scales\n"
         "                   and a line per probe in its colour\n"}},
       {"list",
@@ -113,7 +114,8 @@ const std::map<std::string, CommandHelp>& Table() {
         "  --set SLOT=TEXT  change sweep setting SLOT (0..30) before the sweep; repeatable\n"
         "  --csv OUT        write every plotted point: t, then each probe's value (\"-\" for\n"
         "                   standard output, which then holds only the CSV)\n"
-        "  --png OUT        write the scope screen as a PNG picture\n"
+        "  --png OUT        write the scope screen as a PNG picture (\"-\" for standard\n"
+        "                   output, which then holds only the picture; not with --csv -)\n"
         "  --exact-switching  switch diodes and switches at the instant inside a step\n"
         "                   (the scope's Options, \"Exact switching\")\n"
         "  --steady-state   run the one pass that ends where it began, the settled circuit\n"

@@ -447,7 +447,7 @@ void FrmScoop::MnuSteadyStateClick() {
   std::snprintf(residual, sizeof residual, "%.2g", o.Residual);
   SteadyStateNote = "Steady State: " + std::to_string(o.Iterations) + " Newton iteration" +
                     (o.Iterations == 1 ? "" : "s") + " (" + std::to_string(o.Passes) +
-                    " passes), residual " + residual;
+                    (o.Passes == 1 ? " pass" : " passes") + "), residual " + residual;
 }
 
 void FrmScoop::MnuDumpClick() {

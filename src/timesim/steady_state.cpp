@@ -252,9 +252,9 @@ SteadyStateOutcome FindPeriodicState(const std::vector<double>& start,
 std::string SteadyStateSummary(const SteadyStateOutcome& o) {
   char buf[160];
   std::snprintf(buf, sizeof buf,
-                "steady state: %s after %d Newton iteration%s (%d passes), residual %.3g",
+                "steady state: %s after %d Newton iteration%s (%d pass%s), residual %.3g",
                 o.Converged ? "converged" : "not converged", o.Iterations,
-                o.Iterations == 1 ? "" : "s", o.Passes, o.Residual);
+                o.Iterations == 1 ? "" : "s", o.Passes, o.Passes == 1 ? "" : "es", o.Residual);
   return buf;
 }
 

@@ -249,6 +249,15 @@ TEST(CliConventions, EveryGnuFormOfACommandLineGivesTheSameOutput) {
   EXPECT_EQ(saved.exitCode, 0) << saved.err;
   EXPECT_EQ(saved.out, testing::ReadAll(Example("rc_lowpass.ckt")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("-")));
+  // A picture on standard output is the picture alone, byte for byte the file's.
+  for (const char* command : {"time", "freq"}) {
+    const std::string name = std::string(command) + ".png";
+    const CliResult file = Shell(dir, std::string(command) + " {rc} --png " + dir.File(name));
+    ASSERT_EQ(file.exitCode, 0) << file.err;
+    const CliResult piped = Shell(dir, std::string(command) + " {rc} --png -");
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.out, testing::ReadAll(dir.File(name))) << command;
+  }
   // After "--" a name that begins with "-" is a file.
   std::filesystem::copy_file(Example("rc_lowpass.ckt"), dir.File("-rc.ckt"));
   const CliResult dashed = Shell(dir, "check -- -rc.ckt");
@@ -288,6 +297,12 @@ TEST(CliConventions, EveryMessageSaysWhatAndWhereInOneLine) {
       {"time {rc} --passes=0", 2,
        "cirvo-cli time: --passes wants a number from 1 to 100000, not '0' (try 'cirvo-cli help "
        "time')"},
+      {"time {rc} --csv - --png -", 2,
+       "cirvo-cli time: --csv and --png cannot both go to standard output (try 'cirvo-cli help "
+       "time')"},
+      {"freq {rc} --png=/dev/stdout --csv -", 2,
+       "cirvo-cli freq: --csv and --png cannot both go to standard output (try 'cirvo-cli help "
+       "freq')"},
       {"time {rc} --exact-switching=yes", 2,
        "cirvo-cli time: option --exact-switching takes no value (try 'cirvo-cli help time')"},
       {"check ''", 2, "cirvo-cli check: empty FILE.ckt (try 'cirvo-cli help check')"},
@@ -300,6 +315,8 @@ TEST(CliConventions, EveryMessageSaysWhatAndWhereInOneLine) {
       {"time -", 1, "cirvo-cli: -: This is not a Cirvo circuit file"},
       {"time {rc} --set 7=1000", 1,
        "cirvo-cli: {rc}: timebase rejected: the calculation step is too long for the circuit"},
+      {"sweep {rc} --vary R9=1k", 1,
+       "cirvo-cli: {rc}: \"R9\" names no element or generator setting (see list FILE refs)"},
       {"save {rc} /proc", 3, "cirvo-cli: /proc: is a folder, not a file"},
       {"time {rc} --csv {dir}/no/t.csv", 3, "cirvo-cli: {dir}/no/t.csv: No such file or directory"},
       {"check {rc} > /dev/full", 3, "cirvo-cli: standard output: No space left on device"},

@@ -508,6 +508,13 @@ if [ -n "$WINDOW" ] && [ -x "$WINDOW" ]; then
   msg=$(run_window timeout 30 "$WINDOW" --check-load a.ckt 2>&1)
   rc=$?
   check "13 window, a name of five characters opens ($rc: $msg)" says "^loaded a.ckt$"
+  head -c 200 "$RC" > "$w/cut.ckt"
+  msg=$(run_window timeout 30 "$WINDOW" --check-load cut.ckt 2>&1 | grep '^cirvo:')
+  check "window, a damaged circuit: named once, as given ($msg)" \
+    [ "$msg" = "cirvo: cut.ckt: line 5: unexpected end of file" ]
+  msg=$(run_window timeout 30 "$WINDOW" --check-load absent.ckt 2>&1 | grep '^cirvo:')
+  check "window, a missing circuit: named once, as given ($msg)" \
+    [ "$msg" = "cirvo: absent.ckt: file not found" ]
   cp "$RC" "$w/b.ckt"
   msg=$(run_window timeout 30 "$WINDOW" --check-load a.ckt b.ckt 2>&1)
   check "13 window, two files: the first opens, the second is named as ignored ($msg)" \

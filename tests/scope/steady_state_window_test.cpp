@@ -150,5 +150,15 @@ TEST(SteadyStateWindow, IgnoredWhileAPassRuns) {
   EXPECT_TRUE(w.host.MessageBoxes.empty());
 }
 
+// A circuit without states is periodic from the start: the note counts its one pass as one.
+TEST(SteadyStateWindow, NoteCountsASinglePassAsOne) {
+  Window w("data/examples/gen_clip.ckt");
+  ASSERT_EQ(w.m.StatusCode, 0) << StatusLine(w.m);
+  ASSERT_TRUE(w.f->Show());
+  w.f->MnuSteadyStateClick();
+  EXPECT_TRUE(w.host.MessageBoxes.empty());
+  EXPECT_EQ(w.f->SteadyStateNote, "Steady State: 0 Newton iterations (1 pass), residual 0");
+}
+
 }  // namespace
 }  // namespace cirvo::test

@@ -213,3 +213,25 @@ TEST(SteadyStateNewton, PeriodFitsPassOnlyForWholeNumbers) {
 
 }  // namespace
 }  // namespace cirvo
+
+// The one line on standard error counts in words: one pass, two passes.
+TEST(SteadyStateNewton, SummaryCountsInWords) {
+  struct Case {
+    bool converged;
+    int iterations, passes;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {true, 0, 1, "steady state: converged after 0 Newton iterations (1 pass), residual 0"},
+      {true, 1, 2, "steady state: converged after 1 Newton iteration (2 passes), residual 0"},
+      {false, 30, 31,
+       "steady state: not converged after 30 Newton iterations (31 passes), residual 0"},
+  };
+  for (const Case& c : cases) {
+    cirvo::SteadyStateOutcome o;
+    o.Converged = c.converged;
+    o.Iterations = c.iterations;
+    o.Passes = c.passes;
+    EXPECT_EQ(cirvo::SteadyStateSummary(o), c.expected);
+  }
+}
