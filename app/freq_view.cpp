@@ -26,6 +26,8 @@ using view::Place;
 
 namespace {
 
+constexpr uint32_t kCursorColour[3] = {0, 0x808000, 0x008080};  // teal, olive (BGR), the scope's
+
 constexpr uint32_t kRed = 0x0000FF;
 // The tables are printed in the plot's font; their columns are wider than a fixed-pitch font's.
 constexpr const char* kTableFont = kFreqPlotPicture.FontName;
@@ -75,8 +77,12 @@ void FreqView::Build() {
   plot_ = MakePicture(client, 0, 0, kFreqPlotPicture.WidthTwips, kFreqPlotPicture.HeightTwips);
   plot_->Surface().SetFont(kFreqPlotPicture.FontName, kFreqPlotPicture.FontPoints, false);
   ForwardPlotInput(plot_, core_);
-  plot_->OnMouseMove = [this](int button, int, double x, double y) {
-    if (button != 0) Handle([&] { core_->PlotMouseMove(button, x, y); });
+  // Ctrl + click places a measuring cursor, as on the oscilloscope.
+  plot_->OnMouseDown = [this](int button, int shift, double x, double y) {
+    Handle([&] { core_->PlotMouseDown(button, shift, x, y); });
+  };
+  plot_->OnMouseMove = [this](int button, int shift, double x, double y) {
+    if (button != 0) Handle([&] { core_->PlotMouseMove(button, shift, x, y); });
   };
   marker_ = view::MakeLine(plot_, kRed);
 
@@ -91,6 +97,21 @@ void FreqView::Build() {
   core_ = std::make_unique<FrmFreq>(m_, host_, plot_->Surface(), sfData_->Surface(),
                                     sffResult_->Surface(), tsData_->Surface());
   const FrmFreq& c = *core_;
+
+  // The cursors and their readout lie over the plot but under the frames of the tables.
+  for (int k = 1; k <= 2; ++k) {
+    cursor_[size_t(k)] = view::MakeLine(plot_, kCursorColour[k]);
+    cursor_[size_t(k)]->hide();
+  }
+  lblCursors_ = view::MakeLabel(plot_, "", c.LblCursors.Pos.Left, c.LblCursors.Pos.Top, 0, 0);
+  lblCursors_->setFont(view::FormFont(9, false, "Courier New"));
+  lblCursors_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  lblCursors_->setMargin(2);
+  view::SetColours(lblCursors_, c.LblCursors.BackColour, c.LblCursors.ForeColour);
+  lblCursors_->hide();
+  for (QWidget* table : {static_cast<QWidget*>(tsFrame_), static_cast<QWidget*>(frameSingF_),
+                         static_cast<QWidget*>(someFFrame_)})
+    table->raise();
 
   // The right-hand column.
   MakeLabel(client, c.Label7.Caption, 7920, 0);
@@ -259,6 +280,7 @@ void FreqView::BuildMenus() {
   QMenu* file = menuBar()->addMenu("File");
   mnuCopyPlot_ = file->addAction("Copy plot (to clipboard)");
   mnuExportCurves_ = file->addAction("Export Curves...");
+  mnuSaveLabelled_ = file->addAction("Save Labelled Picture...");
   mnuPrint_ = file->addAction("Print");
   mnuBack_ = file->addAction("Back to circuit");
   QMenu* extras = menuBar()->addMenu("Extra's");
@@ -268,6 +290,7 @@ void FreqView::BuildMenus() {
   const std::pair<QAction*, void (FrmFreq::*)()> items[] = {
       {mnuCopyPlot_, &FrmFreq::MnuCopyPlotClick},
       {mnuExportCurves_, &FrmFreq::MnuExportCurvesClick},
+      {mnuSaveLabelled_, &FrmFreq::MnuSaveLabelledClick},
       {mnuPrint_, &FrmFreq::MnuPrintClick},
       {mnuBack_, &FrmFreq::MnuBackToCircuitClick},
       {mnuSingleFreq_, &FrmFreq::MnuSingleFreqClick},
@@ -334,6 +357,14 @@ void FreqView::Mirror() {
   view::SetShown(chkAdd_, f.ChkAdd.Visible);
   view::PlaceLine(marker_, f.Marker.X, 4680, f.Marker.X, 4755, 2);
   view::SetShown(marker_, f.Marker.Visible);
+  for (int k = 1; k <= 2; ++k) {
+    const FrmFreq::CursorLine& line = f.Cursor[size_t(k)];
+    view::PlaceLine(cursor_[size_t(k)], line.X, 80, line.X, 4700, 1);
+    view::SetShown(cursor_[size_t(k)], line.Visible);
+  }
+  view::SetCaption(lblCursors_, f.LblCursors.Caption);
+  PlaceAt(lblCursors_, f.LblCursors.Pos);
+  view::SetShown(lblCursors_, f.LblCursors.Visible);
   cmdSweep_->setEnabled(f.CmdSweepEnabled);
   if (f.CmdSweepFocused) {
     f.CmdSweepFocused = false;

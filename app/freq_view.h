@@ -61,10 +61,13 @@ class FreqView : public SweepView {
   QRadioButton* OptYscale(int i) const { return optYscale_[size_t(i)]; }
   QRadioButton* OptSweep(int i) const { return optSweep_[size_t(i)]; }
   QFrame* Marker() const { return marker_; }
+  QFrame* CursorLine(int k) const { return cursor_[size_t(k)]; }
+  QLabel* LblCursors() const { return lblCursors_; }
   QScrollBar* ScrVar() const { return scrVar_; }
   QCheckBox* ChkAdd() const { return chkAdd_; }
   QAction* MnuCopyPlot() const { return mnuCopyPlot_; }
   QAction* MnuExportCurves() const { return mnuExportCurves_; }
+  QAction* MnuSaveLabelled() const { return mnuSaveLabelled_; }
   QAction* MnuPrint() const { return mnuPrint_; }
   QAction* MnuBack() const { return mnuBack_; }
   QAction* MnuSingleFreq() const { return mnuSingleFreq_; }
@@ -100,6 +103,8 @@ class FreqView : public SweepView {
   QScrollBar* scrVar_ = nullptr;
   QCheckBox* chkAdd_ = nullptr;
   QFrame* marker_ = nullptr;
+  std::array<QFrame*, 3> cursor_{};
+  QLabel* lblCursors_ = nullptr;
   QPushButton* cmdSweep_ = nullptr;
   QPushButton* cmdCircuit_ = nullptr;
 
@@ -113,6 +118,7 @@ class FreqView : public SweepView {
 
   QAction* mnuCopyPlot_ = nullptr;
   QAction* mnuExportCurves_ = nullptr;
+  QAction* mnuSaveLabelled_ = nullptr;
   QAction* mnuPrint_ = nullptr;
   QAction* mnuBack_ = nullptr;
   QAction* mnuSingleFreq_ = nullptr;

@@ -231,6 +231,7 @@ void ScopeView::BuildMenus() {
   mnuCopyTotals_ = file->addAction(ToQString(core_->MnuCopyTotals.Caption));
   mnuCopyTraces_ = file->addAction(ToQString(core_->MnuCopyTraces.Caption));
   mnuExportTraces_ = file->addAction(ToQString(core_->MnuExportTraces.Caption));
+  mnuSaveLabelled_ = file->addAction(ToQString(core_->MnuSaveLabelled.Caption));
   mnuPrint_ = file->addAction(ToQString(core_->MnuPrint.Caption));
   mnuBack_ = file->addAction(ToQString(core_->MnuBack.Caption));
   mnuDump_ = file->addAction(ToQString(core_->MnuDump.Caption));
@@ -239,6 +240,7 @@ void ScopeView::BuildMenus() {
       {mnuCopyTotals_, &FrmScoop::MnuCopyTotalsClick},
       {mnuCopyTraces_, &FrmScoop::MnuCopyTracesClick},
       {mnuExportTraces_, &FrmScoop::MnuExportTracesClick},
+      {mnuSaveLabelled_, &FrmScoop::MnuSaveLabelledClick},
       {mnuPrint_, &FrmScoop::MnuPrintClick},
       {mnuBack_, &FrmScoop::MnuBackToCircuitClick},
       {mnuDump_, &FrmScoop::MnuDumpClick},

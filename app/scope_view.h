@@ -78,6 +78,7 @@ class ScopeView : public SweepView {
   QAction* MnuCopyTotals() const { return mnuCopyTotals_; }
   QAction* MnuCopyTraces() const { return mnuCopyTraces_; }
   QAction* MnuExportTraces() const { return mnuExportTraces_; }
+  QAction* MnuSaveLabelled() const { return mnuSaveLabelled_; }
   QAction* MnuPrint() const { return mnuPrint_; }
   QAction* MnuBack() const { return mnuBack_; }
   QAction* MnuDump() const { return mnuDump_; }
@@ -131,6 +132,7 @@ class ScopeView : public SweepView {
   QAction* mnuCopyTotals_ = nullptr;
   QAction* mnuCopyTraces_ = nullptr;
   QAction* mnuExportTraces_ = nullptr;
+  QAction* mnuSaveLabelled_ = nullptr;
   QAction* mnuPrint_ = nullptr;
   QAction* mnuBack_ = nullptr;
   QAction* mnuDump_ = nullptr;

@@ -149,6 +149,9 @@ void SweepView::MirrorText1(const std::array<QLineEdit*, 9>& fields,
     if (box.Pos.Width > 0) PlaceAt(field, box.Pos);
     view::SetShown(field, box.Visible);
     field->setEnabled(box.Enabled);
+    // A field tells how its text was read once something was typed in it.
+    if (!box.ToolTip.empty() && field->toolTip() != ToQString(box.ToolTip))
+      field->setToolTip(ToQString(box.ToolTip));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "freq/coefficients.h"
 #include "freq/curves_csv.h"
 #include "freq/frequency_sweep.h"
+#include "freq/labelled_plot.h"
 #include "model/notation.h"
 #include "model/status.h"
 #include "platform/null_surface.h"
@@ -21,13 +22,17 @@
 namespace cirvo::cli {
 namespace {
 
-constexpr const char* kUsage = "freq FILE.ckt [--set SLOT=TEXT]... [--csv OUT] [--png OUT]";
+constexpr const char* kUsage =
+    "freq FILE.ckt [--set SLOT=TEXT]... [--csv OUT] [--png OUT] [--labels]";
 
 int RunFreq(const std::vector<std::string>& args) {
   const ParsedArgs a = ReadCommandLine(kUsage, args);
   const std::string& path = a.Arguments[0];
   const std::string png = a.Value("--png");
   const std::vector<std::string> sets = a.Values("--set");
+  const bool labels = a.Has("--labels");
+  if (labels && png.empty())
+    return UsageError("freq", "--labels names the texts of the --png picture: give --png OUT");
   for (const std::string& set : sets) {
     int slot;
     std::string text;
@@ -70,7 +75,18 @@ int RunFreq(const std::vector<std::string>& args) {
   }
   // The curves are sound; the note tells why the coefficient table is not.
   if (!f.Notice.empty()) ReportFailure(path, f.Notice);
-  if (picture && !picture->Save(pngOut)) return kExitOutputFailed;
+  if (picture && labels) {
+    // The labelled picture: the plot with the scales and a line per probe.
+    const std::string data = LabelledFreqPng(picture->Picture().Snapshot(), FreqLabelsOf(m, f));
+    if (data.empty()) {
+      ReportFailure(pngOut.Name(), "the picture could not be encoded");
+      return kExitOutputFailed;
+    }
+    std::fwrite(data.data(), 1, data.size(), pngOut.Stream());  // a short write shows in Commit
+    if (!pngOut.Commit()) return kExitOutputFailed;
+  } else if (picture && !picture->Save(pngOut)) {
+    return kExitOutputFailed;
+  }
   if (csv.IsOpen()) {
     const std::string text = FrequencyCurvesCsv(m, f);
     std::fwrite(text.data(), 1, text.size(), csv.Stream());  // a short write shows in Commit

@@ -19,6 +19,7 @@
 #include "model/status.h"
 #include "platform/raster_surface.h"
 #include "png_output.h"
+#include "scope/labelled_picture.h"
 #include "scope/measurements.h"
 #include "scope/pass_runner.h"
 #include "scope/spectrum.h"
@@ -31,7 +32,7 @@ namespace {
 
 constexpr const char* kUsage =
     "time FILE.ckt [--passes N] [--set SLOT=TEXT]... [--csv OUT] [--png OUT] "
-    "[--exact-switching] [--steady-state]";
+    "[--exact-switching] [--steady-state] [--labels]";
 
 // Writes each pass's rows from the trace record as the pass ends.
 class CsvPasses : public TraceSink {
@@ -68,6 +69,7 @@ int RunTime(const std::vector<std::string>& args) {
   int passes = 1;
   const bool exact = a.Has("--exact-switching");
   const bool steady = a.Has("--steady-state");
+  const bool labels = a.Has("--labels");
   for (const std::string& set : sets) {
     int slot;
     std::string text;
@@ -77,6 +79,8 @@ int RunTime(const std::vector<std::string>& args) {
   if (a.Has("--passes") && !ParsePasses(a.Value("--passes"), passes))
     return UsageError(
         "time", "--passes wants a number from 1 to 100000, not '" + a.Value("--passes") + "'");
+  if (labels && png.empty())
+    return UsageError("time", "--labels names the texts of the --png picture: give --png OUT");
   if (steady && a.Has("--passes"))
     return UsageError("time", "--steady-state runs the one periodic pass: no --passes");
   if (a.Has("--csv") && IsStandardOutputName(a.Value("--csv")) && IsStandardOutputName(png))
@@ -167,7 +171,20 @@ int RunTime(const std::vector<std::string>& args) {
                             " switching instants did not settle, the first at " +
                             FormatValue(engine.Exact.FirstUnsettledTime) + "s");
   if (steady) std::fprintf(stderr, "%s\n", SteadyStateSummary(periodic.Outcome).c_str());
-  if (picture && !picture->Save(pngOut)) rc = kExitOutputFailed;
+  if (picture && labels) {
+    // The labelled picture: the screen with its time values, scales and readings.
+    const std::string data =
+        LabelledScopePng(picture->Picture().Snapshot(), ScopeLabelsOf(*m, engine));
+    if (data.empty()) {
+      ReportFailure(pngOut.Name(), "the picture could not be encoded");
+      rc = kExitOutputFailed;
+    } else {
+      std::fwrite(data.data(), 1, data.size(), pngOut.Stream());  // a short write shows in Commit
+      if (!pngOut.Commit()) rc = kExitOutputFailed;
+    }
+  } else if (picture && !picture->Save(pngOut)) {
+    rc = kExitOutputFailed;
+  }
   // A CSV or a picture on standard output is all it holds.
   if (!csv.IsStandardOutput() && !pngOut.IsStandardOutput()) {
     WriteReadings(*m, engine);

@@ -30,7 +30,9 @@ const std::map<std::string, CommandHelp>& Table() {
         "  --csv OUT        write the points: f, then <probe>_dB and <probe>_deg per probe\n"
         "                   (\"-\" for standard output)\n"
         "  --png OUT        write the plot as a PNG picture (\"-\" for standard output,\n"
-        "                   not together with --csv -)\n"}},
+        "                   not together with --csv -)\n"
+        "  --labels         with --png: the picture for a report, with the sweep's scales\n"
+        "                   and a line per probe in its colour\n"}},
       {"list",
        {"one of the circuit listings",
         "Prints one listing of the circuit: net (the elements with their node numbers),\n"
@@ -119,7 +121,9 @@ const std::map<std::string, CommandHelp>& Table() {
         "  --steady-state   run the one pass that ends where it began, the settled circuit\n"
         "                   (the scope's \"Steady State\"); every source and switch timer\n"
         "                   must repeat a whole number of times in the pass (10 divisions).\n"
-        "                   Standard error gets the Newton iterations and the residual.\n"}},
+        "                   Standard error gets the Newton iterations and the residual.\n"
+        "  --labels         with --png: the picture for a report, with the time of every\n"
+        "                   division, each channel's name, V/div or A/div and readings\n"}},
   };
   return table;
 }

@@ -38,7 +38,10 @@ void FrmMain::FindXY(int loc, int ding, float& x, float& y) {
     x -= 300;
     y -= 300;
   }
-  if (DirectPrint) x += 600;
+  if (DirectPrint) {
+    x += 600;
+    y += PrintShiftY;
+  }
   const int sub = ding - 25;
   const bool instance = ding > 25 && sub <= 6;
   if (instance && m.SubSize[sub] == 2) x += 300;

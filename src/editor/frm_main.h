@@ -144,6 +144,10 @@ class FrmMain : public FileMenuView {
   int16_t SelectState = 0;  // 0 none, 1 band, 2 box, 3 block in the symbol editor
   bool CanvasMouseDown = false;
   bool SuppressNext = false;
+  // A press of the wire tool on a free edge: the drag lays a wire on every free edge it passes.
+  bool LayingWires = false;
+  int LastWireLoc = 0;
+  float LastWireX = 0, LastWireY = 0;
   float BoxX1 = 0, BoxY1 = 0, BoxX2 = 0, BoxY2 = 0;
   float OrigX1 = 0, OrigY1 = 0, OrigX2 = 0, OrigY2 = 0;
   float LastX = 0, LastY = 0;
@@ -151,6 +155,7 @@ class FrmMain : public FileMenuView {
   float UsableWidth = 0, UsableHeight = 0;
   float CircuitBottom = 0;
   bool DirectPrint = false;
+  float PrintShiftY = 0;  // twips the page's drawing lies lower, below the report's header
   int16_t ListMode = 1;
   bool StatusShown = false;
   bool ErrorBoxShown = false;  // the box is BoxElement's, round the element a message names
@@ -212,6 +217,7 @@ class FrmMain : public FileMenuView {
   // ---------------- mouse editing ----------------
   void CircuitMouseDown(int button, int shift, float x, float y);
   void CircuitMouseMove(int button, int shift, float x, float y);
+  void LayWiresTo(float x, float y);
   void CircuitMouseUp(int button, int shift, float x, float y);
   void CircuitKeyDown(int keyCode);
   void CircuitDblClick();
@@ -292,6 +298,8 @@ class FrmMain : public FileMenuView {
   void FormDeactivate();
   void ItemFrequencyClick();
   void ItemScoopjeClick();
+  // The status line names a source whose generator was never set up (it would give 0).
+  void ShowSweepHint();
   void ItemResumeClick();
   void ItemSweepValuesClick();
   void MnuCircuitClick(int index);

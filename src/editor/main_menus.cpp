@@ -3,6 +3,7 @@
 #include "analysis/analysis_chain.h"
 #include "editor/frm_main.h"
 #include "files/startup.h"
+#include "sources/gen_catalogue.h"
 
 namespace cirvo {
 
@@ -80,7 +81,15 @@ void FrmMain::FormDeactivate() {
   if (m.NeedsAnalysis) RunAnalysisChain(m);
 }
 
+void FrmMain::ShowSweepHint() {
+  const std::string hint = UnsetGeneratorHint(m);
+  if (hint.empty()) return;
+  Label1.Caption = hint;
+  StatusShown = false;  // a status message still takes the line when the analysis gives one
+}
+
 void FrmMain::ItemFrequencyClick() {
+  ShowSweepHint();
   m.AnalysisMode = 2;
   m.NewAnalysis = true;
   m.NeedsAnalysis = true;
@@ -88,6 +97,7 @@ void FrmMain::ItemFrequencyClick() {
 }
 
 void FrmMain::ItemScoopjeClick() {
+  ShowSweepHint();
   m.AnalysisMode = 1;
   m.NewAnalysis = true;
   m.NeedsAnalysis = true;

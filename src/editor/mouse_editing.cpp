@@ -1,6 +1,7 @@
 // Building the circuit with the mouse: placing and selecting with the tools, dragging an element
 // from edge to edge, erasing and numbering, and the rubber band whose box can be dragged as a
 // block or deleted with a key.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -88,8 +89,15 @@ void FrmMain::CircuitMouseDown(int /*button*/, int shift, float x, float y) {
     if (CurrentTool == 1) t = kLabelLink;
   }
 
+  LayingWires = false;
   if (CurrentTool <= 10) {
     if (r == 0) {
+      if (t == kWire) {
+        LayingWires = true;
+        LastWireLoc = loc;
+        LastWireX = x;
+        LastWireY = y;
+      }
       m.SelectedRow = static_cast<int16_t>(InsertElement(m, m.CurrentSub, loc, t, 0, ""));
       if (t != 0)
         ShowComponent(m.SelectedRow);
@@ -144,6 +152,10 @@ void FrmMain::CircuitMouseMove(int button, int /*shift*/, float x, float y) {
     return;
   }
 
+  if (LayingWires) {
+    LayWiresTo(x, y);
+    return;
+  }
   const int row = m.SelectedRow;
   if (row < 1 || row > kMaxRows) return;
   const int loc = Locate(x, y);
@@ -169,7 +181,35 @@ void FrmMain::CircuitMouseMove(int button, int /*shift*/, float x, float y) {
   m.NeedsAnalysis = true;
 }
 
+void FrmMain::LayWiresTo(float x, float y) {
+  // The pointer may cross several edges between two moves: the way there is followed in steps
+  // shorter than half an edge, so no edge passed is left out.
+  const float dx = x - LastWireX, dy = y - LastWireY;
+  const int steps =
+      std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(dx), std::fabs(dy)) / 100)));
+  for (int i = 1; i <= steps; ++i) {
+    const float px = LastWireX + dx * float(i) / float(steps);
+    const float py = LastWireY + dy * float(i) / float(steps);
+    if (px < 0 || py < 0 || px > UsableWidth || py > UsableHeight) continue;
+    // Close to a node all four edges are as near: the edge is the one the pointer leaves along.
+    const auto fromNode = [](float v) { return std::fabs(v - 600.0f * std::round(v / 600.0f)); };
+    if (fromNode(px - 300) < 100 && fromNode(py) < 100) continue;
+    const int loc = Locate(px, py);
+    if (loc == LastWireLoc) continue;
+    LastWireLoc = loc;
+    if (What(loc) != 0) continue;  // an edge already taken keeps its element
+    const int row = InsertElement(m, m.CurrentSub, loc, kWire, 0, "");
+    if (row < 1) break;  // the table is full
+    m.SelectedRow = static_cast<int16_t>(row);
+    ShowComponent(row);
+  }
+  LastWireX = x;
+  LastWireY = y;
+  ShowInfo();
+}
+
 void FrmMain::CircuitMouseUp(int button, int /*shift*/, float x, float y) {
+  LayingWires = false;
   SuppressNext = false;
   CanvasMouseDown = false;
   if (button == kLeftButton && (SelectState == 1 || SelectState == 2)) {

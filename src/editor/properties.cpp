@@ -125,6 +125,11 @@ void FrmMain::Text2Change() {
   PrintName(row);
   m.Unsaved = true;
   m.NeedsAnalysis = true;
+  // The tooltip tells what was read from the text, under the hint of the kind.
+  const int kind = m.Elements[row].Kind;
+  const std::string reading = ValueReading(kind, m.ElementText[row]);
+  const std::string hint = ValueBoxHintFor(kind).ToolTip;
+  Text2.ToolTip = reading.empty() ? hint : reading + (hint.empty() ? "" : "\n\n" + hint);
   if (source && g >= 1 && g <= 4) {
     // The slot follows a rename within the same generator kind.
     std::string t = m.ElementText[row];

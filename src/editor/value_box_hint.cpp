@@ -1,6 +1,7 @@
 #include "editor/value_box_hint.h"
 
 #include "model/model.h"
+#include "model/notation.h"
 
 namespace cirvo {
 
@@ -54,6 +55,43 @@ ValueBoxHint ValueBoxHintFor(int kind) {
             "takes the place of @ in the texts of the elements\n"
             "inside the subcircuit."};
   return {};
+}
+
+namespace {
+
+// The value and, after a comma, the start value, each read by the notation rules.
+std::string ValueAndStart(const std::string& text, const std::string& unit,
+                          const std::string& startUnit) {
+  const size_t comma = text.find(',');
+  std::string out = "Reads as " + EngineeringText(ParseValue(text.substr(0, comma)), unit);
+  if (comma != std::string::npos)
+    out += ", starting at " + EngineeringText(ParseValue(text.substr(comma + 1)), startUnit);
+  return out;
+}
+
+}  // namespace
+
+std::string ValueReading(int kind, const std::string& text) {
+  if (text.empty()) return "";
+  switch (kind) {
+    case kResistor:
+      return "Reads as " + EngineeringText(ParseValue(text), "\u03A9");
+    case kCapacitor:
+      return ValueAndStart(text, "F", "V");
+    case kInductor:
+      return ValueAndStart(text, "H", "A");
+    case kDiode:
+      return "Ron reads as " +
+             EngineeringText(ParseValue(text.substr(0, text.find(','))), "\u03A9");
+    case kControlledVoltage:
+    case kControlledCurrent: {
+      std::string gain = EngineeringText(ParseValue(text.substr(0, text.find(','))), "");
+      if (!gain.empty() && gain.back() == ' ') gain.pop_back();
+      return "Gain reads as " + gain;
+    }
+    default:
+      return "";
+  }
 }
 
 }  // namespace cirvo

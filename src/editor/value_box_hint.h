@@ -16,4 +16,9 @@ struct ValueBoxHint {
 // empty for the kinds without a text and for anything else.
 ValueBoxHint ValueBoxHintFor(int kind);
 
+// What the program reads from a typed element text, in its units, for the line that follows the
+// box's hint: "Reads as 4 Ω" for a resistor's "4K7" (K is no multiplier letter), "Reads as 10 uF,
+// starting at 5 V" for a capacitor's "10u,5". Empty for the kinds whose text is a name or free.
+std::string ValueReading(int kind, const std::string& text);
+
 }  // namespace cirvo

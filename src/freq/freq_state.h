@@ -32,6 +32,7 @@ struct FreqState {
   // (after the reference probe, when one is given).
   struct SweptPoint {
     double FreqHz = 0;
+    int X = 0;  // twips across the plot where the point is drawn (Bode plots)
     std::array<double, kFreqOutputs> Gain{};
     std::array<double, kFreqOutputs> Phase{};  // radians
   };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "freq/coefficients.h"
 #include "model/checked_index.h"
@@ -73,13 +75,65 @@ void DrawBodeAxes(FreqState& f, Surface& plot, int64_t dbPerDiv, float twipsPerD
   plot.Box(150, 3500, 7500, 4700);
 }
 
+// The frequency labels under the gain box: a first pass only measures every label, the second
+// draws those kept. A decade's label is kept before the 2..9 between decades, and a label that
+// would run into one kept already is left out, so the numbers never run together.
+class AxisLabels {
+ public:
+  explicit AxisLabels(Surface& plot) : plot_(plot) {}
+
+  void Label(double left, const std::string& text, bool decade) {
+    if (measuring_) {
+      // The blanks around a number (NumberText leads with one) are no ink.
+      const size_t first = text.find_first_not_of(' ');
+      const size_t last = text.find_last_not_of(' ');
+      const double inkLeft =
+          first == std::string::npos ? left : left + plot_.TextWidth(text.substr(0, first));
+      const double inkRight =
+          first == std::string::npos ? left : left + plot_.TextWidth(text.substr(0, last + 1));
+      labels_.push_back({inkLeft, inkRight, decade, false});
+      return;
+    }
+    if (next_ < labels_.size() && labels_[next_++].Kept) PrintAt(plot_, left, 3270, text);
+  }
+
+  // Ends the measuring pass: the decades first, then the rest, each kept when it keeps a
+  // blank's width from every label kept before it.
+  void Choose() {
+    const double gap = plot_.TextWidth(" ");
+    for (bool decades : {true, false}) {
+      for (Entry& e : labels_) {
+        if (e.Decade != decades) continue;
+        e.Kept = std::none_of(labels_.begin(), labels_.end(), [&](const Entry& k) {
+          return k.Kept && e.Left < k.Right + gap && k.Left < e.Right + gap;
+        });
+      }
+    }
+    measuring_ = false;
+    next_ = 0;
+  }
+
+  bool Measuring() const { return measuring_; }
+
+ private:
+  struct Entry {
+    double Left, Right;
+    bool Decade, Kept;
+  };
+  Surface& plot_;
+  std::vector<Entry> labels_;
+  bool measuring_ = true;
+  size_t next_ = 0;
+};
+
 void GridLine(Surface& plot, int x, uint32_t colour, int gainBottom) {
   plot.Line(x, 215, x, gainBottom, colour);
   plot.Line(x, 3515, x, 4685, colour);
 }
 
 // Returns false when the range is too narrow for a logarithmic grid.
-bool DrawLogGrid(FreqState& f, Surface& plot, float to) {
+bool DrawLogGrid(FreqState& f, Surface& plot, float to, AxisLabels& labels) {
+  const bool draw = !labels.Measuring();
   f.LogXScale = 7350 / std::log(double(to) / f.FreqFrom);
   if (f.LogXScale > 12000) return false;
   double firstDecade = std::floor(0.4343 * std::log(double(f.FreqFrom))) + 1;
@@ -92,40 +146,65 @@ bool DrawLogGrid(FreqState& f, Surface& plot, float to) {
     for (int mult = 2; mult <= 9; ++mult) {
       int x = Nearest(std::log(mult * base / f.FreqFrom) * f.LogXScale + 150);
       if (x > 525 && x < 7470) {
-        GridLine(plot, x, kLightGrey, 3185);
+        if (draw) GridLine(plot, x, kLightGrey, 3185);
         if ((mult < 8 && f.LogXScale > 540) || f.LogXScale > 2100)
-          PrintAt(plot, x - 120, 3270, Num(mult));
+          labels.Label(x - 120, Num(mult), false);
       }
     }
     int x = Nearest(std::log(std::pow(10.0, d) / f.FreqFrom) * f.LogXScale + 150);
     if (x <= 7500) {
-      GridLine(plot, x, kUseForeColour, 3230);
+      if (draw) GridLine(plot, x, kUseForeColour, 3230);
       int g = int(std::floor(d / 3.0));
       if (g >= -4) {
         std::string label = NumberText(std::pow(10.0, d - 3 * g)) + AlphabetChar(g + 5) + "Hz";
         // A decade at the right edge keeps its whole label inside the picture.
         double left = x - 225.0;
         if (f.FitLabels) left = std::min(left, plot.ScaleWidth() - plot.TextWidth(label));
-        PrintAt(plot, left, 3270, label);
+        labels.Label(left, label, true);
       }
     }
   }
   return true;
 }
 
-void DrawLinearGrid(FreqState& f, Surface& plot, float to, float hzPerLine) {
+void DrawLinearGrid(FreqState& f, Surface& plot, float to, float hzPerLine, AxisLabels& labels) {
+  const bool draw = !labels.Measuring();
   int length = std::min(Nearest(double(hzPerLine) * f.LinXScale / 5), 7);
   float stop = to - hzPerLine / 8;
   int guard = 0;
   for (float fr = f.FreqFrom + hzPerLine; fr <= stop && guard < 100; fr += hzPerLine, ++guard) {
     int x = Nearest(double(fr - f.FreqFrom) * f.LinXScale + 150);
-    GridLine(plot, x, kLightGrey, 3185);
+    if (draw) GridLine(plot, x, kLightGrey, 3185);
     int g = int(std::floor(std::log(double(fr)) * 0.1447648));
     std::string number = NumberText(double(fr) * std::pow(10.0, -3 * g));
     if (length < 0) length = 0;
     std::string label = number.substr(0, size_t(length)) + AlphabetChar(g + 5);
-    if (g + 5 >= 1) PrintAt(plot, x - 30.0 * length, 3270, label);
+    if (g + 5 >= 1) labels.Label(x - 30.0 * length, label, false);
   }
+}
+
+// The gain box's inside, in twips down the picture.
+constexpr double kGainTop = 80, kGainBottom = 3200;
+
+bool InsideGainBox(double y) {
+  return y >= kGainTop && y <= kGainBottom;
+}
+
+// A piece of a gain curve, cut where it leaves the gain box: a curve below the box would run
+// through the frequency labels into the phase box. A piece wholly inside is drawn as it is.
+void GainLine(Surface& plot, double x1, double y1, double x2, double y2, uint32_t colour) {
+  if (InsideGainBox(y1) && InsideGainBox(y2)) {
+    plot.Line(x1, y1, x2, y2, colour);
+    return;
+  }
+  if ((y1 < kGainTop && y2 < kGainTop) || (y1 > kGainBottom && y2 > kGainBottom)) return;
+  // The piece crosses the box: keep the part between the two edges it meets.
+  const auto at = [&](double y) { return x1 + (x2 - x1) * (y - y1) / (y2 - y1); };
+  if (y1 < kGainTop) x1 = at(kGainTop), y1 = kGainTop;
+  if (y1 > kGainBottom) x1 = at(kGainBottom), y1 = kGainBottom;
+  if (y2 < kGainTop) x2 = at(kGainTop), y2 = kGainTop;
+  if (y2 > kGainBottom) x2 = at(kGainBottom), y2 = kGainBottom;
+  plot.Line(x1, y1, x2, y2, colour);
 }
 
 }  // namespace
@@ -145,6 +224,32 @@ std::string ProbeCurveName(const Model& m, int output) {
   int probe = output >= 0 && output < int(m.OutputProbe.size()) ? m.OutputProbe[output] : 0;
   bool voltage = IsVoltageProbe(m, probe);
   return std::string(voltage ? "V" : "I") + std::to_string(probe);
+}
+
+std::string FreqSettingReading(int index, const std::string& text) {
+  const auto whole = [](double x, const char* unit) {
+    return "Reads as " + NumberText(x).substr(x < 0 ? 0 : 1) + unit;
+  };
+  switch (index) {
+    case 0:
+    case 1:
+    case 3:
+      return "Reads as " + EngineeringText(std::fabs(ParseValue(text)), "Hz");
+    case 2:
+      return whole(std::clamp(Nearest(LeadingNumber(text)), 100, 1000), " intervals");
+    case 5:
+      return "Reads as " + EngineeringText(LeadingNumber(text), "");
+    case 6: {
+      const double db = LeadingNumber(text);
+      return whole(db >= 0.5 ? double(Nearest(db)) : 6.0, " dB/div");
+    }
+    case 7:
+      return whole(Nearest(LeadingNumber(text)), " deg in the middle");
+    case 8:
+      return whole(std::clamp(Nearest(LeadingNumber(text)), 1, 90), " deg/div");
+    default:
+      return "";
+  }
 }
 
 void GetLevel(FreqState& f) {
@@ -247,10 +352,14 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
     DrawPolarAxes(f, plot);
   } else {
     DrawBodeAxes(f, plot, dbPerDiv, twipsPerDeg);
-    if (f.SweepScale != 0)
-      checkEmpty = DrawLogGrid(f, plot, to);
-    else
-      DrawLinearGrid(f, plot, to, hzPerLine);
+    AxisLabels labels(plot);
+    for (int pass = 0; pass < 2; ++pass) {
+      if (f.SweepScale != 0)
+        checkEmpty = DrawLogGrid(f, plot, to, labels);
+      else
+        DrawLinearGrid(f, plot, to, hzPerLine, labels);
+      if (pass == 0) labels.Choose();
+    }
   }
   if (checkEmpty && (m.InputCount == 0 || m.ProbeCount == 0))
     PrintAt(plot, 3000, 2000, "No probes or no sources");
@@ -298,7 +407,8 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
         int probe = m.OutputProbe[j];
         std::string label =
             std::string(IsVoltageProbe(m, probe) ? "V" : "I") + NumberText(double(probe));
-        PrintAt(plot, x - 120, f.PrevGainY[j] - 120, label);
+        // A gain below or above the box has no curve there to name.
+        if (InsideGainBox(f.PrevGainY[j])) PrintAt(plot, x - 120, f.PrevGainY[j] - 120, label);
         PrintAt(plot, x - 120, f.PrevPhaseY[j] - 120, label);
       }
       f.Marker.Visible = false;
@@ -312,6 +422,7 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
 
     FreqState::SweptPoint point;
     point.FreqHz = visited.Hz(m, k);
+    point.X = x;
     if (f.YScale < 2) {
       if (ref != 0) {
         double refGain = f.Gain[ref], refPhase = f.Phase[ref];
@@ -330,7 +441,7 @@ void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host) {
         float phaseY = phaseOk ? float(std::clamp(Nearest(phaseYRaw), 3500, 4700)) : 0;
         bool gainOk = std::isfinite(gainY) && std::fabs(gainY) < 3.0e38;
         if (prevX > 0) {
-          if (gainOk) plot.Line(prevX, f.PrevGainY[j], x, gainY, colour);
+          if (gainOk) GainLine(plot, prevX, f.PrevGainY[j], x, gainY, colour);
           if (phaseOk) plot.Line(prevX, f.PrevPhaseY[j], x, phaseY, colour);
         }
         if (gainOk) f.PrevGainY[j] = static_cast<float>(gainY);

@@ -35,6 +35,12 @@ SweepFrequencies FrequenciesOfSweep(const Model& m, int sweepScale, int yScale);
 // then sets again.
 void FrequencySweep(Model& m, FreqState& f, Surface& plot, Host& host);
 
+// What the sweep reads from a typed field of the frequency window (Text1 index 0..8: from, to,
+// intervals, Hz/line, source, top line, dB/div, phase, deg/div), in its units, for the field's
+// tooltip: "Reads as 1 kHz", "Reads as 100 intervals" (the sweep takes 100 to 1000). Empty for
+// the source field, which is a name.
+std::string FreqSettingReading(int index, const std::string& text);
+
 // The controls a sweep without the window reads, from the circuit's sweep settings as the
 // window loads them: the nine fields from settings 10..18, the axis from 19 (non-zero:
 // logarithmic), the Y scale from 20 (0 dB, 1 linear, 2 polar; anything else dB), and decade

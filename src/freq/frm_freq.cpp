@@ -8,9 +8,12 @@
 #include "analysis/state_equations.h"
 #include "freq/coefficients.h"
 #include "freq/curves_csv.h"
+#include "freq/freq_cursors.h"
 #include "freq/frequency_sweep.h"
 #include "freq/frequency_tables.h"
+#include "freq/labelled_plot.h"
 #include "model/notation.h"
+#include "platform/input_codes.h"
 #include "platform/safe_file_writer.h"
 
 namespace cirvo {
@@ -68,6 +71,7 @@ void FrmFreq::Redraw() {
   ++sweepsStarted_;
   FrequencySweep(M, *this, PlotArea, HostRef);
   sweeping_ = false;
+  UpdateCursors();  // the cursors read the new curves
 }
 
 FrmFreq::FrmFreq(Model& m, Host& host, Surface& plot, Surface& sfData, Surface& sffResult,
@@ -212,6 +216,9 @@ void FrmFreq::Linsettings() {
 }
 
 void FrmFreq::Text1Change(int index) {
+  // The field's tooltip tells how the sweep reads what was typed.
+  if (index >= 0 && index <= 8)
+    Text1[size_t(index)].ToolTip = FreqSettingReading(index, Text1[size_t(index)].Text);
   if (index != 6) return;  // the other fields take effect at the next "Sweep"
   if (Deferred([this, index] { Text1Change(index); }, true)) return;
   EventScope scope(*this);
@@ -247,6 +254,30 @@ void FrmFreq::MnuCoefficientsClick() {
 
 void FrmFreq::MnuCopyPlotClick() {
   HostRef.SetClipboardBitmap(PlotArea.Snapshot());
+}
+
+void FrmFreq::MnuSaveLabelledClick() {
+  if (Deferred([this] { MnuSaveLabelledClick(); })) return;
+  EventScope scope(*this);
+  if (SweptPoints.empty()) {
+    HostRef.MessageBox("Sweep first: there are no curves yet", "Save Labelled Picture",
+                       MsgButtons::Ok, MsgIcon::Information);
+    return;
+  }
+  FileDialogRequest request;
+  request.Save = true;
+  request.Title = "Save Labelled Picture";
+  request.StartFolder = CircuitFolder(M);
+  const std::string title = CircuitTitle(M.CircuitPath);
+  request.FileName = (title.empty() ? std::string("bode") : title) + ".png";
+  request.Filter = "PNG pictures (*.png)|*.png|All files (*.*)|*.*";
+  request.DefaultExt = "png";
+  const std::optional<std::string> path = HostRef.FileDialog(request);
+  if (!path || path->empty()) return;  // cancelled
+  const std::string png = LabelledFreqPng(PlotArea.Snapshot(), FreqLabelsOf(M, *this));
+  std::string error = "The picture could not be encoded";
+  if (png.empty() || !WriteFileSafely(*path, png, error))
+    HostRef.MessageBox(error, "Save Labelled Picture", MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void FrmFreq::MnuExportCurvesClick() {
@@ -320,6 +351,47 @@ void FrmFreq::PlotMouseMove(int button, double x, double y) {
   if (Deferred([this, button, x, y] { PlotMouseMove(button, x, y); })) return;
   EventScope scope(*this);
   if (button != 0) PointAt(x, y);
+}
+
+void FrmFreq::PlotMouseDown(int button, int shift, double x, double y) {
+  if ((shift & kCtrlMask) != 0 && (button == kLeftButton || button == kRightButton)) {
+    if (Deferred([this, button, shift, x, y] { PlotMouseDown(button, shift, x, y); })) return;
+    EventScope scope(*this);
+    PlaceCursor(button == kLeftButton ? 1 : 2, x);
+    return;
+  }
+  PlotMouseDown(button, x, y);
+}
+
+void FrmFreq::PlotMouseMove(int button, int shift, double x, double y) {
+  if ((shift & kCtrlMask) == 0) {
+    PlotMouseMove(button, x, y);
+    return;
+  }
+  if (Deferred([this, button, shift, x, y] { PlotMouseMove(button, shift, x, y); })) return;
+  EventScope scope(*this);
+  if ((button & kLeftButton) != 0) {
+    PlaceCursor(1, x);
+  } else if ((button & kRightButton) != 0) {
+    PlaceCursor(2, x);
+  }
+}
+
+void FrmFreq::PlaceCursor(int which, double x) {
+  // A cursor stands on a swept point; before a sweep or on the polar plot there is none.
+  const SweptPoint* point = NearestSweptPoint(*this, x);
+  if (point == nullptr) return;
+  Cursor[size_t(which)] = {double(point->X), true};
+  UpdateCursors();
+}
+
+void FrmFreq::UpdateCursors() {
+  if (YScale == 2)
+    for (CursorLine& line : Cursor) line.Visible = false;  // the polar plot has no frequency axis
+  const std::array<bool, 3> placed{false, Cursor[1].Visible, Cursor[2].Visible};
+  const std::array<double, 3> x{0, Cursor[1].X, Cursor[2].X};
+  LblCursors.Caption = FreqCursorReadout(M, *this, placed, x);
+  LblCursors.Visible = !LblCursors.Caption.empty();
 }
 
 void FrmFreq::PointAt(double x, double y) {

@@ -79,6 +79,15 @@ class FrmFreq : public FreqState {
   Frame SomeFFrame{false};
   TextBox SomeFreq{"1k"};
   bool SingleFreqOpen = false;
+
+  // The measuring cursors (Ctrl + left click: cursor 1, Ctrl + right click: cursor 2) and
+  // their readout box over the plot's top left corner.
+  struct CursorLine {
+    double X = 0;
+    bool Visible = false;
+  };
+  std::array<CursorLine, 3> Cursor{};
+  Label LblCursors{"", false, Rect{700, 120, 0, 0}, "", 0xC0FFFF, kBlack};  // light yellow
   std::string SomeFreqText;
 
   // "Print" prints the circuit report with the analysis last shown; the application supplies it.
@@ -105,6 +114,7 @@ class FrmFreq : public FreqState {
   void MnuCopyPlotClick();
   // "Export Curves...": the points of the last sweep as CSV (the columns of cirvo-cli freq).
   void MnuExportCurvesClick();
+  void MnuSaveLabelledClick();  // "Save Labelled Picture...": the plot with its scales
   void MnuPrintClick();
   void MnuBackToCircuitClick();
   void CmdCircuitClick() { MnuBackToCircuitClick(); }
@@ -118,6 +128,12 @@ class FrmFreq : public FreqState {
   // Plot picture events; x, y in twips; button 1 left, 2 right, 4 middle (0 none held).
   void PlotMouseDown(int button, double x, double y);
   void PlotMouseMove(int button, double x, double y);
+  // With the shift keys: Ctrl + left or right button places (and drags) a measuring cursor on
+  // a Bode plot; without Ctrl the click is the plain one.
+  void PlotMouseDown(int button, int shift, double x, double y);
+  void PlotMouseMove(int button, int shift, double x, double y);
+  void UpdateCursors();
+  void PlaceCursor(int which, double x);
   void PlotKeyPress(char key);
   static constexpr int kKeyBack = 8;
   static constexpr int kKeyDelete = 46;

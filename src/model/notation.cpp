@@ -306,4 +306,15 @@ std::string UpperFirst(const std::string& text, size_t n) {
   return UpperCase(text.substr(0, n));
 }
 
+std::string EngineeringText(double value, const std::string& unit) {
+  std::string text = FormatValue(value);
+  const size_t first = text.find_first_not_of(' ');
+  text.erase(0, first == std::string::npos ? text.size() : first);
+  if (text.empty()) text = "0";
+  // FormatValue ends in a blank or a multiplier letter, except for zero.
+  const char last = text.back();
+  if (last >= '0' && last <= '9') text += ' ';
+  return text + unit;
+}
+
 }  // namespace cirvo

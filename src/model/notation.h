@@ -28,6 +28,10 @@ double EngineeringValue(const std::string& text);
 // Four significant digits and a multiplier letter: " 1.5 k", "-4.7 m", "   0", "*$!#%".
 std::string FormatValue(double x);
 
+// A number in the program's engineering notation without its leading blank, followed by the
+// unit: "12.5 ms", "-1.414 V", "0 s".
+std::string EngineeringText(double value, const std::string& unit);
+
 // Removes and returns the text before the first ","; the list keeps the rest.
 std::string NextItem(std::string& list);
 

@@ -1,6 +1,8 @@
 #include "report/print_report.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "editor/frm_main.h"
@@ -10,6 +12,7 @@
 #include "platform/print_column.h"
 #include "scope/frm_scoop.h"
 #include "sources/gen_catalogue.h"
+#include "timesim/discretisation.h"
 
 namespace cirvo {
 namespace {
@@ -61,7 +64,7 @@ void DrawMainCircuit(FrmMain& main) {
 
 // Prefs(4): the circuit as a picture of the canvas, drawn on a cleared canvas and then taken
 // away again. What the canvas showed before is put back, so the screen is as it was.
-void PrintCircuitPicture(FrmMain& main, Surface& pr) {
+void PrintCircuitPicture(FrmMain& main, Surface& pr, float shift) {
   Surface& canvas = main.Circuit;
   const Bitmap screen = canvas.Snapshot();
   const DrawMode mode = canvas.Mode;
@@ -71,10 +74,11 @@ void PrintCircuitPicture(FrmMain& main, Surface& pr) {
   canvas.Cls();
   DrawMainCircuit(main);
   const Bitmap picture = canvas.Snapshot();
-  pr.PaintPictureStretched(picture, 900, 300, canvas.ScaleWidth(), canvas.ScaleHeight());
-  // The picture lies 300 twips lower on the page than the drawing on the canvas: the inputs
-  // start below its lowest element as they do below a circuit drawn on the page.
-  main.CircuitBottom += 300;
+  pr.PaintPictureStretched(picture, 900, 300 + shift, canvas.ScaleWidth(), canvas.ScaleHeight());
+  // The picture lies 300 twips (and the header's room) lower on the page than the drawing on
+  // the canvas: the inputs start below its lowest element as they do below a circuit drawn on
+  // the page.
+  main.CircuitBottom += 300 + shift;
   canvas.Cls();
   main.PersistentBitmap = false;
   canvas.PaintPicture(screen, 0, 0, RasterOp::Copy);
@@ -91,8 +95,37 @@ void PlainInk(Surface& pr, uint32_t colour) {
   pr.ForeColour = colour;
 }
 
+constexpr double kHeaderTop = 450;
+constexpr double kHeaderLines = 3;  // the file name, an empty line, the date
+constexpr double kHeaderGap = 150;  // clear paper between the header and the drawing
+
+// The top of the main circuit's drawing in page twips before any shift: the highest cell
+// corner, with the picture's own 300 twips when the canvas is copied.
+double DrawingTop(const Model& m, bool picture) {
+  double top = 1e9;
+  const int last = std::min<int>(m.PartEnd[1], kMaxRows);
+  for (int r = 1; r <= last; ++r) {
+    const int k = m.Elements[r].Kind;
+    if (k == 0 || k == kContinuation) continue;
+    const int loc = m.Elements[r].Loc;
+    double y = 600.0 * (std::abs(loc) / 16);
+    if (loc > 0) y -= 300;
+    top = std::min(top, y);
+  }
+  return picture ? top + 300 : top;
+}
+
+// How far the drawing must go down so that it starts below the header: the header's three
+// lines end where the drawing of a circuit in the top rows would begin.
+float HeaderShift(const Model& m, const Surface& pr, bool picture) {
+  const double headerBottom = kHeaderTop + kHeaderLines * pr.TextHeight("0") + kHeaderGap;
+  const double top = DrawingTop(m, picture);
+  if (top >= headerBottom) return 0;
+  return static_cast<float>(std::ceil(headerBottom - top));
+}
+
 void PrintHeader(Model& m, Host& host, Surface& pr) {
-  pr.CurrentY = 450;
+  pr.CurrentY = kHeaderTop;
   pr.CurrentX = 0;
   Line(pr, 10, "CIRVO analysis of file  " + m.CircuitPath);
   pr.Print("", true);
@@ -103,7 +136,7 @@ void PrintInputs(Model& m, Surface& pr, float circuitBottom) {
   pr.CurrentY = circuitBottom + 700;
   pr.CurrentX = 0;
   Line(pr, 11, "*****   INPUTS   *****");
-  PrintGenerators(m, pr);
+  PrintGenerators(m, pr, true);
   if (m.AnalysisMode == 2 && m.InputCount > 1)
     Line(pr, 11, ">>   " + m.SweepSettings[14] + " was the active generator for this sweep");
   if (m.HasTimerSwitch) {
@@ -119,7 +152,10 @@ void PrintInputs(Model& m, Surface& pr, float circuitBottom) {
 
 void PrintTimeOutputs(FrmMain& main, const FrmScoop* scope, Surface& pr) {
   Model& m = main.m;
-  const double timeStep = scope != nullptr ? scope->S.TimeStep : 0;
+  // A scope whose sweep found its step matrices already made has not derived the step again:
+  // the settings give the same step.
+  double timeStep = scope != nullptr ? scope->S.TimeStep : 0;
+  if (!(timeStep > 0)) timeStep = CalculationStep(m.SweepSettings[7], m.SweepSettings[8]);
   Line(pr, 11,
        "Timebase is " + m.SweepSettings[7] + "s/div ; resolution " + m.SweepSettings[8] +
            " x ,  Calculation timestep = " + FormatValue(timeStep) + "s");
@@ -184,14 +220,18 @@ void PrintCircuit(FrmMain& main, const ReportWindows& windows) {
   Surface& pr = *printer;
   pr.SetFont("TimesNewRoman", 8, false);
 
-  if (m.Prefs[4] != 0) {
-    PrintCircuitPicture(main, pr);
+  const bool picture = m.Prefs[4] != 0;
+  const float shift = HeaderShift(m, pr, picture);
+  if (picture) {
+    PrintCircuitPicture(main, pr, shift);
   } else {
     main.CircuitSurface = &pr;
     main.DirectPrint = true;
+    main.PrintShiftY = shift;
     DrawMainCircuit(main);
   }
   main.DirectPrint = false;
+  main.PrintShiftY = 0;
   main.CircuitSurface = &main.Circuit;
   PlainInk(pr, kBlack);
 

@@ -13,6 +13,7 @@
 #include "platform/safe_file_writer.h"
 #include "platform/scope_geometry.h"
 #include "platform/settings_names.h"
+#include "scope/labelled_picture.h"
 #include "scope/measurements.h"
 #include "scope/scope_cursors.h"
 #include "scope/scope_grid.h"
@@ -200,6 +201,9 @@ void FrmScoop::LblNumberClick(int k) {
 
 void FrmScoop::Text1Change(int index) {
   if (index < 0 || index > 8) return;
+  // The box's tooltip tells how the sweep reads what was typed.
+  if (index == 7) Text1[7].ToolTip = TimebaseReading(Text1[7].Text);
+  if (index == 8) Text1[8].ToolTip = ResolutionReading(Text1[8].Text);
   SteadyStateNote.clear();
   ResetCache(M);
   if ((index == 7 || index == 8) && S.SweepPhase == kSweepRunning) {
@@ -357,6 +361,27 @@ void FrmScoop::MnuExportTracesClick() {
                        MsgIcon::Exclamation);
 }
 
+void FrmScoop::MnuSaveLabelledClick() {
+  if (!Listeners.Record.LastPass()) {
+    HostRef.MessageBox(kNoTraces, "Save Labelled Picture", MsgButtons::Ok, MsgIcon::Information);
+    return;
+  }
+  FileDialogRequest request;
+  request.Save = true;
+  request.Title = "Save Labelled Picture";
+  request.StartFolder = CircuitFolder(M);
+  const std::string title = CircuitTitle(M.CircuitPath);
+  request.FileName = (title.empty() ? std::string("scope") : title) + ".png";
+  request.Filter = "PNG pictures (*.png)|*.png|All files (*.*)|*.*";
+  request.DefaultExt = "png";
+  const std::optional<std::string> path = HostRef.FileDialog(request);
+  if (!path || path->empty()) return;  // cancelled
+  const std::string png = LabelledScopePng(PlotArea.Snapshot(), ScopeLabelsOf(M, S));
+  std::string error = "The picture could not be encoded";
+  if (png.empty() || !WriteFileSafely(*path, png, error))
+    HostRef.MessageBox(error, "Save Labelled Picture", MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
 void FrmScoop::MnuPrintClick() {
   if (PrintReport) PrintReport();
 }
@@ -471,7 +496,10 @@ int FrmScoop::SettingsField() const {
 }
 
 std::string FrmScoop::SettingsMessage() const {
-  return RefusalMessage(S.SettingsError, S.RefusedChannel, RefusalAudience::Window);
+  std::string message = RefusalMessage(S.SettingsError, S.RefusedChannel, RefusalAudience::Window);
+  if (S.SettingsError == SettingsRefusal::TimebaseTooLong && !S.TimebaseHint.empty())
+    message += " " + S.TimebaseHint;
+  return message;
 }
 
 }  // namespace cirvo

@@ -122,6 +122,7 @@ class FrmScoop {
   MenuItem MnuCopyTotals{"Copy channel totals"};
   MenuItem MnuCopyTraces{"Copy traces as CSV"};
   MenuItem MnuExportTraces{"Export Traces..."};
+  MenuItem MnuSaveLabelled{"Save Labelled Picture..."};  // the screen with its scales, for reports
   MenuItem MnuPrint{"Print"};
   MenuItem MnuBack{"Back to Circuit"};
   MenuItem MnuDump{"Dump ABCD matrix", false};
@@ -178,6 +179,7 @@ class FrmScoop {
   // The last pass as CSV (the columns of cirvo-cli time --csv): to the clipboard, or to a file.
   void MnuCopyTracesClick();
   void MnuExportTracesClick();
+  void MnuSaveLabelledClick();
   void MnuPrintClick();
   void MnuDumpClick();
   // "Exact switching": toggles the option and keeps it in the preferences.

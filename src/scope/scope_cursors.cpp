@@ -19,17 +19,6 @@ const TraceChannel* ChannelOf(const TracePass* pass, int output) {
 
 }  // namespace
 
-std::string EngineeringText(double value, const std::string& unit) {
-  std::string text = FormatValue(value);
-  const size_t first = text.find_first_not_of(' ');
-  text.erase(0, first == std::string::npos ? text.size() : first);
-  if (text.empty()) text = "0";
-  // FormatValue ends in a blank or a multiplier letter, except for zero.
-  const char last = text.back();
-  if (last >= '0' && last <= '9') text += ' ';
-  return text + unit;
-}
-
 double SnapCursorX(const TraceRecord& record, double x) {
   x = std::clamp(x, double(kScopeLeftX), double(kScopeRightX));
   if (const TracePass* pass = record.PassShownAt(x)) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "model/notation.h"  // EngineeringText
 #include "timesim/trace_record.h"
 
 namespace cirvo {
@@ -30,9 +31,5 @@ CursorReading ReadCursor(const TraceRecord& record, double timebase, double x);
 // placed[1], placed[2] say which cursors are on the screen; empty when neither is.
 std::string CursorReadout(const TraceRecord& record, double timebase,
                           const std::array<bool, 3>& placed, const std::array<double, 3>& x);
-
-// A number in the program's engineering notation without its leading blank, followed by the
-// unit: "12.5 ms", "-1.414 V", "0 s".
-std::string EngineeringText(double value, const std::string& unit);
 
 }  // namespace cirvo

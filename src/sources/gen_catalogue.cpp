@@ -170,6 +170,20 @@ int WhichGenerator(Model& m, int row) {
   return 0;
 }
 
+std::string GenReport::TrackName(int track) const {
+  const std::string& name = M.WaveFiles[size_t(track)];
+  // A new circuit gives every track its own "Untitled.ckt" path; a track still named so was
+  // read with the circuit (or drawn in it) and is kept in the circuit's file.
+  static const std::string kPlaceholder = "Untitled.ckt";
+  const auto untitled = [](const std::string& path) {
+    return path.size() >= kPlaceholder.size() &&
+           path.compare(path.size() - kPlaceholder.size(), kPlaceholder.size(), kPlaceholder) == 0;
+  };
+  if (!NameTracksByCircuit || !untitled(name)) return name;
+  if (untitled(M.CircuitPath)) return "kept in this circuit (not saved yet)";
+  return "kept in " + M.CircuitPath;
+}
+
 void GenReport::ListLine(const std::string& head) const {
   std::string t = head;
   for (const std::string& piece : ListLines(S[4])) t += piece + "  ";
@@ -196,7 +210,24 @@ GenDriverResult GenDriver(Model& m, int n) {
   return result;
 }
 
-void PrintGenerators(Model& m, Surface& printer) {
+std::string UnsetGeneratorHint(Model& m) {
+  const int last = std::min<int>(m.PartEnd[7], kMaxRows);
+  for (int r = 1; r <= last; ++r) {
+    const int kind = m.Elements[r].Kind;
+    if (kind != kVoltageSource && kind != kCurrentSource) continue;
+    const std::string name = UpperFirst(m.ElementText[r], 5);
+    for (int s = 1; s <= 4; ++s) {
+      const auto& setting = m.Generators[s].Setting;
+      if (setting[0] != name) continue;
+      if (setting[1].empty() && setting[2].empty() && setting[3].empty() && setting[4].empty())
+        return m.ElementText[r] + " is not set up: double-click the source";
+      break;
+    }
+  }
+  return "";
+}
+
+void PrintGenerators(Model& m, Surface& printer, bool forReport) {
   const int last = std::min<int>(m.PartEnd[7], kMaxRows);
   for (int r = 1; r <= last; ++r) {
     int kind = m.Elements[r].Kind;
@@ -218,7 +249,7 @@ void PrintGenerators(Model& m, Surface& printer) {
     std::string genName = S[0];
     // No kind: the line stays open after ": ".
     if (const GeneratorKind* k = FindGeneratorKind(GenKindOf(m, genName)))
-      k->Report(GenReport{printer, m, S, U});
+      k->Report(GenReport{printer, m, S, U, forReport});
   }
 }
 

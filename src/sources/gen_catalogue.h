@@ -73,8 +73,17 @@ struct GenDriverResult {
 // The driving probe and kind of the generator of analysis source n (1..4).
 GenDriverResult GenDriver(Model& m, int n);
 
+// The status line's hint when a sweep starts: the first source of the circuit whose generator
+// slot was never set up (its name has a slot, as typing the name gives it, but the settings are
+// all empty, so the source gives 0), as "Sine1 is not set up: double-click the source"; empty
+// when every source with a slot has settings. A source without any slot is the analysis's
+// own message ("Please double click generator").
+std::string UnsetGeneratorHint(Model& m);
+
 // The report's generator lines: per source of the circuit that has a slot, its name at column
 // 11, ": " at column 21 and the description of its generator (columns: print_column.h).
-void PrintGenerators(Model& m, Surface& printer);
+// forReport: the printed report's lines, which name a wave track that came with the circuit
+// by the circuit's file rather than by the placeholder a new circuit gives it.
+void PrintGenerators(Model& m, Surface& printer, bool forReport = false);
 
 }  // namespace cirvo

@@ -119,6 +119,11 @@ struct GenReport {
   const Model& M;
   const std::array<std::string, 5>& S;  // the generator's settings, 1..4 used
   const std::string& U;                 // "V" or "A"
+  // The printed report names a wave track that came with the circuit by its circuit file.
+  bool NameTracksByCircuit = false;
+  // The name of wave track 1 or 2: the wave file it was read from or written to, or (for the
+  // report) the circuit file that holds it when it came with the circuit.
+  std::string TrackName(int track) const;
   // A whole line.
   void Line(const std::string& text) const { Printer.Print(text, true); }
   // A line at column 22: head, then every line of the list in setting 4 followed by two spaces.

@@ -1,6 +1,7 @@
 #include "timesim/discretisation.h"
 
 #include <cmath>
+#include <memory>
 
 #include "analysis/abcd.h"
 #include "model/notation.h"
@@ -75,6 +76,20 @@ bool SumTransition(const Model& m, double q, PhiMatrix& phiSum) {
   return true;
 }
 
+int FittingIterations(const Model& m, double timebase) {
+  auto phi = std::make_unique<PhiMatrix>();
+  for (int iterations = 1; iterations <= 199; ++iterations)
+    if (SumTransition(m, m.TimeScale * timebase / (iterations * 48.0), *phi)) return iterations;
+  return 0;
+}
+
+std::string FittingIterationsHint(const Model& m, double timebase) {
+  const int iterations = FittingIterations(m, timebase);
+  if (iterations == 0)
+    return "(no Iterations value up to 199 fits: choose fewer seconds per division)";
+  return "(Iterations " + std::to_string(iterations) + " would fit)";
+}
+
 double Fraction(double x) {
   return x - std::floor(x);
 }
@@ -83,6 +98,28 @@ void ResetCache(Model& m) {
   m.CacheKey.fill(-1);
   m.CacheAge.fill(0);
   m.Recompute = 0;
+}
+
+double CalculationStep(const std::string& timebase, const std::string& resolution) {
+  double base = ParseValue(timebase);
+  if (!(base > 0)) base = 1;
+  double iterations = RoundHalfEven(LeadingNumber(resolution));
+  if (!(iterations >= 1)) iterations = 1;
+  iterations = std::min(iterations, 199.0);
+  return base / (iterations * 48.0);
+}
+
+std::string TimebaseReading(const std::string& timebase) {
+  const double base = ParseValue(timebase);
+  if (!(base > 0)) return "Reads as 1 s/div (no time above 0 was found)";
+  return "Reads as " + EngineeringText(base, "s/div");
+}
+
+std::string ResolutionReading(const std::string& resolution) {
+  // The step derived from one division of 48 steps gives the iterations back.
+  const double iterations = std::round(1 / (48 * CalculationStep("1", resolution)));
+  return "Reads as " + NumberText(iterations).substr(1) +
+         (iterations == 1 ? " iteration" : " iterations") + " per pixel";
 }
 
 void ExpDeltaT(Model& m, ScopeEngine& s, const ScopeControls& c) {
@@ -140,8 +177,10 @@ void ExpDeltaT(Model& m, ScopeEngine& s, const ScopeControls& c) {
   const int failing = ScaleOutputs(m, s, slot);
   if (failing == 0) {
     // 10. Transition matrix.
-    if (!SumTransition(m, m.TimeScale * s.TimeStep, s.PhiSum))
+    if (!SumTransition(m, m.TimeScale * s.TimeStep, s.PhiSum)) {
       s.SettingsError = SettingsRefusal::TimebaseTooLong;
+      s.TimebaseHint = FittingIterationsHint(m, s.Timebase);
+    }
     // 11. Input matrix through the elimination: Gamma = (e^(A h) - I) A^-1 B.
     if (s.SettingsError == SettingsRefusal::None) {
       const int n = m.StateCount;

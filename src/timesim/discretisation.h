@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 
 #include "model/model.h"
 #include "timesim/scope_state.h"
@@ -14,6 +15,17 @@ namespace cirvo {
 // m.CacheSlot of StepMat (unless that slot is current). A refused setting is reported in
 // s.SettingsError (and s.RefusedChannel): the caller does not sweep, the window marks the field.
 void ExpDeltaT(Model& m, ScopeEngine& s, const ScopeControls& c);
+
+// The calculation step ExpDeltaT derives from a timebase text (SweepSettings slot 7) and a
+// resolution text (slot 8), with its corrections: a timebase that is not above 0 reads as 1,
+// the resolution as a whole number from 1 to 199.
+double CalculationStep(const std::string& timebase, const std::string& resolution);
+
+// What the sweep reads from a typed timebase and resolution, for the boxes' tooltips:
+// "Reads as 10 ms/div", "Reads as 1 s/div (no time above 0 was found)"; "Reads as 2
+// iterations per pixel".
+std::string TimebaseReading(const std::string& timebase);
+std::string ResolutionReading(const std::string& resolution);
 
 // One row of the slot in use against the present inputs and states.
 inline double Mat(const Model& m, const ScopeEngine& s, int row) {
@@ -76,6 +88,14 @@ inline void MatRows(const Model& m, const ScopeEngine& s, int first, int count, 
 // circuit's fastest time constant.
 using PhiMatrix = std::array<std::array<double, kMaxStates + 1>, kMaxStates + 1>;
 bool SumTransition(const Model& m, double q, PhiMatrix& phiSum);
+
+// The fewest iterations (1..199, the resolution setting) whose calculation step the present
+// circuit takes at this timebase (seconds per division); 0 when none up to 199 does.
+int FittingIterations(const Model& m, double timebase);
+
+// What a rejected timebase is told: "(Iterations 40 would fit)", or, when no resolution is
+// fine enough, "(no Iterations value up to 199 fits: choose fewer seconds per division)".
+std::string FittingIterationsHint(const Model& m, double timebase);
 
 // Forgets every cached configuration.
 void ResetCache(Model& m);

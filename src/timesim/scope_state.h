@@ -117,6 +117,8 @@ struct ScopeEngine {
   std::array<float, kOutputSlots> Baseline{};     // screen y of the output's zero
   // Why ExpDeltaT refused the settings (the sweep does not run), and which channel's Y/div.
   SettingsRefusal SettingsError = SettingsRefusal::None;
+  std::string TimebaseHint;  // with TimebaseTooLong: "(Iterations 40 would fit)"
+
   int16_t RefusedChannel = 0;  // the probe whose Y/div is 0 (ZeroYPerDiv), else 0
 
   // --- sweep position and traces ---

@@ -62,7 +62,7 @@ bool BuildConfiguration(Model& m, ScopeEngine& s, ScopeControls& c) {
   if (m.StatusCode != 0) return false;
   ExpDeltaT(m, s, c);
   if (s.SettingsError != SettingsRefusal::None) {
-    SetStatus(m, kStatusSwitchStepTooLong);
+    SetStatus(m, kStatusSwitchStepTooLong, s.TimebaseHint);
     return false;
   }
   if (m.StatusCode != 0) return false;

@@ -24,6 +24,7 @@
 #include "platform/plot_pictures.h"
 #include "qt_surface.h"
 #include "scope/frm_scoop.h"
+#include "scope/labelled_picture.h"
 #include "scope_view.h"
 #include "support/fake_host.h"
 #include "sweep_view_fixture.h"
@@ -250,6 +251,35 @@ TEST_F(CliPngPlots, EveryExampleDrawsAsInTheWindow) {
     ++compared;
   }
   EXPECT_EQ(compared, 4 * int(examples.size()));
+}
+
+// --labels: the window's labelled picture, pixel for pixel, with the plain screen at its top;
+// without --labels the picture stays the plain screen, and --labels alone is a usage error.
+TEST_F(CliPngTest, LabelledScopePictureIsTheWindowsLabelledPicture) {
+  const QImage plain = RunCli("time", "half_wave_rectifier.ckt");
+  const QImage labelled = RunCli("time --labels", "half_wave_rectifier.ckt");
+  ASSERT_EQ(plain.size(), QSize(493, 337));
+  ASSERT_GT(labelled.height(), plain.height());
+  EXPECT_EQ(labelled.width(), plain.width());
+  EXPECT_EQ(labelled.copy(0, 0, plain.width(), plain.height()), plain);
+
+  Open("half_wave_rectifier.ckt");
+  ChooseSweep(1);
+  QtSurface& screen = windows_->Scope().PlotArea()->Surface();
+  screen.SetFont(RasterMonoFont().Family, kScopePlotPicture.FontPoints, false);
+  ASSERT_TRUE(windows_->ShowTime());
+  windows_->Scope().Trig()->click();
+  const std::string png =
+      LabelledScopePng(screen.Snapshot(), ScopeLabelsOf(*m_, windows_->Scope().Core().S));
+  const QImage fromWindow =
+      QImage::fromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()), "PNG")
+          .convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(labelled, fromWindow) << Differences(labelled, fromWindow);
+
+  const std::string alone = std::string(CIRVO_BINARY_DIR) + "/cirvo-cli time " + CIRVO_SOURCE_DIR +
+                            "/data/examples/rc_lowpass.ckt --labels > /dev/null 2>&1";
+  const int status = std::system(alone.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
 }
 
 }  // namespace

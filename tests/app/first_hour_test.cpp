@@ -115,7 +115,9 @@ TEST_F(FirstHourWindow, TheTextBoxHintChangesWithTheSelectedElementKind) {
     QApplication::sendEvent(box, &press);
   }
   EXPECT_EQ(m_->ElementText[2], "1k");
-  EXPECT_EQ(ToStdString(box->toolTip()), ValueBoxHintFor(kResistor).ToolTip);
+  // ... under the line that says what the value reads as.
+  EXPECT_EQ(ToStdString(box->toolTip()),
+            "Reads as 1 k\u03A9\n\n" + ValueBoxHintFor(kResistor).ToolTip);
   // A wire has no text: the box is off and its hint gone.
   Place(1, 34);
   EXPECT_FALSE(box->isEnabled());

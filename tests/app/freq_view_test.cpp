@@ -19,13 +19,18 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <cmath>
 #include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 #include "files/circuit_file.h"
 #include "freq/coefficients.h"
 #include "freq/frequency_tables.h"
+#include "freq/labelled_plot.h"
 #include "main_window_view.h"
 #include "model/notation.h"
 #include "model/status.h"
@@ -175,8 +180,8 @@ TEST_F(FreqViewTest, TheFileMenuOffersTheCurvesAsCsv) {
   ASSERT_NE(file, nullptr);
   QStringList captions;
   for (QAction* a : file->actions()) captions << a->text();
-  EXPECT_EQ(captions, (QStringList{"Copy plot (to clipboard)", "Export Curves...", "Print",
-                                   "Back to circuit"}));
+  EXPECT_EQ(captions, (QStringList{"Copy plot (to clipboard)", "Export Curves...",
+                                   "Save Labelled Picture...", "Print", "Back to circuit"}));
   EXPECT_EQ(view.MnuExportCurves(), file->actions()[1]);
 }
 
@@ -423,6 +428,119 @@ TEST(FreqViewMenuTest, SweepMenuFrequencyShowsThePlot) {
     qunsetenv("XDG_DATA_HOME");
   else
     qputenv("XDG_DATA_HOME", savedData);
+}
+
+// "To" = 100k on the RC low-pass: the gain falls below the gain box (-60 dB at 6 dB/div) near
+// 15.9 kHz. Drawn in a colour of its own, the curve leaves no pixel between the gain box and
+// the phase box (where the frequency labels are) and reaches the box's bottom edge.
+TEST_F(FreqViewTest, GainCurvePixelsStayInsideTheGainBox) {
+  FreqView& view = ShowFrequency("rc_lowpass.ckt");
+  constexpr uint32_t kCurve = 0x0000FF;  // red (BGR), used by nothing else on the plot
+  m_->TraceColour[1] = kCurve;
+  QTest::mouseDClick(view.Text1(1), Qt::LeftButton);
+  view.Text1(1)->selectAll();
+  QTest::keyClicks(view.Text1(1), "100k");
+  view.CmdSweep()->click();
+  ASSERT_EQ(m_->StatusCode, 0) << StatusLine(*m_);
+  const QImage plot = view.PlotArea()->Surface().Image().convertToFormat(QImage::Format_RGB32);
+  int inGap = 0, onBottom = 0;
+  for (int px = 0; px < plot.width(); ++px) {
+    inGap += int(RowsOfColour(plot, px, kCurve, 3200 / 15 + 1, 3500 / 15 - 1).size());
+    onBottom += int(!RowsOfColour(plot, px, kCurve, 3200 / 15 - 1, 3200 / 15).empty());
+  }
+  EXPECT_EQ(inGap, 0) << "the gain curve runs between the boxes";
+  EXPECT_GT(onBottom, 0) << "the curve should reach the gain box's bottom";
+}
+
+// Ctrl + left and Ctrl + right click place the two cursors on the Bode plot: the readout gives
+// each cursor's frequency and the probe's gain and phase there, and the differences; the
+// numbers are the RC low-pass's closed form at the frequencies read.
+TEST_F(FreqViewTest, CtrlClicksPlaceCursorsThatReadGainAndPhase) {
+  FreqView& view = ShowFrequency("rc_lowpass.ckt");
+  view.CmdSweep()->click();
+  ASSERT_EQ(m_->StatusCode, 0) << StatusLine(*m_);
+  const FrmFreq& f = view.Core();
+  EXPECT_FALSE(view.LblCursors()->isVisible());
+  const double fc = 1 / (2 * kPi * 1e3 * 10e-6);  // 15.92 Hz
+  const int x1 = ColumnOf(f, fc), x2 = ColumnOf(f, 10 * fc);
+  QTest::mouseClick(view.PlotArea(), Qt::LeftButton, Qt::ControlModifier, QPoint(x1, 100));
+  QTest::mouseClick(view.PlotArea(), Qt::RightButton, Qt::ControlModifier, QPoint(x2, 100));
+  ASSERT_TRUE(view.LblCursors()->isVisible());
+  EXPECT_TRUE(view.CursorLine(1)->isVisible());
+  EXPECT_TRUE(view.CursorLine(2)->isVisible());
+  EXPECT_NEAR(view.CursorLine(1)->geometry().left(), x1, 1);
+  EXPECT_NEAR(view.CursorLine(2)->geometry().left(), x2, 1);
+  const std::string readout = ToStdString(view.LblCursors()->text());
+  EXPECT_EQ(readout, f.LblCursors.Caption);
+
+  // "f1=15.87 Hz   f2=158.7 Hz", then "Δf=..   f2/f1=..", then "V1  g1 dB p1°  g2 dB p2°  Δ .."
+  double f1 = 0, f2 = 0, g1 = 0, p1 = 0, g2 = 0, p2 = 0, dg = 0, dp = 0;
+  const size_t at1 = readout.find("f1="), at2 = readout.find("f2=");
+  ASSERT_NE(at1, std::string::npos) << readout;
+  ASSERT_NE(at2, std::string::npos) << readout;
+  f1 = ParseValue(readout.substr(at1 + 3));
+  f2 = ParseValue(readout.substr(at2 + 3));
+  EXPECT_NEAR(f1, fc, 0.05 * fc);
+  EXPECT_NEAR(f2, 10 * fc, 0.5 * fc);
+  EXPECT_NE(readout.find("\xCE\x94"
+                         "f="),
+            std::string::npos)
+      << readout;
+  const size_t row = readout.find("\nV1  ");
+  ASSERT_NE(row, std::string::npos) << readout;
+  // The row's numbers, with the degree and delta signs and the units as blanks.
+  std::string numbers = readout.substr(row + 5, readout.find('\n', row + 1) - row - 5);
+  for (const char* mark : {"\xC2\xB0", "\xCE\x94", "dB"})
+    for (size_t at = numbers.find(mark); at != std::string::npos; at = numbers.find(mark))
+      numbers.replace(at, std::string(mark).size(), " ");
+  std::istringstream in(numbers);
+  ASSERT_TRUE(in >> g1 >> p1 >> g2 >> p2 >> dg >> dp) << readout;
+  const auto db = [&](double hz) { return -10 * std::log10(1 + (hz / fc) * (hz / fc)); };
+  const auto deg = [&](double hz) { return -std::atan(hz / fc) * 180 / kPi; };
+  EXPECT_NEAR(g1, db(f1), 0.01);
+  EXPECT_NEAR(p1, deg(f1), 0.1);
+  EXPECT_NEAR(g2, db(f2), 0.01);
+  EXPECT_NEAR(p2, deg(f2), 0.1);
+  EXPECT_NEAR(dg, g2 - g1, 0.011);
+  EXPECT_NEAR(dp, p2 - p1, 0.11);
+
+  // A plain click still does what it did; a new sweep keeps the cursors, reading anew.
+  QTest::mouseClick(view.PlotArea(), Qt::LeftButton, Qt::NoModifier, QPoint(x1, 100));
+  EXPECT_TRUE(view.LblCursors()->isVisible());
+  if (const char* shot = std::getenv("CIRVO_FREQ_CURSOR_SCREENSHOT")) {
+    EXPECT_TRUE(view.grab().save(shot));
+  }
+}
+
+// File, "Save Labelled Picture...": the plot with the sweep's scales and a line per probe under
+// it, saved as PNG with the plot itself unchanged at its top.
+TEST_F(FreqViewTest, TheLabelledPictureNamesTheScalesAndTheProbes) {
+  FreqView& view = ShowFrequency("rc_lowpass.ckt");
+  view.CmdSweep()->click();
+  ASSERT_EQ(m_->StatusCode, 0) << StatusLine(*m_);
+  const FreqLabels labels = FreqLabelsOf(*m_, view.Core());
+  ASSERT_EQ(labels.Lines.size(), 3u);
+  EXPECT_EQ(labels.Lines[0].Text,
+            "Gain: top line 0 dB, 6 dB/div   Phase: -90 deg in the middle, 90 deg/div");
+  EXPECT_EQ(labels.Lines[1].Text, "Sweep 1 Hz .. 1 kHz, logarithmic");
+  // 1 kHz against the 15.9 Hz corner: -35.96 dB and -89.1 deg.
+  EXPECT_EQ(labels.Lines[2].Text, "V1: probe 1, at 1 kHz -35.96 dB -89.1 deg");
+  EXPECT_EQ(labels.Lines[2].Colour, m_->TraceColour[1]);
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("bode.png");
+  host_.FileAnswer = ToStdString(path);
+  view.MnuSaveLabelled()->trigger();
+  EXPECT_EQ(host_.MessageBoxes, 0) << host_.LastMessage;
+  const QImage picture(path);
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.width(), int(LabelledFreqWidth() / 15));
+  EXPECT_EQ(picture.height(), int(LabelledFreqHeight(labels) / 15));
+  const QImage plot = view.PlotArea()->Surface().Image().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32).copy(0, 0, plot.width(), plot.height()),
+            plot);
+  if (const char* shot = std::getenv("CIRVO_FREQ_LABELLED_SCREENSHOT")) picture.save(shot);
 }
 
 }  // namespace

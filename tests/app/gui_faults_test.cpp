@@ -242,7 +242,6 @@ TEST_F(GuiFaults, ARefusedTimebaseSaysWhyAndItsFrameGoesWhenCorrected) {
   ASSERT_TRUE(scope.isVisible());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope));
   QLineEdit* timebase = scope.Text1(7);
-  const QString normalTip = timebase->toolTip();
   timebase->selectAll();
   QTest::keyClicks(timebase, "1000");
   ASSERT_EQ(timebase->text(), "1000");
@@ -253,7 +252,9 @@ TEST_F(GuiFaults, ARefusedTimebaseSaysWhyAndItsFrameGoesWhenCorrected) {
   timebase->selectAll();
   QTest::keyClicks(timebase, "10m");
   EXPECT_FALSE(scope.DivError()->isVisible());
-  EXPECT_EQ(timebase->toolTip(), normalTip);
+  // The refusal is gone from the tooltip; what is left tells how the timebase reads.
+  EXPECT_FALSE(timebase->toolTip().contains("too long")) << ToStdString(timebase->toolTip());
+  EXPECT_EQ(ToStdString(timebase->toolTip()), "Reads as 10 ms/div");
   EXPECT_TRUE(scope.statusBar()->currentMessage().isEmpty());
 }
 

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -504,6 +505,51 @@ TEST_F(MainWindowUse, SweepTimeAnalysesTheCircuitDrawnAndShowsTheScope) {
   // The deactivation selected the arrow tool again.
   EXPECT_EQ(window_->Core().CurrentTool, 0);
   window_->CloseSweepWindows();
+}
+
+// Typing a value with real key events: the box's tooltip says what the program reads from it,
+// in its units ("4K7" is 4 ohm by the notation rules: K is no multiplier letter); the text stays
+// as typed.
+TEST_F(MainWindowUse, TheValueBoxTellsWhatATypedValueReadsAs) {
+  Place(2, 34);
+  ASSERT_TRUE(window_->Text2()->isEnabled());
+  Type(window_->Text2(), "4K7");
+  EXPECT_EQ(window_->Text2()->text(), "4K7");
+  EXPECT_EQ(m_->ElementText[1], "4K7");
+  EXPECT_TRUE(window_->Text2()->toolTip().startsWith(QString::fromUtf8("Reads as 4 \u03A9\n")))
+      << ToStdString(window_->Text2()->toolTip());
+  window_->Text2()->clear();
+  Type(window_->Text2(), "4.7k");
+  EXPECT_TRUE(window_->Text2()->toolTip().startsWith(QString::fromUtf8("Reads as 4.7 k\u03A9\n")))
+      << ToStdString(window_->Text2()->toolTip());
+}
+
+// The wire tool pressed on a free edge and dragged along a grid line, with real mouse events:
+// a wire lies on every edge passed, and they are drawn on the canvas.
+TEST_F(MainWindowUse, DraggingTheWireToolLaysAWireOnEveryEdgePassed) {
+  Tool(1);
+  // The first drag after the window's redraw is ignored until a release (as for every drag):
+  // one wire by a click first.
+  Click(window_->Circuit(), CellMiddle(50));
+  const QImage before = window_->Circuit()->Surface().Image().copy();
+  SendMouse(window_->Circuit(), QEvent::MouseButtonPress, CellMiddle(34), Qt::LeftButton);
+  for (int loc : {35, 36, 37}) {
+    const QPoint at = CellMiddle(loc);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(window_->Circuit()->mapToGlobal(at)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window_->Circuit(), &move);
+  }
+  SendMouse(window_->Circuit(), QEvent::MouseButtonRelease, CellMiddle(37), Qt::LeftButton);
+  std::vector<int> wires;
+  for (int r = 1; r <= m_->PartEnd[1]; ++r)
+    if (m_->Elements[size_t(r)].Kind == kWire) wires.push_back(m_->Elements[size_t(r)].Loc);
+  std::sort(wires.begin(), wires.end());
+  EXPECT_EQ(wires, (std::vector<int>{34, 35, 36, 37, 50}));
+  const QImage after = window_->Circuit()->Surface().Image();
+  for (int loc : {34, 35, 36, 37}) {
+    const QPoint c = CellMiddle(loc);
+    EXPECT_NE(after.pixel(c), before.pixel(c)) << "no wire drawn at " << loc;
+  }
 }
 
 }  // namespace

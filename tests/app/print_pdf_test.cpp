@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "freq_view.h"
 #include "gen2_view.h"
 #include "main_window_view.h"
+#include "model/notation.h"
 #include "private_user_folders.h"
 #include "scope_view.h"
 #include "sources/frm_gen2.h"
@@ -140,14 +142,22 @@ TEST_F(PrintPdfTest, CircuitReportAfterATimeSweep) {
        "Probe 1 sensitivity/div and offset : " + QString::fromStdString(m.SweepSettings[1]),
        QString::fromStdString(scope.LblDMM[1].Caption).trimmed(),
        QString::fromStdString(m.CircuitInfo).left(30)});
-  // The element texts of the circuit drawn on the page.
+  // The element texts of the circuit drawn on the page, below the header's lines.
   EXPECT_TRUE(text.contains("10u")) << text.toStdString();
   EXPECT_TRUE(text.contains("1k")) << text.toStdString();
+  ExpectInOrder(text, {"Printed at", "1k", "INPUTS"});
+  ExpectInOrder(text, {"Printed at", "10u", "INPUTS"});
+  // The step the sweep used, never 0 s.
+  const QString step = QString::fromStdString(FormatValue(
+      double(ParseValue(m.SweepSettings[7])) / (48.0 * LeadingNumber(m.SweepSettings[8]))));
+  ExpectInOrder(text, {"Calculation timestep = " + step.trimmed() + "s"});
+  EXPECT_FALSE(text.simplified().contains("timestep = 0s")) << text.toStdString();
 
   // The scope's picture is on the page at its printed size: its grid frame is 7200 x 4800 of
   // its 7395 x 5055 twips, printed 9000 x 6000 twips wide, so about 584 x 380 pixels here.
   const QImage page = PdfPage(pdf_, dir_.filePath("report"));
   ASSERT_FALSE(page.isNull());
+  if (const char* shot = std::getenv("CIRVO_REPORT_PAGE")) EXPECT_TRUE(page.save(shot));
   int widest = 0;
   for (int y = 0; y < page.height(); ++y) {
     int run = 0;

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 
 #include "main_window_view.h"
 #include "model/status.h"
+#include "scope/labelled_picture.h"
 #include "sweep_view_fixture.h"
 #include "sweep_windows.h"
 #include "timesim/trace_record.h"
@@ -203,7 +205,8 @@ TEST_F(ScopeViewTest, TracesAreCopiedAsCsvNextToTheOtherCopyCommands) {
   for (QAction* a : file->actions()) captions << a->text();
   EXPECT_EQ(captions,
             (QStringList{"Copy plot (to clipboard)", "Copy channel totals", "Copy traces as CSV",
-                         "Export Traces...", "Print", "Back to Circuit", "Dump ABCD matrix"}));
+                         "Export Traces...", "Save Labelled Picture...", "Print", "Back to Circuit",
+                         "Dump ABCD matrix"}));
   view.MnuCopyTraces()->trigger();  // nothing swept: a message
   EXPECT_EQ(host_.MessageBoxes, 1);
   view.Trig()->click();
@@ -401,6 +404,70 @@ TEST(ScopeViewMenuTest, BackToCircuitDuringRepeatShowsSweepStopped) {
     qunsetenv("XDG_DATA_HOME");
   else
     qputenv("XDG_DATA_HOME", savedData);
+}
+
+// Typing a timebase and a resolution with real key events: each box's tooltip says how the sweep
+// reads it ("abc" reads as 1 s/div, which the sweep then takes).
+TEST_F(ScopeViewTest, TheTimebaseBoxTellsWhatATypedValueReadsAs) {
+  ScopeView& view = ShowTime("rc_lowpass.ckt");
+  QLineEdit* timebase = view.Text1(7);
+  timebase->setFocus();
+  timebase->selectAll();
+  QTest::keyClicks(timebase, "abc");
+  EXPECT_EQ(timebase->text(), "abc");
+  EXPECT_EQ(ToStdString(timebase->toolTip()), "Reads as 1 s/div (no time above 0 was found)");
+  timebase->selectAll();
+  QTest::keyClicks(timebase, "20m");
+  EXPECT_EQ(ToStdString(timebase->toolTip()), "Reads as 20 ms/div");
+  QLineEdit* resolution = view.Text1(8);
+  resolution->selectAll();
+  QTest::keyClicks(resolution, "500");
+  EXPECT_EQ(ToStdString(resolution->toolTip()), "Reads as 199 iterations per pixel");
+}
+
+// File, "Save Labelled Picture...": the screen with the time of its divisions and a line per
+// channel (name, V/div and offset, readings) below it, saved as PNG; the texts are those of the
+// sweep, and the file holds the same pixels cirvo-cli time --png --labels makes.
+TEST_F(ScopeViewTest, TheLabelledPictureNamesTimesScalesAndReadings) {
+  ScopeView& view = ShowTime("half_wave_rectifier.ckt");
+  view.Trig()->click();
+  ASSERT_EQ(m_->StatusCode, 0) << StatusLine(*m_);
+  const ScopeLabels labels = ScopeLabelsOf(*m_, view.Core().S);
+  ASSERT_EQ(labels.TimeAxis.size(), 11u);
+  EXPECT_EQ(labels.TimeAxis[0].Text, "0 s");
+  EXPECT_EQ(labels.TimeAxis[1].Text, "10 ms");
+  EXPECT_EQ(labels.TimeAxis[10].Text, "100 ms");
+  EXPECT_EQ(labels.TimeAxis[10].X, 7260);
+  ASSERT_EQ(labels.Channels.size(), 2u);
+  // The 10 V peak sine: rms 7.071 V; the rectified output on 5 V/div shifted down 3 divisions.
+  EXPECT_EQ(labels.Channels[0].Text.rfind("V1  5 V/div, 0 div  rms 7.071 V  av ", 0), 0u)
+      << labels.Channels[0].Text;
+  EXPECT_EQ(labels.Channels[1].Text.rfind("V2  5 V/div, -3 div  rms ", 0), 0u)
+      << labels.Channels[1].Text;
+  EXPECT_EQ(labels.Channels[1].Colour, m_->TraceColour[2]);
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("scope.png");
+  host_.FileAnswer = ToStdString(path);
+  view.MnuSaveLabelled()->trigger();
+  EXPECT_EQ(host_.MessageBoxes, 0) << host_.LastMessage;
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray data = file.readAll();
+  const std::string expected = LabelledScopePng(view.PlotArea()->Surface().Snapshot(), labels);
+  EXPECT_EQ(std::string(data.constData(), size_t(data.size())), expected);
+  const QImage picture = QImage::fromData(data, "PNG");
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.width(), int(LabelledScopeWidth() / 15));
+  EXPECT_EQ(picture.height(), int(LabelledScopeHeight(labels) / 15));
+  // The channel lines are written in their channels' colours below the screen.
+  int inChannelColour = 0;
+  for (int y = 5055 / 15; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      inChannelColour += FromQRgb(picture.pixel(x, y)) == m_->TraceColour[2];
+  EXPECT_GT(inChannelColour, 50);
+  if (const char* shot = std::getenv("CIRVO_LABELLED_SCREENSHOT")) picture.save(shot);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "analysis/analysis_chain.h"
@@ -30,6 +31,12 @@ class QuietHost : public QtHost {
     ++MessageBoxes;
     LastMessage = text;
     return MsgResult::Ok;
+  }
+  // Set: the file dialog answers this path at once instead of opening.
+  std::optional<std::string> FileAnswer;
+  std::optional<std::string> FileDialog(const FileDialogRequest& request) override {
+    if (FileAnswer) return FileAnswer;
+    return QtHost::FileDialog(request);
   }
 };
 

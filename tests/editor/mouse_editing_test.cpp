@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "editor/editor_fixture.h"
 
 namespace cirvo::test {
@@ -366,6 +369,40 @@ TEST_F(EditorTest, APressHidesTheListing) {
   EXPECT_TRUE(w->LstBox.Visible);
   Click(6000, 3000);
   EXPECT_FALSE(w->LstBox.Visible);
+}
+
+// A press of the wire tool on a free edge and a drag along the grid lines lay a wire on every
+// edge passed, also when one move jumps several edges; a taken edge keeps its element, and the
+// press on an element still selects it for the usual drag.
+TEST_F(EditorTest, DraggingTheWireToolLaysAWireOnEveryEdgePassed) {
+  Place(2, 37);  // a resistor in the way
+  Tool(1);
+  w->CircuitMouseDown(kLeftButton, 0, 1200, 1200);  // 34
+  w->CircuitMouseMove(kLeftButton, 0, 1800, 1200);  // 35
+  w->CircuitMouseMove(kLeftButton, 0, 3600, 1200);  // past 36, 37 (taken) to 38 in one move
+  w->CircuitMouseMove(kLeftButton, 0, 3900, 1500);  // down the vertical line: -38
+  w->CircuitMouseMove(kLeftButton, 0, 3900, 2100);  // through the node at y 1800 to -54
+  w->CircuitMouseUp(kLeftButton, 0, 3900, 2100);
+  std::vector<int> wires;
+  for (int r = 1; r <= m.PartEnd[1]; ++r)
+    if (m.Elements[r].Kind == kWire) wires.push_back(m.Elements[r].Loc);
+  std::sort(wires.begin(), wires.end());
+  EXPECT_EQ(wires, (std::vector<int>{-54, -38, 34, 35, 36, 38}));
+  EXPECT_EQ(m.Elements[1].Kind, kResistor);
+  EXPECT_EQ(m.Elements[1].Loc, 37);
+
+  // A move after the release lays nothing.
+  const int rows = m.PartEnd[1];
+  w->CircuitMouseMove(kLeftButton, 0, 1200, 2400);
+  EXPECT_EQ(m.PartEnd[1], rows);
+
+  // The wire tool pressed on the resistor selects it, and the drag moves it as before.
+  w->CircuitMouseDown(kLeftButton, 0, 3000, 1200);
+  ASSERT_EQ(m.SelectedRow, 1);
+  w->CircuitMouseMove(kLeftButton, 0, 3000, 2400);
+  w->CircuitMouseUp(kLeftButton, 0, 3000, 2400);
+  EXPECT_EQ(m.PartEnd[1], rows);
+  EXPECT_NE(m.Elements[1].Loc, 37);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor_fixture.h"
+#include "sources/gen_catalogue.h"
 
 namespace cirvo::test {
 namespace {
@@ -283,6 +284,30 @@ TEST_F(PropertiesTest, CanBeVariableKinds) {
     m.Elements[1].Kind = static_cast<int16_t>(k);
     EXPECT_EQ(FrmMain::CanBeVariable(m, 1), expected[k]) << k;
   }
+}
+
+// A source whose generator got its slot (the generator dialog gives it one when it opens) but
+// was never set up (the dialog was left without "OK, use this ") gives 0 when swept: the status
+// line says so as the sweep starts, and no longer once the generator has its settings.
+TEST_F(PropertiesTest, ASweepNamesASourceWhoseGeneratorIsNotSetUp) {
+  InsertElement(m, 0, -17, kVoltageSource, 0, "Sine1");
+  for (auto& g : m.Generators) g.Setting = {"*", "", "", "", ""};
+  m.EditGenName = "SINE1";
+  const int slot = WhichGenerator(m, 0);
+  ASSERT_GE(slot, 1);
+  ASSERT_EQ(m.Generators[slot].Setting[0], "SINE1");
+  EXPECT_EQ(UnsetGeneratorHint(m), "Sine1 is not set up: double-click the source");
+  w->ItemScoopjeClick();
+  EXPECT_EQ(w->Label1.Caption, "Sine1 is not set up: double-click the source");
+  w->Label1.Caption.clear();
+  w->ItemFrequencyClick();
+  EXPECT_EQ(w->Label1.Caption, "Sine1 is not set up: double-click the source");
+
+  m.Generators[slot].Setting = {"SINE1", "50", "0", "1", "0"};
+  w->Label1.Caption = "before";
+  w->ItemScoopjeClick();
+  EXPECT_EQ(w->Label1.Caption, "before");
+  EXPECT_EQ(UnsetGeneratorHint(m), "");
 }
 
 }  // namespace

@@ -373,14 +373,20 @@ TEST(FrequencySweepTest, PhaseBeyondTheWindowIsFoldedOrHeldAtTheEdge) {
     rig.m.SweepSettings[18] = win.perDiv;
     rig.Sweep();
     const auto& points = rig.f.SweptPoints;
-    auto lines = rig.plot.OpsOf(Op::Line);
-    ASSERT_GT(lines.size(), 2 * points.size());
-    size_t first = lines.size() - 2 * (points.size() - 1);
+    // The curve's pieces after the grid; a gain piece below the gain box is not drawn, so the
+    // phase pieces are the ones in the phase box.
+    std::vector<const RecordingSurface::Op*> lines;
+    for (const auto* op : rig.plot.OpsOf(Op::Line))
+      if (op->X1 != op->X2 && op->Y1 >= 3500 && op->Y2 >= 3500 &&
+          op->Colour == rig.m.TraceColour[1])
+        lines.push_back(op);
+    ASSERT_GE(lines.size(), points.size() - 1);
+    size_t first = lines.size() - (points.size() - 1);
     int checked = 0;
     for (size_t i = 1; i < points.size(); ++i) {
       double deg = -3 * std::atan(2 * kPi * points[i].FreqHz) * 180 / kPi;
       if (deg > -185 || deg < -265) continue;
-      double y = lines[first + 2 * (i - 1) + 1]->Y2;
+      double y = lines[first + (i - 1)]->Y2;
       if (std::string(win.middle) == "0") {
         // Window -180..180: drawn one turn up, at 4080 - 190.99 per radian.
         double expected = 4080 - (300.0 / 90 * 360 / 6.283185308) * (deg + 360) * kPi / 180;
@@ -442,6 +448,77 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{0, "6", 6, 1.9, "6"}, LevelCase{0, "-6", -6, 0.5, "-6"},
                       LevelCase{0, "-26", -26, 0.05, "-26"}, LevelCase{1, "0", 0, 1, "1"},
                       LevelCase{1, "10", 20, 10, "10"}, LevelCase{2, "-0.5", -6, 0.5, "-0.5"}));
+
+// An RC low-pass (159 Hz) up to 100 kHz falls below the gain box's bottom (-30 dB at 3 dB/div,
+// reached near 5 kHz): the
+// gain curve stops at the box's edge instead of running through the labels into the phase box,
+// and its marker label is not printed in the phase box.
+TEST(FrequencySweepTest, GainCurveStaysInsideTheGainBox) {
+  SweepRig rig;
+  rig.m.SweepSettings[16] = "3";
+  rig.m.SweepSettings[10] = "1";
+  rig.m.SweepSettings[11] = "100k";
+  rig.f.Marker.X = 7000;  // past the point where the gain has left the box
+  rig.Sweep();
+  int gainPieces = 0, atBottom = 0;
+  // Gain and phase segments alternate per point; the gain ones start above the phase box.
+  for (const auto* op : rig.plot.OpsOf(Op::Line)) {
+    if (op->Colour != rig.m.TraceColour[1] || op->X1 == op->X2) continue;  // not a grid line
+    if (op->Y1 >= 3500 && op->Y2 >= 3500) continue;                        // a phase piece
+    ++gainPieces;
+    EXPECT_GE(op->Y1, 80);
+    EXPECT_LE(op->Y1, 3200);
+    EXPECT_GE(op->Y2, 80);
+    EXPECT_LE(op->Y2, 3200) << "gain piece at x " << op->X1 << ".." << op->X2;
+    atBottom += op->Y2 == 3200;
+  }
+  EXPECT_GT(gainPieces, 100);
+
+  EXPECT_EQ(atBottom, 1) << "the piece that leaves the box ends on its bottom edge";
+  int labels = 0;
+  for (const auto* op : rig.plot.OpsOf(Op::Print))
+    if (op->Text == "V 1") {
+      ++labels;
+      EXPECT_GT(op->Y1, 3500 - 200) << "the one label left is the phase curve's";
+    }
+  EXPECT_EQ(labels, 1);
+}
+
+// However narrow the decades, no two frequency labels overlap (the decades win over 2..9),
+// and a range with room keeps every label it had.
+TEST(FrequencySweepTest, FrequencyLabelsNeverRunTogether) {
+  struct Case {
+    const char *from, *to;
+    bool allKept;
+  } cases[] = {{"1", "100k", false}, {"10", "1k", true}, {"1", "10G", false}, {"0.1", "1M", false}};
+  for (const Case& c : cases) {
+    SweepRig rig;
+    rig.m.SweepSettings[10] = c.from;
+    rig.m.SweepSettings[11] = c.to;
+    rig.Sweep();
+    struct Ink {
+      double left, right;
+      std::string text;
+    };
+    std::vector<Ink> inks;
+    bool decadeSeen = false;
+    for (const auto* op : rig.plot.OpsOf(Op::Print)) {
+      if (op->Y1 != 3270) continue;
+      const size_t a = op->Text.find_first_not_of(' '), b = op->Text.find_last_not_of(' ');
+      inks.push_back({op->X1 + 105.0 * a, op->X1 + 105.0 * (b + 1), op->Text});
+      decadeSeen |= op->Text.find("Hz") != std::string::npos;
+    }
+    EXPECT_TRUE(decadeSeen) << c.to;
+    for (size_t i = 0; i < inks.size(); ++i)
+      for (size_t j = i + 1; j < inks.size(); ++j)
+        EXPECT_TRUE(inks[i].right + 105 <= inks[j].left || inks[j].right + 105 <= inks[i].left)
+            << c.from << ".." << c.to << ": '" << inks[i].text << "' and '" << inks[j].text << "'";
+    if (c.allKept) {
+      // 10 Hz .. 1 kHz: 2..7 of each of the two decades and the 100 Hz and 1kHz labels.
+      EXPECT_EQ(inks.size(), 14u);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace cirvo

@@ -73,6 +73,13 @@ class PrintReportTest : public EditorTest {
     return nullptr;
   }
 
+  // The bottom of the header's last line (the date) on the page.
+  double HeaderBottom() const {
+    const auto* date = PrintOp("Printed at ");
+    EXPECT_NE(date, nullptr);
+    return date == nullptr ? 0 : date->Y1 + host.Printer.TextHeight("0");
+  }
+
   void ExpectRestored() {
     EXPECT_EQ(w->CircuitSurface, &circuit);
     EXPECT_FALSE(w->DirectPrint);
@@ -273,10 +280,13 @@ TEST_F(PrintReportTest, InputsStartBelowTheLowestElement) {
   b.R(99, "1k");  // cell corner y = 3300
   b.R(18, "2k");
   Print();
-  EXPECT_EQ(w->CircuitBottom, 3300) << "no sweep: the bottom is the circuit's";
+  // The top element's cell corner (y 300) goes below the header; the rest keeps its place to it.
+  const double shift = w->CircuitBottom - 3300;
+  EXPECT_GE(300 + shift, HeaderBottom());
+  EXPECT_LE(300 + shift, HeaderBottom() + 300) << "no more paper than the header needs";
   const auto* inputs = PrintOp("*****   INPUTS");
   ASSERT_NE(inputs, nullptr);
-  EXPECT_EQ(inputs->Y1, 4000);
+  EXPECT_EQ(inputs->Y1, w->CircuitBottom + 700);
   EXPECT_EQ(inputs->X1, 11 * 105);
 }
 
@@ -287,15 +297,23 @@ TEST_F(PrintReportTest, DrawsTheCircuitDirectly600TwipsFurtherRight) {
   for (const auto* op : circuit.OpsOf(Op::PaintPicture)) onScreen.emplace_back(op->X1, op->Y1);
   ASSERT_EQ(onScreen.size(), 5u);
   Print();
+  // 600 twips further right and, all by the same amount, below the header.
   std::vector<std::pair<double, double>> onPage;
   for (const auto* op : host.Printer.OpsOf(Op::PaintPicture))
     if (op->PictureWidth == 41) onPage.emplace_back(op->X1 - 600, op->Y1);
+  ASSERT_EQ(onPage.size(), onScreen.size());
+  const double shift = onPage[0].second - onScreen[0].second;
+  for (auto& [x, y] : onPage) y -= shift;
   EXPECT_EQ(onPage, onScreen);
+  double top = 1e9;
+  for (const auto* op : host.Printer.OpsOf(Op::PaintPicture))
+    if (op->PictureWidth == 41) top = std::min(top, op->Y1);
+  EXPECT_GE(top, HeaderBottom()) << "the drawing overlaps the header";
   // The element texts are printed, the number box is an outline (paper cannot invert).
   EXPECT_NE(host.Printer.PrintedText().find("10u"), std::string::npos);
   EXPECT_EQ(host.Printer.Count(Op::FilledBox), 0);
-  // The lowest cell corner is the ground's, 1200.
-  EXPECT_EQ(PrintOp("*****   INPUTS")->Y1, 1200 + 700);
+  // The lowest cell corner is the ground's, 1200, moved down with the drawing.
+  EXPECT_EQ(PrintOp("*****   INPUTS")->Y1, 1200 + shift + 700);
   ExpectRestored();
 }
 
@@ -328,7 +346,9 @@ TEST_F(PrintReportTest, BitmapCircuitLeavesTheScreenAsItWas) {
   const auto pictures = host.Printer.OpsOf(Op::PaintPicture);
   ASSERT_FALSE(pictures.empty());
   EXPECT_EQ(pictures[0]->X1, 900);
-  EXPECT_EQ(pictures[0]->Y1, 300);
+  // The canvas's top element (cell corner 300) lands below the header.
+  const double shift = pictures[0]->Y1 - 300;
+  EXPECT_GE(300 + 300 + shift, HeaderBottom());
   EXPECT_EQ(pictures[0]->PictureWidth, 8280 / 15);
   EXPECT_EQ(pictures[0]->PictureHeight, 3900 / 15);
   // No symbol was drawn on the page itself.
@@ -337,8 +357,8 @@ TEST_F(PrintReportTest, BitmapCircuitLeavesTheScreenAsItWas) {
   EXPECT_FALSE(w->PersistentBitmap);
   // The lowest element (the ground, cell corner 1200 on the canvas) is 300 twips lower on the
   // page, and the inputs start 700 below that.
-  EXPECT_EQ(w->CircuitBottom, 1200 + 300);
-  EXPECT_EQ(PrintOp("*****   INPUTS")->Y1, 1200 + 300 + 700);
+  EXPECT_EQ(w->CircuitBottom, 1200 + 300 + shift);
+  EXPECT_EQ(PrintOp("*****   INPUTS")->Y1, 1200 + 300 + shift + 700);
   ExpectRestored();
 }
 
@@ -440,6 +460,55 @@ TEST_F(PrintReportTest, ALongDescriptionIsWrappedWithinThePageMargins) {
   std::string joined;
   for (size_t i = 1; i + 1 < texts.size(); ++i) joined += (i > 1 ? " " : "") + texts[i];
   EXPECT_EQ(joined, longLine);
+}
+
+TEST_F(PrintReportTest, ACircuitBelowTheHeaderKeepsItsPlace) {
+  CircuitBuilder b(m);
+  b.R(99, "1k");  // cell corner y = 3300, well below the header
+  Print();
+  EXPECT_EQ(w->CircuitBottom, 3300);
+}
+
+// A scope that found its step matrices made (the same settings swept before) has not derived
+// the step again; the report gives the step the settings make, never 0.
+TEST_F(PrintReportTest, CalculationStepFromTheSettingsAfterACachedSweep) {
+  LoadExample();
+  ASSERT_TRUE(scope.Show());
+  scope.TrigClick();
+  m.ProbeCount = 1;
+  m.OutputProbe[1] = 1;
+  Print();
+  const auto* line = PrintOp("Timebase is ");
+  ASSERT_NE(line, nullptr);
+  const double step = ParseValue(m.SweepSettings[7]) / (48.0 * LeadingNumber(m.SweepSettings[8]));
+  EXPECT_NE(line->Text.find("Calculation timestep = " + FormatValue(step) + "s"), std::string::npos)
+      << line->Text;
+  EXPECT_EQ(line->Text.find("timestep =    0s"), std::string::npos) << line->Text;
+}
+
+// The wave track of a loaded circuit comes from the circuit's file: the report names that
+// file, not the "Untitled.ckt" a new circuit starts with; a new unsaved circuit says so. The
+// generator lines elsewhere keep their text.
+TEST_F(PrintReportTest, AWaveTrackIsNamedByTheCircuitThatHoldsIt) {
+  const std::string wave = std::string(CIRVO_SOURCE_DIR) + "/data/examples/gen_wave_file.ckt";
+  NewCircuit(m);
+  m.CircuitPath = wave;
+  LoadCircuit(m);
+  ASSERT_EQ(m.StatusCode, 0) << m.StatusDetail;
+  ASSERT_NE(GeneratorLines().at(0).find("Untitled.ckt"), std::string::npos);
+  Print();
+  const std::string text = host.Printer.PrintedText();
+  EXPECT_NE(text.find("Wave File = kept in " + wave + " ,  at "), std::string::npos) << text;
+  EXPECT_EQ(text.find("Untitled.ckt"), std::string::npos) << text;
+
+  m.CircuitPath = m.WaveFiles[1];  // saved nowhere yet
+  Print();
+  EXPECT_NE(host.Printer.PrintedText().find("Wave File = kept in this circuit (not saved yet)"),
+            std::string::npos);
+
+  m.WaveFiles[1] = "/tmp/drawn.wav";  // imported from a wave file: that file's name
+  Print();
+  EXPECT_NE(host.Printer.PrintedText().find("Wave File = /tmp/drawn.wav ,"), std::string::npos);
 }
 
 }  // namespace cirvo::test

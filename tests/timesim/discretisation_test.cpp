@@ -156,6 +156,33 @@ TEST(ExpDeltaT, StepTooLongForTheCircuitIsRejected) {
   EXPECT_EQ(rig->s.StepMat[0][1][2], 12345);  // Phi of the slot not written
 }
 
+// The rejected timebase says which resolution would fit: with that many iterations the step is
+// taken, with one fewer it is not; a timebase no resolution can serve says so.
+TEST(ExpDeltaT, ARejectedTimebaseNamesTheIterationsThatFit) {
+  auto rig = std::make_unique<ScopeRig>();
+  HandRc(rig->m, 1, 1e-6);  // tau = 1 us
+  rig->Type(7, "1m");       // h = 10.4 us at 2 iterations
+  ExpDeltaT(rig->m, rig->s, rig->c);
+  ASSERT_EQ(rig->s.SettingsError, SettingsRefusal::TimebaseTooLong);
+  const int fit = FittingIterations(rig->m, 1e-3);
+  ASSERT_GT(fit, 2);
+  ASSERT_LE(fit, 199);
+  EXPECT_EQ(rig->s.TimebaseHint, "(Iterations " + std::to_string(fit) + " would fit)");
+  for (int iterations : {fit - 1, fit}) {
+    rig->Type(8, std::to_string(iterations));
+    rig->m.Recompute = 1;
+    ExpDeltaT(rig->m, rig->s, rig->c);
+    EXPECT_EQ(rig->s.SettingsError,
+              iterations == fit ? SettingsRefusal::None : SettingsRefusal::TimebaseTooLong)
+        << iterations;
+  }
+  rig->Type(7, "1");  // 1 s/div: 104 us even at 199 iterations
+  rig->Type(8, "2");
+  ExpDeltaT(rig->m, rig->s, rig->c);
+  EXPECT_EQ(rig->s.TimebaseHint,
+            "(no Iterations value up to 199 fits: choose fewer seconds per division)");
+}
+
 TEST(ExpDeltaT, CurrentSlotIsNotRecomputed) {
   auto rig = std::make_unique<ScopeRig>();
   HandRc(rig->m, 1000, 1e-6);

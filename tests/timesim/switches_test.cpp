@@ -305,6 +305,9 @@ TEST(SwitchCache, ConfigurationThatCannotBeDiscretisedStopsThePass) {
   rig->NewSweep();
   EXPECT_EQ(rig->m.StatusCode, kStatusSwitchStepTooLong);
   EXPECT_EQ(StatusText(rig->m.StatusCode), "Timebase too long for new switch state");
+  // 1 ns against 100 ns even at 199 iterations: no resolution fits.
+  EXPECT_EQ(rig->m.StatusDetail,
+            "(no Iterations value up to 199 fits: choose fewer seconds per division)");
   EXPECT_EQ(rig->s.SweepPhase, kSweepStopped);
   EXPECT_NEAR(rig->s.SimTime, 3e-3, 2 * rig->s.TimeStep);
   for (int32_t key : rig->m.CacheKey) EXPECT_NE(key, rig->KeyOfTimers({1}));

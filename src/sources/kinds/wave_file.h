@@ -32,8 +32,8 @@ class TrackKind : public Kind<TrackKind<Track, Number>, Number> {
   }
 
   void Report(const GenReport& r) const override {
-    r.Line(std::string(Track == 1 ? "Wave" : "PWM") + " File = " + r.M.WaveFiles[Track] +
-           " ,  at " + r.S[1] + r.U + "/div");
+    r.Line(std::string(Track == 1 ? "Wave" : "PWM") + " File = " + r.TrackName(Track) + " ,  at " +
+           r.S[1] + r.U + "/div");
   }
 
   void Prepare(GenSweep&, int, GeneratorSlot& slot) override {
