@@ -157,7 +157,9 @@ TEST_F(PrintPdfTest, CircuitReportAfterATimeSweep) {
   // its 7395 x 5055 twips, printed 9000 x 6000 twips wide, so about 584 x 380 pixels here.
   const QImage page = PdfPage(pdf_, dir_.filePath("report"));
   ASSERT_FALSE(page.isNull());
-  if (const char* shot = std::getenv("CIRVO_REPORT_PAGE")) EXPECT_TRUE(page.save(shot));
+  if (const char* shot = std::getenv("CIRVO_REPORT_PAGE")) {
+    EXPECT_TRUE(page.save(shot));
+  }
   int widest = 0;
   for (int y = 0; y < page.height(); ++y) {
     int run = 0;
