@@ -204,14 +204,7 @@ TimeResult ScriptCircuit::Time(int passes, bool exactSwitching, bool steadyState
   SteadyStateRun periodic;
   if (prepared && steadyState) {
     // The step expected to land runs in the runner: that pass is then the periodic one.
-    ShownPass intoOutputs = [&](const std::vector<double>& states, TraceSink& listener,
-                                std::vector<double>& end) {
-      runner->Add(&listener);
-      const bool done = runner->RunFrom(states, 1);
-      runner->Remove(&listener);
-      end = runner->States();
-      return done;
-    };
+    const ShownPass intoOutputs = PassOfRunner(*runner);
     periodic = FindSteadyState(*m, host, exactSwitching, {}, {}, intoOutputs);
     if (!periodic.Found)
       throw ScriptError(path_ + ": " + (m->StatusCode != 0 ? runner->Failure() : periodic.Message));

@@ -231,4 +231,15 @@ SteadyStateRun FindSteadyState(const Model& circuit, Host& host, bool exact,
   return result;
 }
 
+ShownPass PassOfRunner(PassRunner& runner) {
+  return
+      [&runner](const std::vector<double>& states, TraceSink& listener, std::vector<double>& end) {
+        runner.Add(&listener);
+        const bool done = runner.RunFrom(states, 1);
+        runner.Remove(&listener);
+        end = runner.States();
+        return done;
+      };
+}
+
 }  // namespace cirvo

@@ -31,6 +31,10 @@ struct SteadyStateRun {
 using ShownPass = std::function<bool(const std::vector<double>& states, TraceSink& listener,
                                      std::vector<double>& end)>;
 
+class PassRunner;
+// The shown pass of a caller whose outputs listen to `runner`: one pass from the states there.
+ShownPass PassOfRunner(PassRunner& runner);
+
 // The circuit must be analysed and its sweep settings (SweepSettings 0..8, the timers) be those
 // to use. start: the first guess (empty: the circuit's initial states). exact: the scope's
 // "Exact switching". The circuit's own tables are not changed, and no window events are served

@@ -154,14 +154,7 @@ void RunTime(Model& m, const SweepRequest& request, const Plan& plan, bool keep,
   if (prepared && request.SteadyState) {
     // As cirvo-cli time --steady-state: the step expected to land runs in this runner, and
     // the readings are those of the periodic pass.
-    ShownPass intoRunner = [&](const std::vector<double>& states, TraceSink& listener,
-                               std::vector<double>& end) {
-      runner->Add(&listener);
-      const bool done = runner->RunFrom(states, 1);
-      runner->Remove(&listener);
-      end = runner->States();
-      return done;
-    };
+    const ShownPass intoRunner = PassOfRunner(*runner);
     const SteadyStateRun periodic =
         FindSteadyState(m, host, request.ExactSwitching, {}, {}, intoRunner);
     if (!periodic.Found) {
