@@ -204,6 +204,9 @@ void FrmScoop::Text1Change(int index) {
   // The box's tooltip tells how the sweep reads what was typed.
   if (index == 7) Text1[7].ToolTip = TimebaseReading(Text1[7].Text);
   if (index == 8) Text1[8].ToolTip = ResolutionReading(Text1[8].Text);
+  if (index >= 1 && index <= 6)
+    Text1[size_t(index)].ToolTip =
+        ChannelReading(Text1[size_t(index)].Text, IsCurrentProbe(M, index));
   SteadyStateNote.clear();
   ResetCache(M);
   if ((index == 7 || index == 8) && S.SweepPhase == kSweepRunning) {

@@ -122,6 +122,18 @@ std::string ResolutionReading(const std::string& resolution) {
          (iterations == 1 ? " iteration" : " iterations") + " per pixel";
 }
 
+std::string ChannelReading(const std::string& channel, bool current) {
+  std::string text = channel;
+  const std::string after = SplitAfter(text, ",");
+  const float sensitivity = ParseValue(channel);
+  const double shift = LeadingNumber(after);
+  const std::string unit = current ? "A/div" : "V/div";
+  if (sensitivity == 0) return "Reads as 0 " + unit + ": the sweep refuses it";
+  std::string out = "Reads as " + EngineeringText(sensitivity, unit);
+  if (shift != 0) out += ", shifted " + EngineeringText(shift, "div");
+  return out;
+}
+
 void ExpDeltaT(Model& m, ScopeEngine& s, const ScopeControls& c) {
   // 1. Working copy for the elimination.
   for (int r = 1; r <= m.MatRows; ++r)

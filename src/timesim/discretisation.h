@@ -26,6 +26,9 @@ double CalculationStep(const std::string& timebase, const std::string& resolutio
 // iterations per pixel".
 std::string TimebaseReading(const std::string& timebase);
 std::string ResolutionReading(const std::string& resolution);
+// A channel's box, "Y/div[,shift]" as the screen scaling reads it: "Reads as 2 V/div",
+// "Reads as 500 mA/div, shifted 1.5 div"; a Y/div of 0 is refused by the sweep.
+std::string ChannelReading(const std::string& channel, bool current);
 
 // One row of the slot in use against the present inputs and states.
 inline double Mat(const Model& m, const ScopeEngine& s, int row) {

@@ -267,7 +267,6 @@ TEST_F(GuiFaults, AZeroYPerDivMarksItsOwnChannelRow) {
   ASSERT_TRUE(scope.isVisible());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope));
   QLineEdit* field = scope.Text1(2);
-  const QString normalTip = field->toolTip();
   field->selectAll();
   QTest::keyClicks(field, "0");
   scope.Trig()->click();
@@ -282,7 +281,8 @@ TEST_F(GuiFaults, AZeroYPerDivMarksItsOwnChannelRow) {
   field->selectAll();
   QTest::keyClicks(field, "5m,2");
   EXPECT_FALSE(scope.Yerror()->isVisible());
-  EXPECT_EQ(field->toolTip(), normalTip);
+  // The refusal goes; the box tells again how it reads what was typed (channel 2 is a current).
+  EXPECT_EQ(ToStdString(field->toolTip()), "Reads as 5 mA/div, shifted 2 div");
   EXPECT_TRUE(scope.statusBar()->currentMessage().isEmpty());
 }
 

@@ -41,6 +41,11 @@ TEST(ValueReading, TimebaseAndResolutionAsTheSweepTakesThem) {
   EXPECT_EQ(ResolutionReading("2+"), "Reads as 2 iterations per pixel");
   EXPECT_EQ(ResolutionReading("0"), "Reads as 1 iteration per pixel");
   EXPECT_EQ(ResolutionReading("500"), "Reads as 199 iterations per pixel");
+  EXPECT_EQ(ChannelReading("2", false), "Reads as 2 V/div");
+  EXPECT_EQ(ChannelReading("500m,1.5", true), "Reads as 500 mA/div, shifted 1.5 div");
+  EXPECT_EQ(ChannelReading("1,-2", false), "Reads as 1 V/div, shifted -2 div");
+  EXPECT_EQ(ChannelReading("0", false), "Reads as 0 V/div: the sweep refuses it");
+  EXPECT_EQ(ChannelReading("abc", false), "Reads as 0 V/div: the sweep refuses it");
   // The step the reading stands for is the one the sweep uses.
   EXPECT_DOUBLE_EQ(CalculationStep("abc", "500"), 1 / (199 * 48.0));
 }
