@@ -264,14 +264,8 @@ void FrmFreq::MnuSaveLabelledClick() {
                        MsgButtons::Ok, MsgIcon::Information);
     return;
   }
-  FileDialogRequest request;
-  request.Save = true;
-  request.Title = "Save Labelled Picture";
-  request.StartFolder = CircuitFolder(M);
-  const std::string title = CircuitTitle(M.CircuitPath);
-  request.FileName = (title.empty() ? std::string("bode") : title) + ".png";
-  request.Filter = "PNG pictures (*.png)|*.png|All files (*.*)|*.*";
-  request.DefaultExt = "png";
+  const FileDialogRequest request = ExportFileRequest(
+      M, "Save Labelled Picture", "bode", "png", "PNG pictures (*.png)|*.png|All files (*.*)|*.*");
   const std::optional<std::string> path = HostRef.FileDialog(request);
   if (!path || path->empty()) return;  // cancelled
   const std::string png = LabelledFreqPng(PlotArea.Snapshot(), FreqLabelsOf(M, *this));
@@ -286,14 +280,8 @@ void FrmFreq::MnuExportCurvesClick() {
                        MsgButtons::Ok, MsgIcon::Information);
     return;
   }
-  FileDialogRequest request;
-  request.Save = true;
-  request.Title = "Export Curves";
-  request.StartFolder = CircuitFolder(M);
-  const std::string title = CircuitTitle(M.CircuitPath);
-  request.FileName = (title.empty() ? std::string("curves") : title) + ".csv";
-  request.Filter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*";
-  request.DefaultExt = "csv";
+  const FileDialogRequest request = ExportFileRequest(
+      M, "Export Curves", "curves", "csv", "CSV files (*.csv)|*.csv|All files (*.*)|*.*");
   const std::optional<std::string> path = HostRef.FileDialog(request);
   if (!path || path->empty()) return;  // cancelled
   std::string error;

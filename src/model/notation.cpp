@@ -282,6 +282,20 @@ std::string CircuitTitle(const std::string& path) {
   return name;
 }
 
+FileDialogRequest ExportFileRequest(const Model& m, const std::string& title,
+                                    const std::string& fallbackName, const std::string& ext,
+                                    const std::string& filter) {
+  FileDialogRequest request;
+  request.Save = true;
+  request.Title = title;
+  request.StartFolder = CircuitFolder(m);
+  const std::string name = CircuitTitle(m.CircuitPath);
+  request.FileName = (name.empty() ? fallbackName : name) + "." + ext;
+  request.Filter = filter;
+  request.DefaultExt = ext;
+  return request;
+}
+
 std::string ProbeUnit(const Model& m, int probe) {
   if (IsVoltageProbe(m, probe)) return "V ";
   return "A ";

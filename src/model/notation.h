@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "platform/host.h"
 
 namespace cirvo {
 
@@ -44,6 +45,12 @@ std::string CircuitFolder(const Model& m);
 
 // File name of an existing file without its ".ckt" extension; "" when the file does not exist.
 std::string CircuitTitle(const std::string& path);
+
+// The save dialog of a window's export: in the circuit's folder, named after the circuit
+// (fallbackName for a circuit not saved yet) with extension ext ("csv", "png").
+FileDialogRequest ExportFileRequest(const Model& m, const std::string& title,
+                                    const std::string& fallbackName, const std::string& ext,
+                                    const std::string& filter);
 
 // "V " for a voltage probe, "A " otherwise.
 std::string ProbeUnit(const Model& m, int probe);

@@ -346,14 +346,8 @@ void FrmScoop::MnuExportTracesClick() {
     HostRef.MessageBox(kNoTraces, "Export Traces", MsgButtons::Ok, MsgIcon::Information);
     return;
   }
-  FileDialogRequest request;
-  request.Save = true;
-  request.Title = "Export Traces";
-  request.StartFolder = CircuitFolder(M);
-  const std::string title = CircuitTitle(M.CircuitPath);
-  request.FileName = (title.empty() ? std::string("traces") : title) + ".csv";
-  request.Filter = "CSV files (*.csv)|*.csv|All files (*.*)|*.*";
-  request.DefaultExt = "csv";
+  const FileDialogRequest request = ExportFileRequest(
+      M, "Export Traces", "traces", "csv", "CSV files (*.csv)|*.csv|All files (*.*)|*.*");
   const std::optional<std::string> path = HostRef.FileDialog(request);
   if (!path || path->empty()) return;  // cancelled
   // Taken after the dialog: a pass that ended meanwhile is the newer last pass.
@@ -369,14 +363,8 @@ void FrmScoop::MnuSaveLabelledClick() {
     HostRef.MessageBox(kNoTraces, "Save Labelled Picture", MsgButtons::Ok, MsgIcon::Information);
     return;
   }
-  FileDialogRequest request;
-  request.Save = true;
-  request.Title = "Save Labelled Picture";
-  request.StartFolder = CircuitFolder(M);
-  const std::string title = CircuitTitle(M.CircuitPath);
-  request.FileName = (title.empty() ? std::string("scope") : title) + ".png";
-  request.Filter = "PNG pictures (*.png)|*.png|All files (*.*)|*.*";
-  request.DefaultExt = "png";
+  const FileDialogRequest request = ExportFileRequest(
+      M, "Save Labelled Picture", "scope", "png", "PNG pictures (*.png)|*.png|All files (*.*)|*.*");
   const std::optional<std::string> path = HostRef.FileDialog(request);
   if (!path || path->empty()) return;  // cancelled
   const std::string png = LabelledScopePng(PlotArea.Snapshot(), ScopeLabelsOf(M, S));
