@@ -169,11 +169,8 @@ void FrmSweepValues::CmdExportClick() {
   ask.FileName = "sweep.csv";
   const std::optional<std::string> path = HostRef.FileDialog(ask);
   if (!path) return;
-  SafeFileWriter out;
   std::string error;
-  const std::string csv = table_.Csv();
-  if (out.Open(*path, error) &&
-      std::fwrite(csv.data(), 1, csv.size(), out.Stream()) == csv.size() && out.Commit(error)) {
+  if (WriteFileSafely(*path, table_.Csv(), error)) {
     LblStatus.Caption = "Table written to " + *path;
     return;
   }
