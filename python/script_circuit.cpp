@@ -226,16 +226,9 @@ TimeResult ScriptCircuit::Time(int passes, bool exactSwitching, bool steadyState
                          ": exact switching: " + std::to_string(engine.Exact.UnsettledChains) +
                          " switching instants did not settle, the first at " +
                          FormatValue(engine.Exact.FirstUnsettledTime) + "s");
-  // The readings cirvo-cli time prints: probes 1..6 that have an output.
-  const std::vector<TraceChannel> channels = TraceChannelsOf(*m, engine, nullptr);
-  for (int k = 1; k <= 6; ++k) {
-    if (m->ProbeKind[size_t(k)] < 2) continue;
-    const int o = m->ProbeOutput[size_t(k)];
-    if (o < 1 || o > m->ProbeCount) continue;
-    const MeterReading meter = MeterReadings(engine, o);
-    r.Readings.emplace_back(channels[size_t(o - 1)].Name,
-                            Reading{meter.Rms, meter.Av, meter.Max, meter.Min, meter.PkPk});
-  }
+  // The readings cirvo-cli time prints.
+  for (const ProbeReading& p : ProbeReadings(*m, engine))
+    r.Readings.emplace_back(p.Name, Reading{p.Rms, p.Av, p.Max, p.Min, p.PkPk});
   return r;
 }
 
