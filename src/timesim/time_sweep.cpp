@@ -51,9 +51,12 @@ void Restart(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& 
 
 // One stroke: every output's value at the present state, handed to the listeners, and the
 // traces' screen positions moved on (the generators that follow the first trace read them).
-void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
+// `stroke` is the sweep's one record, made empty once: every stroke writes each output's fields
+// anew (those of an output that is not drawn stay 0), so it reads as a fresh one without
+// clearing all its tables every time.
+void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink,
+            TraceStroke& stroke) {
   s.SweepPhase = kSweepRunning;
-  TraceStroke stroke;
   stroke.Time = double(s.StepsSinceRestart) * s.TimeStep;
   std::array<double, kOutputSlots> outputs;
   MatRows(m, s, m.StateCount + 1, m.ProbeCount, &outputs[1]);
@@ -62,7 +65,12 @@ void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
     const double sensitivity = s.Sensitivity[size_t(o)];
     stroke.Value[size_t(o)] = sensitivity != 0 ? y / sensitivity : y;
     const int channel = m.OutputProbe[size_t(o)];
-    if (channel < 1 || channel > 6) continue;  // probes 7..9 are computed, never drawn
+    if (channel < 1 || channel > 6) {  // probes 7..9 are computed, never drawn
+      stroke.Deflection[size_t(o)] = 0;
+      stroke.FromY[size_t(o)] = 0;
+      stroke.ToY[size_t(o)] = 0;
+      continue;
+    }
     // An output that is no number (infinite states that cancel) is drawn at the limit;
     // the next calculation step stops the pass on the states.
     if (std::isnan(y)) y = kOutputLimit;
@@ -176,6 +184,7 @@ void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Host& host, TraceSink
 template <bool kAdvances>
 void Passes(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
             TraceSink& sink, TraceSink* stepSink) {
+  TraceStroke stroke;
   for (;;) {
     if (s.BeamX == kScopeLeftX) {
       s.TraceLastX = kScopeLeftX;
@@ -189,7 +198,7 @@ void Passes(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& h
 
     bool pointDone = false;
     while (!pointDone) {
-      Stroke(m, s, c, sink);
+      Stroke(m, s, c, sink, stroke);
       for (;;) {
         if (!CalculationStep<kAdvances>(m, s, c, screen, host, stepSink)) {
           s.SweepPhase = kSweepStopped;
