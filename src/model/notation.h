@@ -1,6 +1,7 @@
 // Engineering notation and the small text helpers shared by the whole program.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -66,8 +67,17 @@ std::string UpperCase(const std::string& text);
 // Double to single precision; beyond the single range gives an infinity.
 float ToSingle(double x);
 
-// A real number rounded to the nearest integer, an exact half to the even neighbour.
-double RoundHalfEven(double x);
+// A real number rounded to the nearest integer, an exact half to the even neighbour: what
+// std::nearbyint gives in the default rounding mode, which the program never leaves. Inline and
+// without the library call, since the time sweep rounds trace positions at every stroke. Below
+// 2^52 the sum with 2^52 is rounded to a whole number (ties to even); from 2^52 on every double
+// is whole already.
+inline double RoundHalfEven(double x) {
+  constexpr double kWhole = 4503599627370496.0;  // 2^52
+  const double a = std::fabs(x);
+  if (!(a < kWhole)) return x;  // whole, infinite or NaN
+  return std::copysign((a + kWhole) - kWhole, x);
+}
 // RoundHalfEven clamped into the 16-bit range (used where a number lands in a 16-bit field).
 int16_t RoundToInt16(double x);
 

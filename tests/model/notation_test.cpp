@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace cirvo {
 namespace {
@@ -18,12 +21,12 @@ struct ParseCase {
 
 TEST(ParseValue, EngineeringNotation) {
   const ParseCase cases[] = {
-      {"10uF", 1e-05f},    {"2mH", 0.002f},    {"1.125 kHz", 1125.0f}, {"1V,-3", 1.0f},
-      {"4k7", 4000.0f},    {"1 M", 1e6f},      {"1K", 1.0f},           {"1k", 1000.0f},
-      {"1meg", 0.001f},    {"-5m", -0.005f},   {"1e3k", 1e6f},         {"M", 0.0f},
-      {"", 0.0f},          {"1m", 0.001f},     {"1M", 1e6f},           {"2.2 k", 2200.0f},
-      {"1 5k", 15000.0f},  {"1d3", 1000.0f},   {"0.1", 0.1f},          {"100n", 1e-7f},
-      {"47p", 47e-12f},    {"3G", 3e9f},       {"2T", 2e12f},          {"abc", 0.0f},
+      {"10uF", 1e-05f},   {"2mH", 0.002f},  {"1.125 kHz", 1125.0f}, {"1V,-3", 1.0f},
+      {"4k7", 4000.0f},   {"1 M", 1e6f},    {"1K", 1.0f},           {"1k", 1000.0f},
+      {"1meg", 0.001f},   {"-5m", -0.005f}, {"1e3k", 1e6f},         {"M", 0.0f},
+      {"", 0.0f},         {"1m", 0.001f},   {"1M", 1e6f},           {"2.2 k", 2200.0f},
+      {"1 5k", 15000.0f}, {"1d3", 1000.0f}, {"0.1", 0.1f},          {"100n", 1e-7f},
+      {"47p", 47e-12f},   {"3G", 3e9f},     {"2T", 2e12f},          {"abc", 0.0f},
   };
   for (const auto& c : cases) {
     // Exact equality: the result must be the single-precision value, not merely close to it.
@@ -51,11 +54,11 @@ struct FormatCase {
 
 TEST(FormatValue, FourDigitsAndLetter) {
   const FormatCase cases[] = {
-      {1500, " 1.5 k"},      {15000, " 15 k"},     {150000, " 150 k"},  {1, " 1 "},
-      {0.001, " 1 m"},       {1e-12, " 1 p"},      {1e14, " 100 T"},    {-0.0047, "-4.7 m"},
-      {1234.5, " 1.234 k"},  {9980, " 9.98 k"},    {1e-13, "   0"},     {5e15, "*$!#%"},
-      {0, "   0"},           {-1500, "-1.5 k"},    {999.96, " 1 k"},    {999.4, " .999 k"},
-      {0.9985, " .998 "},    {4700, " 4.7 k"},     {1e-5, " 10 u"},     {2.2e-9, " 2.2 n"},
+      {1500, " 1.5 k"},     {15000, " 15 k"},  {150000, " 150 k"}, {1, " 1 "},
+      {0.001, " 1 m"},      {1e-12, " 1 p"},   {1e14, " 100 T"},   {-0.0047, "-4.7 m"},
+      {1234.5, " 1.234 k"}, {9980, " 9.98 k"}, {1e-13, "   0"},    {5e15, "*$!#%"},
+      {0, "   0"},          {-1500, "-1.5 k"}, {999.96, " 1 k"},   {999.4, " .999 k"},
+      {0.9985, " .998 "},   {4700, " 4.7 k"},  {1e-5, " 10 u"},    {2.2e-9, " 2.2 n"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatValue(c.value), c.text) << c.value;
 }
@@ -67,10 +70,20 @@ struct NumberTextCase {
 
 TEST(NumberText, DoubleForms) {
   const NumberTextCase cases[] = {
-      {0, " 0"},          {0.5, " .5"},       {-0.5, "-.5"},           {1e-6, " 1E-06"},
-      {1.5e15, " 1.5E+15"}, {1e-5, " .00001"}, {27, " 27"},            {-17, "-17"},
-      {0.1, " .1"},       {123456789012345.0, " 123456789012345"},     {1e15, " 1E+15"},
-      {1.0 / 3.0, " .333333333333333"},        {2.5e-7, " 2.5E-07"},   {1234.5, " 1234.5"},
+      {0, " 0"},
+      {0.5, " .5"},
+      {-0.5, "-.5"},
+      {1e-6, " 1E-06"},
+      {1.5e15, " 1.5E+15"},
+      {1e-5, " .00001"},
+      {27, " 27"},
+      {-17, "-17"},
+      {0.1, " .1"},
+      {123456789012345.0, " 123456789012345"},
+      {1e15, " 1E+15"},
+      {1.0 / 3.0, " .333333333333333"},
+      {2.5e-7, " 2.5E-07"},
+      {1234.5, " 1234.5"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
 }
@@ -90,11 +103,16 @@ struct LeadingCase {
 
 TEST(LeadingNumber, Prefixes) {
   const LeadingCase cases[] = {
-      {"1 000", 1000},   {"  -12.5abc", -12.5}, {"1.5e3", 1500}, {"2D2", 200},
-      {"3d-1", 0.3},     {"&HFF", 255},         {"&o17", 15},    {"", 0},
-      {"abc", 0},        {"1.2.3", 1.2},        {"+7", 7},       {"\t4\n2", 42},
-      {"5e", 5},         {"1E+", 1},            {".5", 0.5},     {"-", 0},
-      {"12, -18", 12},   {"1e400", HUGE_VAL},   {"1e-400", 0},
+      {"1 000", 1000}, {"  -12.5abc", -12.5},
+      {"1.5e3", 1500}, {"2D2", 200},
+      {"3d-1", 0.3},   {"&HFF", 255},
+      {"&o17", 15},    {"", 0},
+      {"abc", 0},      {"1.2.3", 1.2},
+      {"+7", 7},       {"\t4\n2", 42},
+      {"5e", 5},       {"1E+", 1},
+      {".5", 0.5},     {"-", 0},
+      {"12, -18", 12}, {"1e400", HUGE_VAL},
+      {"1e-400", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.value) << '"' << c.text << '"';
 }
@@ -132,8 +150,11 @@ TEST(PathHelpers, CircuitFolder) {
   struct Case {
     const char* path;
     const char* folder;
-  } cases[] = {{"ab", "/opt/cirvo"}, {"/work/a.ckt", "/work"}, {"/a.ckt", ""},
-               {"a.ckt", ""},        {"/x/y/z.ckt", "/x/y"}};
+  } cases[] = {{"ab", "/opt/cirvo"},
+               {"/work/a.ckt", "/work"},
+               {"/a.ckt", ""},
+               {"a.ckt", ""},
+               {"/x/y/z.ckt", "/x/y"}};
   for (const auto& c : cases) {
     m.CircuitPath = c.path;
     EXPECT_EQ(CircuitFolder(m), c.folder) << c.path;
@@ -178,6 +199,45 @@ TEST(Rounding, HalfToEven) {
   EXPECT_EQ(RoundHalfEven(-2.5), -2);
   EXPECT_EQ(RoundToInt16(40000), 32767);
   EXPECT_EQ(RoundToInt16(std::nan("")), -32768);
+}
+
+// The inline rounding against the library's, bit for bit: halves on both sides of 0, the signed
+// zeros, the edges of 2^52 and 2^53, the smallest and largest numbers, infinities and NaN, and
+// random numbers of every size.
+TEST(Rounding, AsTheLibraryRoundsToTheBit) {
+  const double whole = 4503599627370496.0;  // 2^52
+  std::vector<double> cases = {0.0,
+                               -0.0,
+                               0.5,
+                               -0.5,
+                               1.5,
+                               -1.5,
+                               2.5,
+                               0.49999999999999994,
+                               -0.49999999999999994,
+                               whole - 0.5,
+                               -(whole - 0.5),
+                               whole - 1.5,
+                               whole,
+                               whole + 1,
+                               2 * whole + 2,
+                               std::nextafter(whole, 0.0),
+                               std::numeric_limits<double>::denorm_min(),
+                               -std::numeric_limits<double>::min(),
+                               std::numeric_limits<double>::max(),
+                               -std::numeric_limits<double>::max(),
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()};
+  std::mt19937_64 rng(36);
+  for (int k = 0; k < 20000; ++k) {
+    double x = std::ldexp(double(rng() >> 11), int(rng() % 120) - 100);
+    if (k % 3 == 0) x = std::floor(x) + 0.5;  // an exact half, where it is representable
+    cases.push_back(rng() % 2 ? x : -x);
+  }
+  for (double x : cases)
+    ASSERT_EQ(std::bit_cast<uint64_t>(RoundHalfEven(x)), std::bit_cast<uint64_t>(std::nearbyint(x)))
+        << std::hexfloat << x;
+  EXPECT_TRUE(std::isnan(RoundHalfEven(std::nan(""))));
 }
 
 }  // namespace
