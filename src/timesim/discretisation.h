@@ -38,52 +38,74 @@ inline double Mat(const Model& m, const ScopeEngine& s, int row) {
   return sum;
 }
 
-// Four rows against the present inputs and states at once: the four sums are independent, so
-// they share the pass over the vector instead of waiting on one another's additions. Each is
-// summed in Mat's column order from 0, so every result is Mat's to the bit.
-inline void Mat4(const Model& m, const ScopeEngine& s, const double* r0, const double* r1,
-                 const double* r2, const double* r3, double* sums) {
-  const double* v = s.SimVector.data();
+// K rows (1 to 4) against v[1..cols], the present inputs and states, in one pass over the
+// vector: the sums are independent, so they share the pass instead of waiting on one another's
+// additions. Row j is row(j), indexed from column 0. Each is summed from 0 in Mat's column order
+// with a separate multiply and add, so every result is Mat's to the bit.
+template <int K, typename Row>
+inline void MatGroup(const double* v, int cols, Row row, double* out) {
+  static_assert(K >= 1 && K <= 4);
+  const double* r0 = row(0);
+  const double* r1 = K > 1 ? row(1) : r0;
+  const double* r2 = K > 2 ? row(2) : r0;
+  const double* r3 = K > 3 ? row(3) : r0;
   double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-  for (int col = 1; col <= m.MatCols; ++col) {
+  for (int col = 1; col <= cols; ++col) {
     const double x = v[col];
     s0 += x * r0[col];
-    s1 += x * r1[col];
-    s2 += x * r2[col];
-    s3 += x * r3[col];
+    if constexpr (K > 1) s1 += x * r1[col];
+    if constexpr (K > 2) s2 += x * r2[col];
+    if constexpr (K > 3) s3 += x * r3[col];
   }
-  sums[0] = s0;
-  sums[1] = s1;
-  sums[2] = s2;
-  sums[3] = s3;
+  out[0] = s0;
+  if constexpr (K > 1) out[1] = s1;
+  if constexpr (K > 2) out[2] = s2;
+  if constexpr (K > 3) out[3] = s3;
 }
 
-// Mat of each row in rows[0..count-1] into out[0..count-1], four rows at a time; a last group
-// of fewer than four repeats its last row rather than going one row at a time.
+// Mat of the rows row(0..count-1) into out[0..count-1]: four at a time, then the rest as one
+// group of their own (a small circuit's two states are one pass of two rows). Always inline:
+// the calculation step of a small circuit is not much more than this, and a call costs it the
+// saving and restoring of registers.
+template <typename Row>
+[[gnu::always_inline]] inline void MatGroups(const ScopeEngine& s, int cols, Row row, int count,
+                                             double* out) {
+  const double* v = s.SimVector.data();
+  int k = 0;
+  for (; k + 4 <= count; k += 4)
+    MatGroup<4>(
+        v, cols, [&](int j) { return row(k + j); }, out + k);
+  auto rest = [&](int j) { return row(k + j); };
+  switch (count - k) {
+    case 3:
+      MatGroup<3>(v, cols, rest, out + k);
+      break;
+    case 2:
+      MatGroup<2>(v, cols, rest, out + k);
+      break;
+    case 1:
+      MatGroup<1>(v, cols, rest, out + k);
+      break;
+    default:
+      break;
+  }
+}
+
+// Mat of each row in rows[0..count-1] into out[0..count-1], as MatGroups sums them.
 inline void MatRowList(const Model& m, const ScopeEngine& s, const int* rows, int count,
                        double* out) {
   const auto& slot = s.StepMat[size_t(m.CacheSlot)];
-  for (int k = 0; k < count; k += 4) {
-    const double* r[4];
-    for (int j = 0; j < 4; ++j) r[j] = slot[size_t(rows[std::min(k + j, count - 1)])].data();
-    double sums[4];
-    Mat4(m, s, r[0], r[1], r[2], r[3], sums);
-    for (int j = 0; j < 4 && k + j < count; ++j) out[k + j] = sums[j];
-  }
+  MatGroups(
+      s, m.MatCols, [&](int k) { return slot[size_t(rows[k])].data(); }, count, out);
 }
 
-// Mat of rows first..first+count-1 into out[0..count-1], as MatRowList.
-inline void MatRows(const Model& m, const ScopeEngine& s, int first, int count, double* out) {
+// Mat of rows first..first+count-1 into out[0..count-1], as MatGroups sums them (inline in the
+// calculation step, as MatGroups is).
+[[gnu::always_inline]] inline void MatRows(const Model& m, const ScopeEngine& s, int first,
+                                           int count, double* out) {
   const auto& slot = s.StepMat[size_t(m.CacheSlot)];
-  const int last = first + count - 1;
-  for (int k = 0; k < count; k += 4) {
-    const int row = first + k;
-    double sums[4];
-    Mat4(m, s, slot[size_t(row)].data(), slot[size_t(std::min(row + 1, last))].data(),
-         slot[size_t(std::min(row + 2, last))].data(), slot[size_t(std::min(row + 3, last))].data(),
-         sums);
-    for (int j = 0; j < 4 && k + j < count; ++j) out[k + j] = sums[j];
-  }
+  MatGroups(
+      s, m.MatCols, [&](int k) { return slot[size_t(first + k)].data(); }, count, out);
 }
 
 // PhiSum := e^(A q) - I of ABCD's state block by its Taylor series, q in scaled time (TimeScale
