@@ -40,10 +40,11 @@ inline double Mat(const Model& m, const ScopeEngine& s, int row) {
 
 // K rows (1 to 4) against v[1..cols], the present inputs and states, in one pass over the
 // vector: the sums are independent, so they share the pass instead of waiting on one another's
-// additions. Row j is row(j), indexed from column 0. Each is summed from 0 in Mat's column order
-// with a separate multiply and add, so every result is Mat's to the bit.
-template <int K, typename Row>
-inline void MatGroup(const double* v, int cols, Row row, double* out) {
+// additions. Row j is row(j), indexed from column 0; its sum goes to put(j, sum), in row order.
+// Each is summed from 0 in Mat's column order with a separate multiply and add, so every result
+// is Mat's to the bit.
+template <int K, typename Row, typename Put>
+inline void MatGroup(const double* v, int cols, Row row, Put put) {
   static_assert(K >= 1 && K <= 4);
   const double* r0 = row(0);
   const double* r1 = K > 1 ? row(1) : r0;
@@ -57,34 +58,34 @@ inline void MatGroup(const double* v, int cols, Row row, double* out) {
     if constexpr (K > 2) s2 += x * r2[col];
     if constexpr (K > 3) s3 += x * r3[col];
   }
-  out[0] = s0;
-  if constexpr (K > 1) out[1] = s1;
-  if constexpr (K > 2) out[2] = s2;
-  if constexpr (K > 3) out[3] = s3;
+  put(0, s0);
+  if constexpr (K > 1) put(1, s1);
+  if constexpr (K > 2) put(2, s2);
+  if constexpr (K > 3) put(3, s3);
 }
 
-// Mat of the rows row(0..count-1) into out[0..count-1]: four at a time, then the rest as one
-// group of their own (a small circuit's two states are one pass of two rows). Always inline:
-// the calculation step of a small circuit is not much more than this, and a call costs it the
-// saving and restoring of registers.
-template <typename Row>
+// Mat of the rows row(0..count-1), each handed to put(k, sum) in row order: four at a time, then
+// the rest as one group of their own (a small circuit's two states are one pass of two rows).
+// Always inline: the calculation step of a small circuit is not much more than this, and a call
+// costs it the saving and restoring of registers; and what put does with a sum (the step holds
+// and tests each state) is done while the sum is still in a register.
+template <typename Row, typename Put>
 [[gnu::always_inline]] inline void MatGroups(const ScopeEngine& s, int cols, Row row, int count,
-                                             double* out) {
+                                             Put put) {
   const double* v = s.SimVector.data();
   int k = 0;
-  for (; k + 4 <= count; k += 4)
-    MatGroup<4>(
-        v, cols, [&](int j) { return row(k + j); }, out + k);
-  auto rest = [&](int j) { return row(k + j); };
+  auto at = [&](int j) { return row(k + j); };
+  auto to = [&](int j, double sum) { put(k + j, sum); };
+  for (; k + 4 <= count; k += 4) MatGroup<4>(v, cols, at, to);
   switch (count - k) {
     case 3:
-      MatGroup<3>(v, cols, rest, out + k);
+      MatGroup<3>(v, cols, at, to);
       break;
     case 2:
-      MatGroup<2>(v, cols, rest, out + k);
+      MatGroup<2>(v, cols, at, to);
       break;
     case 1:
-      MatGroup<1>(v, cols, rest, out + k);
+      MatGroup<1>(v, cols, at, to);
       break;
     default:
       break;
@@ -96,7 +97,8 @@ inline void MatRowList(const Model& m, const ScopeEngine& s, const int* rows, in
                        double* out) {
   const auto& slot = s.StepMat[size_t(m.CacheSlot)];
   MatGroups(
-      s, m.MatCols, [&](int k) { return slot[size_t(rows[k])].data(); }, count, out);
+      s, m.MatCols, [&](int k) { return slot[size_t(rows[k])].data(); }, count,
+      [out](int k, double sum) { out[k] = sum; });
 }
 
 // Mat of rows first..first+count-1 into out[0..count-1], as MatGroups sums them (inline in the
@@ -105,7 +107,8 @@ inline void MatRowList(const Model& m, const ScopeEngine& s, const int* rows, in
                                            int count, double* out) {
   const auto& slot = s.StepMat[size_t(m.CacheSlot)];
   MatGroups(
-      s, m.MatCols, [&](int k) { return slot[size_t(first + k)].data(); }, count, out);
+      s, m.MatCols, [&](int k) { return slot[size_t(first + k)].data(); }, count,
+      [out](int k, double sum) { out[k] = sum; });
 }
 
 // PhiSum := e^(A q) - I of ABCD's state block by its Taylor series, q in scaled time (TimeScale
