@@ -38,37 +38,53 @@ inline double Mat(const Model& m, const ScopeEngine& s, int row) {
   return sum;
 }
 
-// K rows (1 to 4) against v[1..cols], the present inputs and states, in one pass over the
+// The most rows MatGroup sums in one pass.
+constexpr int kMatGroupRows = 8;
+
+// K rows (1 to 8) against v[1..cols], the present inputs and states, in one pass over the
 // vector: the sums are independent, so they share the pass instead of waiting on one another's
 // additions. Row j is row(j), indexed from column 0; its sum goes to put(j, sum), in row order.
 // Each is summed from 0 in Mat's column order with a separate multiply and add, so every result
 // is Mat's to the bit.
 template <int K, typename Row, typename Put>
 inline void MatGroup(const double* v, int cols, Row row, Put put) {
-  static_assert(K >= 1 && K <= 4);
+  static_assert(K >= 1 && K <= kMatGroupRows);
+  // The rows and sums spelt out, so that the sums stay in registers.
   const double* r0 = row(0);
   const double* r1 = K > 1 ? row(1) : r0;
   const double* r2 = K > 2 ? row(2) : r0;
   const double* r3 = K > 3 ? row(3) : r0;
-  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  const double* r4 = K > 4 ? row(4) : r0;
+  const double* r5 = K > 5 ? row(5) : r0;
+  const double* r6 = K > 6 ? row(6) : r0;
+  const double* r7 = K > 7 ? row(7) : r0;
+  double s0 = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0, s5 = 0, s6 = 0, s7 = 0;
   for (int col = 1; col <= cols; ++col) {
     const double x = v[col];
     s0 += x * r0[col];
     if constexpr (K > 1) s1 += x * r1[col];
     if constexpr (K > 2) s2 += x * r2[col];
     if constexpr (K > 3) s3 += x * r3[col];
+    if constexpr (K > 4) s4 += x * r4[col];
+    if constexpr (K > 5) s5 += x * r5[col];
+    if constexpr (K > 6) s6 += x * r6[col];
+    if constexpr (K > 7) s7 += x * r7[col];
   }
   put(0, s0);
   if constexpr (K > 1) put(1, s1);
   if constexpr (K > 2) put(2, s2);
   if constexpr (K > 3) put(3, s3);
+  if constexpr (K > 4) put(4, s4);
+  if constexpr (K > 5) put(5, s5);
+  if constexpr (K > 6) put(6, s6);
+  if constexpr (K > 7) put(7, s7);
 }
 
-// Mat of the rows row(0..count-1), each handed to put(k, sum) in row order: four at a time, then
-// the rest as one group of their own (a small circuit's two states are one pass of two rows).
-// Always inline: the calculation step of a small circuit is not much more than this, and a call
-// costs it the saving and restoring of registers; and what put does with a sum (the step holds
-// and tests each state) is done while the sum is still in a register.
+// Mat of the rows row(0..count-1), each handed to put(k, sum) in row order: eight at a time,
+// then the rest as one group of their own (a small circuit's two states are one pass of two
+// rows). Always inline: the calculation step of a small circuit is not much more than this, and
+// a call costs it the saving and restoring of registers; and what put does with a sum (the step
+// holds and tests each state) is done while the sum is still in a register.
 template <typename Row, typename Put>
 [[gnu::always_inline]] inline void MatGroups(const ScopeEngine& s, int cols, Row row, int count,
                                              Put put) {
@@ -76,8 +92,20 @@ template <typename Row, typename Put>
   int k = 0;
   auto at = [&](int j) { return row(k + j); };
   auto to = [&](int j, double sum) { put(k + j, sum); };
-  for (; k + 4 <= count; k += 4) MatGroup<4>(v, cols, at, to);
+  for (; k + kMatGroupRows <= count; k += kMatGroupRows) MatGroup<kMatGroupRows>(v, cols, at, to);
   switch (count - k) {
+    case 7:
+      MatGroup<7>(v, cols, at, to);
+      break;
+    case 6:
+      MatGroup<6>(v, cols, at, to);
+      break;
+    case 5:
+      MatGroup<5>(v, cols, at, to);
+      break;
+    case 4:
+      MatGroup<4>(v, cols, at, to);
+      break;
     case 3:
       MatGroup<3>(v, cols, at, to);
       break;
