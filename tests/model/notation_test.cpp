@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -234,9 +235,22 @@ TEST(Rounding, AsTheLibraryRoundsToTheBit) {
     if (k % 3 == 0) x = std::floor(x) + 0.5;  // an exact half, where it is representable
     cases.push_back(rng() % 2 ? x : -x);
   }
-  for (double x : cases)
-    ASSERT_EQ(std::bit_cast<uint64_t>(RoundHalfEven(x)), std::bit_cast<uint64_t>(std::nearbyint(x)))
-        << std::hexfloat << x;
+  // In every rounding mode, as nearbyint follows the mode; the values pass through volatile so
+  // that nothing is worked out before the mode is set.
+  for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    for (double x : cases) {
+      volatile double in = x;
+      volatile double mine = RoundHalfEven(in);
+      volatile double library = std::nearbyint(in);
+      if (std::bit_cast<uint64_t>(double(mine)) != std::bit_cast<uint64_t>(double(library))) {
+        std::fesetround(FE_TONEAREST);
+        FAIL() << std::hexfloat << x << " in rounding mode " << mode << ": " << double(mine)
+               << " against " << double(library);
+      }
+    }
+  }
+  std::fesetround(FE_TONEAREST);
   EXPECT_TRUE(std::isnan(RoundHalfEven(std::nan(""))));
 }
 
