@@ -103,7 +103,7 @@ class SineKind : public Kind<SineKind, kGenSine> {
   std::array<Lookahead, kMaxInputs + 1> ahead_{};
   SinePath path_ = BestSinePath();
 
-  void WorkOut(Lookahead& la, unsigned first) const {
+  [[gnu::noinline]] void WorkOut(Lookahead& la, unsigned first) const {
     if (path_ == SinePath::kLibrary) {
       for (unsigned k = first; k < first + kGroup; ++k) la.Sine[k] = std::sin(la.Arg[k]);
     } else {
@@ -134,17 +134,18 @@ class SineKind : public Kind<SineKind, kGenSine> {
     Lookahead& la = ahead_[size_t(n)];
     if (la.Arg[la.Head] != a) StartQueue(g, n, a);
     const unsigned head = la.Head;
-    double sine = la.Sine[head];
-    if (std::isnan(sine)) sine = std::sin(a);
     const unsigned queued = (head + kLead) & (kQueue - 1);
     la.Last += la.Step;
     la.Arg[queued] = la.Last * la.W + la.Phase;
+    la.Head = (head + 1) & (kQueue - 1);
     // A group is worked out the step after its last argument went in, so that the vector loads
     // find the arguments already written.
     if ((queued & (kGroup - 1)) == 0) WorkOut(la, (queued - kGroup) & (kQueue - 1));
-    la.Head = (head + 1) & (kQueue - 1);
-    return sine;
+    const double sine = la.Sine[head];
+    return std::isnan(sine) ? LibrarySine(a) : sine;
   }
+
+  [[gnu::noinline]] static double LibrarySine(double a) { return std::sin(a); }
 
   // The sine that synchronises the phase-controlled switches moves PhasePos (and, with Q
   // switches, PhaseSetting).
