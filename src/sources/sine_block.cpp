@@ -295,10 +295,20 @@ __attribute__((target("avx2,fma"))) void FourLaneBlocks(const double* a, double*
   for (int i = 0; i < count; i += 4) FourSines(table, a + i, out + i);
 }
 
+// What the processor has. The kinds' prototypes are made before main, where the compiler's
+// processor data may not be filled in yet: it is asked for first.
+struct Features {
+  bool Avx2 = false, Avx512 = false;
+  Features() {
+    __builtin_cpu_init();
+    Avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    Avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+  }
+};
+
 bool Runs(SinePath path) {
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  static const bool avx512 =
-      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+  static const Features features;
+  const bool avx2 = features.Avx2, avx512 = features.Avx512;
   switch (path) {
     case SinePath::kAvx2:
       return avx2;
