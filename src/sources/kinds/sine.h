@@ -72,8 +72,21 @@ class SineKind : public Kind<SineKind, kGenSine> {
     const auto& par = g.Par();
     const size_t j = size_t(n);
     const double a = g.SimTime() * par[1][j] + par[2][j];
-    g.Input(n) = par[4][j] + par[3][j] * Ahead(g, n, a);
-    if (n == g.M().TimedSwitches) Synchronise(g, a);
+    // Most steps: the argument expected, its sine worked out, no group to start and no switches
+    // to synchronise. That path calls nothing.
+    Lookahead& la = ahead_[j];
+    const unsigned head = la.Head;
+    const unsigned queued = (head + kLead) & (kQueue - 1);
+    const double sine = la.Sine[head];
+    if (la.Arg[head] == a && (queued & (kGroup - 1)) != 0 && !std::isnan(sine) &&
+        n != g.M().TimedSwitches) {
+      la.Last += la.Step;
+      la.Arg[queued] = la.Last * la.W + la.Phase;
+      la.Head = (head + 1) & (kQueue - 1);
+      g.Input(n) = par[4][j] + par[3][j] * sine;
+      return;
+    }
+    EvaluateFully(g, n, a);
   }
 
  private:
@@ -103,7 +116,7 @@ class SineKind : public Kind<SineKind, kGenSine> {
   std::array<Lookahead, kMaxInputs + 1> ahead_{};
   SinePath path_ = BestSinePath();
 
-  [[gnu::noinline]] void WorkOut(Lookahead& la, unsigned first) const {
+  [[gnu::noinline, gnu::cold]] void WorkOut(Lookahead& la, unsigned first) const {
     if (path_ == SinePath::kLibrary) {
       for (unsigned k = first; k < first + kGroup; ++k) la.Sine[k] = std::sin(la.Arg[k]);
     } else {
@@ -113,7 +126,7 @@ class SineKind : public Kind<SineKind, kGenSine> {
 
   // Starts the queue at this step's argument a: the arguments up to the lead and the first
   // group's sines (the next group's are worked out at this step, as usual).
-  [[gnu::noinline]] void StartQueue(const GenSweep& g, int n, double a) {
+  [[gnu::noinline, gnu::cold]] void StartQueue(const GenSweep& g, int n, double a) {
     Lookahead& la = ahead_[size_t(n)];
     const auto& par = g.Par();
     la.Step = g.TimeStep();
@@ -145,7 +158,14 @@ class SineKind : public Kind<SineKind, kGenSine> {
     return std::isnan(sine) ? LibrarySine(a) : sine;
   }
 
-  [[gnu::noinline]] static double LibrarySine(double a) { return std::sin(a); }
+  [[gnu::noinline, gnu::cold]] static double LibrarySine(double a) { return std::sin(a); }
+
+  [[gnu::noinline]] void EvaluateFully(GenSweep& g, int n, double a) {
+    const auto& par = g.Par();
+    const size_t j = size_t(n);
+    g.Input(n) = par[4][j] + par[3][j] * Ahead(g, n, a);
+    if (n == g.M().TimedSwitches) Synchronise(g, a);
+  }
 
   // The sine that synchronises the phase-controlled switches moves PhasePos (and, with Q
   // switches, PhaseSetting).
