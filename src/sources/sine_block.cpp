@@ -91,9 +91,9 @@ constexpr double kHalfPiA = 0x1.921fb54442d18p+0;
 constexpr double kHalfPiB = 0x1.1a62633145c07p-54;
 constexpr double kHalfPiC = -0x1.f1976b7ed8fbcp-110;
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-// A sine whose sum lies within this many units in the last place of a midpoint goes to
-// std::sin: 0.5 - 0.44 leaves 0.06 for the C library's error beyond half a unit and our own
-// (below 0.005).
+// A sine whose sum lies within 0.5 - kAcceptUlps units in the last place of a midpoint goes to
+// std::sin: that leaves 0.03 of a unit for the C library's departures from the nearest double
+// (measured up to 0.016) and our own error (below 0.005).
 constexpr double kAcceptUlps = 0.47;
 
 // Four sines by the table of 1/64 steps; a lane the test does not accept is a NaN.
@@ -178,13 +178,13 @@ __attribute__((target("avx2,fma"))) inline void FourSines(const TableRow* table,
 
   const __m256d y = _mm256_add_pd(sh, lo);
   const __m256d rest = _mm256_add_pd(_mm256_sub_pd(sh, y), lo);  // what the rounding left
-  // The smaller of the units in the last place on either side of y.
+  // The smaller of the units in the last place on either side of y (the power of two of y's
+  // exponent times 2^-52), times the accepted fraction of it.
   const __m256d below = _mm256_mul_pd(_mm256_andnot_pd(signBit, y), _mm256_set1_pd(1 - 0x1p-53));
-  const __m256d ulp = _mm256_mul_pd(
+  const __m256d bound = _mm256_mul_pd(
       _mm256_and_pd(below, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7ff0000000000000))),
-      _mm256_set1_pd(0x1p-52));
-  const __m256d clear = _mm256_cmp_pd(_mm256_andnot_pd(signBit, rest),
-                                      _mm256_mul_pd(ulp, _mm256_set1_pd(kAcceptUlps)), _CMP_LE_OQ);
+      _mm256_set1_pd(kAcceptUlps * 0x1p-52));
+  const __m256d clear = _mm256_cmp_pd(_mm256_andnot_pd(signBit, rest), bound, _CMP_LE_OQ);
   _mm256_storeu_pd(out, _mm256_blendv_pd(_mm256_set1_pd(std::nan("")), _mm256_xor_pd(y, flip),
                                          _mm256_and_pd(clear, inRange)));
 }
@@ -273,12 +273,11 @@ __attribute__((target("avx512f,avx512dq"))) inline void EightSines(const EightLa
   const __m512d y = _mm512_add_pd(sh, lo);
   const __m512d rest = _mm512_add_pd(_mm512_sub_pd(sh, y), lo);
   const __m512d below = _mm512_mul_pd(_mm512_abs_pd(y), _mm512_set1_pd(1 - 0x1p-53));
-  const __m512d ulp =
+  const __m512d bound =
       _mm512_mul_pd(_mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(below),
                                                          _mm512_set1_epi64(0x7ff0000000000000))),
-                    _mm512_set1_pd(0x1p-52));
-  const __mmask8 clear = _mm512_cmp_pd_mask(
-      _mm512_abs_pd(rest), _mm512_mul_pd(ulp, _mm512_set1_pd(kAcceptUlps)), _CMP_LE_OQ);
+                    _mm512_set1_pd(kAcceptUlps * 0x1p-52));
+  const __mmask8 clear = _mm512_cmp_pd_mask(_mm512_abs_pd(rest), bound, _CMP_LE_OQ);
   const __m512d signed_y = _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(y), flip));
   _mm512_storeu_pd(out,
                    _mm512_mask_blend_pd(clear & inRange, _mm512_set1_pd(std::nan("")), signed_y));
