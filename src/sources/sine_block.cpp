@@ -93,7 +93,7 @@ constexpr double kHalfPiC = -0x1.f1976b7ed8fbcp-110;
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 // A sine whose sum lies within 0.5 - kAcceptUlps units in the last place of a midpoint goes to
 // std::sin: that leaves 0.03 of a unit for the C library's departures from the nearest double
-// (measured up to 0.016) and our own error (below 0.005).
+// (measured: under 0.02) and our own error (below 0.005).
 constexpr double kAcceptUlps = 0.47;
 
 // Four sines by the table of 1/64 steps; a lane the test does not accept is a NaN.

@@ -6,7 +6,7 @@
 // result. That is far more than the result's own precision, so it says which double lies
 // nearest the true sine. The C library's sine rounds to the nearest double except for true
 // sines within a few hundredths of a unit in the last place of a midpoint between two doubles
-// (measured here: none farther than 0.016 of a unit in 160 million arguments; its source
+// (measured here: none farther than 0.02 of a unit, in 160 million arguments; its source
 // speaks of about 0.55 of a unit in all). A sine that lies within 0.03 of a unit of a midpoint is
 // therefore left to std::sin itself (about one in sixteen), and so is the sine of an argument
 // beyond 2^20 or below 2^-30 in size.
