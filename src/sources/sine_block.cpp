@@ -332,6 +332,9 @@ SinePath BestSinePath() {
 }
 
 void BlockSinesOrLeft(SinePath path, const double* a, double* out, int count) {
+  // The C library's sine rounds to nearest whatever the rounding mode; the vector paths round as
+  // the mode says, so under another mode they leave everything to it.
+  if ((_mm_getcsr() & 0x6000) != 0) path = SinePath::kLibrary;
   if (path == SinePath::kAvx512 && Runs(path)) {
     EightLaneBlocks(a, out, count);
   } else if (path == SinePath::kAvx2 && Runs(path)) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -103,6 +104,23 @@ TEST(BlockSines, ALeftLaneIsANaNAndTheOthersAreFinal) {
     for (size_t i : {size_t(1), size_t(3), size_t(5), size_t(7)})
       EXPECT_TRUE(std::isnan(out[i]) || SameBits(out[i], std::sin(a[i])))
           << Name(path) << " lane " << i;
+  }
+}
+
+// Under another rounding mode the library's sine still rounds to nearest; so do the blocks.
+TEST(BlockSines, AnotherRoundingModeGivesTheLibrarysSines) {
+  std::vector<double> a(4096);
+  std::mt19937_64 random(3);
+  std::uniform_real_distribution<double> wide(-100, 100);
+  for (double& x : a) x = wide(random);
+  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    std::vector<double> expected(a.size()), out(a.size());
+    for (size_t i = 0; i < a.size(); ++i) expected[i] = std::sin(a[i]);
+    SinesOf(a.data(), out.data(), int(a.size()));
+    std::fesetround(FE_TONEAREST);
+    for (size_t i = 0; i < a.size(); ++i)
+      ASSERT_TRUE(SameBits(out[i], expected[i])) << "mode " << mode << ", sin(" << a[i] << ")";
   }
 }
 
