@@ -7,6 +7,11 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define CIRVO_DIRECT_WIDE 1
+#endif
+
 namespace cirvo {
 namespace {
 
@@ -31,7 +36,56 @@ Complex Times(Complex a, Complex b) {
   return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
+// out[i] = sum over l of m[l][i] y[l], i < n: each sum from 0 in the order of l, each product
+// and addition rounded on its own (as s += m * y with a real m does it).
+void CombineRows(const LaneMatrix& m, const Complex* y, int n, Complex* out) {
+  for (int i = 0; i < n; ++i) {
+    Complex s(0, 0);
+    for (int l = 0; l < n; ++l) s += m[size_t(l)][size_t(i)] * y[l];
+    out[i] = s;
+  }
+}
+
+#ifdef CIRVO_DIRECT_WIDE
+// The same, four values of i in the lanes of a register: the same products and sums in the
+// same order, multiply and add kept apart (no fused multiply-add is enabled here).
+__attribute__((target("avx2"))) void CombineRowsWide(const LaneMatrix& m, const Complex* y, int n,
+                                                     Complex* out) {
+  for (int i = 0; i < n; i += 4) {
+    __m256d re = _mm256_setzero_pd(), im = _mm256_setzero_pd();
+    for (int l = 0; l < n; ++l) {
+      const __m256d column = _mm256_loadu_pd(&m[size_t(l)][size_t(i)]);
+      re = _mm256_add_pd(re, _mm256_mul_pd(column, _mm256_set1_pd(y[l].real())));
+      im = _mm256_add_pd(im, _mm256_mul_pd(column, _mm256_set1_pd(y[l].imag())));
+    }
+    alignas(32) double r[4], j[4];
+    _mm256_store_pd(r, re);
+    _mm256_store_pd(j, im);
+    for (int k = 0; k < 4 && i + k < n; ++k) out[i + k] = Complex(r[k], j[k]);
+  }
+}
+
+bool HasWideCombine() {
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return avx2;
+}
+#endif
+
 }  // namespace
+
+void CombineLanes(const LaneMatrix& m, const Complex* y, int n, Complex* out, bool wide) {
+#ifdef CIRVO_DIRECT_WIDE
+  if (wide && HasWideCombine()) {
+    CombineRowsWide(m, y, n, out);
+    return;
+  }
+#endif
+  (void)wide;
+  CombineRows(m, y, n, out);
+}
 
 void DirectResponse::Prepare(const Model& m, int inputColumn, int outputs) {
   ++preparations_;
@@ -123,6 +177,14 @@ void DirectResponse::Prepare(const Model& m, int inputColumn, int outputs) {
     for (int l = 0; l < n; ++l) sum += std::fabs(h_[i][l]);
     hNorm_ = std::max(hNorm_, sum);
   }
+  for (auto& row : qByColumn_) row.fill(0);
+  for (auto& row : qByRow_) row.fill(0);
+  for (int l = 0; l < n; ++l) {
+    for (int i = 0; i < n; ++i) {
+      qByColumn_[size_t(l)][size_t(i)] = q_[size_t(i)][size_t(l)];
+      qByRow_[size_t(l)][size_t(i)] = q_[size_t(l)][size_t(i)];
+    }
+  }
 }
 
 void DirectResponse::Balance() {
@@ -205,11 +267,8 @@ void DirectResponse::Evaluate(double w, std::array<Complex, kOutputs>& t) const 
   // Back to the model's states: x = S Q y.
   auto toStates = [&](const std::array<Complex, kMaxStates>& y,
                       std::array<Complex, kMaxStates>& x) {
-    for (int i = 0; i < n; ++i) {
-      Complex s(0, 0);
-      for (int l = 0; l < n; ++l) s += q_[i][l] * y[l];
-      x[i] = s_[i] * s;
-    }
+    CombineLanes(qByColumn_, y.data(), n, x.data());
+    for (int i = 0; i < n; ++i) x[i] = s_[i] * x[i];
   };
 
   std::array<Complex, kMaxStates> y, x;
@@ -230,11 +289,7 @@ void DirectResponse::Evaluate(double w, std::array<Complex, kOutputs>& t) const 
     finite = finite && std::isfinite(r[i].real()) && std::isfinite(r[i].imag());
   }
   if (finite) {
-    for (int i = 0; i < n; ++i) {
-      Complex s(0, 0);
-      for (int l = 0; l < n; ++l) s += q_[l][i] * r[l];
-      z[i] = s;
-    }
+    CombineLanes(qByRow_, r.data(), n, z.data());
     solve(z);
     std::array<Complex, kMaxStates> dx;
     toStates(z, dx);
@@ -261,7 +316,7 @@ void DirectResponse::EvaluateAll(const std::vector<double>& w, std::vector<Value
   constexpr double kWorthThreads = 200000;
   constexpr size_t kChunk = 32;
   const unsigned cores = std::thread::hardware_concurrency();
-  const unsigned helpers = std::min(3u, cores > 1 ? cores - 1 : 0u);
+  const unsigned helpers = std::min(7u, cores > 1 ? cores - 1 : 0u);
   if (helpers == 0 || double(w.size()) * n_ * n_ < kWorthThreads) {
     for (size_t k = 0; k < w.size(); ++k) Evaluate(w[k], out[k]);
     return;

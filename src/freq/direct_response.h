@@ -8,8 +8,18 @@
 #include <vector>
 
 #include "model/model.h"
+#include "timesim/step_columns.h"  // kLaneStates
 
 namespace cirvo {
+
+// A matrix whose rows are padded with zeros to whole groups of four lanes.
+using LaneMatrix = std::array<std::array<double, kLaneStates>, kMaxStates>;
+
+// out[i] = sum over l of m[l][i] y[l] for i < n, each sum from 0 in the order of l with every
+// product and addition rounded on its own; `wide` sums four values of i at once in the lanes of a
+// register where the processor has AVX2, to the same bits.
+void CombineLanes(const LaneMatrix& m, const std::complex<double>* y, int n,
+                  std::complex<double>* out, bool wide = true);
 
 class DirectResponse {
  public:
@@ -59,6 +69,9 @@ class DirectResponse {
   std::array<std::array<double, kMaxStates>, kOutputs> c0_{};
   std::array<double, kMaxStates> s_{};
   std::array<std::array<double, kMaxStates>, kMaxStates> q_{};  // [row][column]
+  // Q by columns and by rows, for the wide sums of x = S Q y and of Q' r:
+  // QByColumn_[l][i] = Q[i][l], QByRow_[l][i] = Q[l][i].
+  LaneMatrix qByColumn_{}, qByRow_{};
 };
 
 }  // namespace cirvo

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "sources/kinds/kind_helpers.h"
+#include "sources/sine_block.h"
 
 namespace cirvo {
 // The kind's number in the generator data file.
@@ -69,11 +72,101 @@ class SineKind : public Kind<SineKind, kGenSine> {
     const auto& par = g.Par();
     const size_t j = size_t(n);
     const double a = g.SimTime() * par[1][j] + par[2][j];
-    g.Input(n) = par[4][j] + par[3][j] * std::sin(a);
-    if (n == g.M().TimedSwitches) Synchronise(g, a);
+    // Most steps: the argument expected, its sine worked out, no group to start and no switches
+    // to synchronise. That path calls nothing.
+    Lookahead& la = ahead_[j];
+    const unsigned head = la.Head;
+    const unsigned queued = (head + kLead) & (kQueue - 1);
+    const double sine = la.Sine[head];
+    if (la.Arg[head] == a && (queued & (kGroup - 1)) != 0 && !std::isnan(sine) &&
+        n != g.M().TimedSwitches) {
+      la.Last += la.Step;
+      la.Arg[queued] = la.Last * la.W + la.Phase;
+      la.Head = (head + 1) & (kQueue - 1);
+      g.Input(n) = par[4][j] + par[3][j] * sine;
+      return;
+    }
+    EvaluateFully(g, n, a);
   }
 
  private:
+  // The sines of the steps to come, worked out eight at a time while the sweep runs: its time
+  // goes on by one time step from step to step, so the arguments ahead are known. Each queued
+  // argument is formed exactly as Evaluate forms it, and each sine is std::sin's: the vector
+  // path's (EightSinesOrLeft) or, where that leaves a NaN, std::sin's own when the argument
+  // comes. An argument that is not the one expected (a restart, another time step, new
+  // settings) starts the queue afresh from it.
+  static constexpr unsigned kGroup = 16, kQueue = 64, kLead = 32;  // kQueue a power of two
+  static_assert(kGroup % kBlockLanes == 0 && kLead % kGroup == 0 && kQueue % kGroup == 0);
+  struct Lookahead {
+    // A ring: the group in use, the next one ready, and the arguments queued kLead steps ahead
+    // of their use, one a step; a group's sines are worked out kGroup steps before they are
+    // needed, so the processor works them out while it goes on with the steps.
+    // NaN: no argument is equal to one, so the first comes as unexpected.
+    std::array<double, kQueue> Arg = NotYet(), Sine{};
+    unsigned Head = 0;                  // the entry expected next
+    double Last = 0;                    // the time of the last argument queued
+    double Step = 0, W = 0, Phase = 0;  // as the queue was started
+    static std::array<double, kQueue> NotYet() {
+      std::array<double, kQueue> none;
+      none.fill(std::nan(""));
+      return none;
+    }
+  };
+  std::array<Lookahead, kMaxInputs + 1> ahead_{};
+  SinePath path_ = BestSinePath();
+
+  [[gnu::noinline, gnu::cold]] void WorkOut(Lookahead& la, unsigned first) const {
+    if (path_ == SinePath::kLibrary) {
+      for (unsigned k = first; k < first + kGroup; ++k) la.Sine[k] = std::sin(la.Arg[k]);
+    } else {
+      BlockSinesOrLeft(path_, &la.Arg[first], &la.Sine[first], int(kGroup));
+    }
+  }
+
+  // Starts the queue at this step's argument a: the arguments up to the lead and the first
+  // group's sines (the next group's are worked out at this step, as usual).
+  [[gnu::noinline, gnu::cold]] void StartQueue(const GenSweep& g, int n, double a) {
+    Lookahead& la = ahead_[size_t(n)];
+    const auto& par = g.Par();
+    la.Step = g.TimeStep();
+    la.W = par[1][size_t(n)];
+    la.Phase = par[2][size_t(n)];
+    double t = g.SimTime();
+    la.Arg[0] = a;
+    for (unsigned k = 1; k < kLead; ++k) {
+      t += la.Step;
+      la.Arg[k] = t * la.W + la.Phase;
+    }
+    WorkOut(la, 0);
+    la.Last = t;
+    la.Head = 0;
+  }
+
+  [[gnu::always_inline]] double Ahead(const GenSweep& g, int n, double a) {
+    Lookahead& la = ahead_[size_t(n)];
+    if (la.Arg[la.Head] != a) StartQueue(g, n, a);
+    const unsigned head = la.Head;
+    const unsigned queued = (head + kLead) & (kQueue - 1);
+    la.Last += la.Step;
+    la.Arg[queued] = la.Last * la.W + la.Phase;
+    la.Head = (head + 1) & (kQueue - 1);
+    // A group is worked out the step after its last argument went in, so that the vector loads
+    // find the arguments already written.
+    if ((queued & (kGroup - 1)) == 0) WorkOut(la, (queued - kGroup) & (kQueue - 1));
+    const double sine = la.Sine[head];
+    return std::isnan(sine) ? LibrarySine(a) : sine;
+  }
+
+  [[gnu::noinline, gnu::cold]] static double LibrarySine(double a) { return std::sin(a); }
+
+  [[gnu::noinline]] void EvaluateFully(GenSweep& g, int n, double a) {
+    const auto& par = g.Par();
+    const size_t j = size_t(n);
+    g.Input(n) = par[4][j] + par[3][j] * Ahead(g, n, a);
+    if (n == g.M().TimedSwitches) Synchronise(g, a);
+  }
+
   // The sine that synchronises the phase-controlled switches moves PhasePos (and, with Q
   // switches, PhaseSetting).
   static void Synchronise(GenSweep& g, double a) {
