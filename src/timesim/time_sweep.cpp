@@ -51,12 +51,26 @@ void Restart(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& 
 
 // One stroke: every output's value at the present state, handed to the listeners, and the
 // traces' screen positions moved on (the generators that follow the first trace read them).
-// `stroke` is the sweep's one record, made empty once: every stroke writes each output's fields
-// anew (those of an output that is not drawn stay 0), so it reads as a fresh one without
-// clearing all its tables every time.
+// The sweep's one stroke record, made empty once: every stroke writes each output's fields anew
+// (those of an output that is not drawn are 0), so it reads as a fresh one without clearing all
+// its tables every time.
+struct StrokeRecord {
+  TraceStroke Stroke;
+  int Outputs = 0;  // outputs 1..Outputs may hold an earlier stroke's values
+};
+
 void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink,
-            TraceStroke& stroke) {
+            StrokeRecord& record) {
   s.SweepPhase = kSweepRunning;
+  TraceStroke& stroke = record.Stroke;
+  // Fewer outputs than the last stroke had (a circuit changed during the pass): the rest as new.
+  for (int o = std::max(0, int(m.ProbeCount)) + 1; o <= record.Outputs; ++o) {
+    stroke.Value[size_t(o)] = 0;
+    stroke.Deflection[size_t(o)] = 0;
+    stroke.FromY[size_t(o)] = 0;
+    stroke.ToY[size_t(o)] = 0;
+  }
+  record.Outputs = m.ProbeCount;
   stroke.Time = double(s.StepsSinceRestart) * s.TimeStep;
   std::array<double, kOutputSlots> outputs;
   MatRows(m, s, m.StateCount + 1, m.ProbeCount, &outputs[1]);
@@ -216,7 +230,7 @@ void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Host& host, TraceSink
 template <bool kAdvances>
 void Passes(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
             TraceSink& sink, TraceSink* stepSink) {
-  TraceStroke stroke;
+  StrokeRecord stroke;
   for (;;) {
     if (s.BeamX == kScopeLeftX) {
       s.TraceLastX = kScopeLeftX;

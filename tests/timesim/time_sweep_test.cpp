@@ -328,6 +328,58 @@ TEST(TimeSweep, SmallCircuitsStepAsTheirRowsSumToTheBit) {
   }
 }
 
+// What a listener added later hears of output 2 in every stroke.
+class SecondOutputLog : public TraceSink {
+ public:
+  void Stroke(const Model& m, const ScopeEngine& /*s*/, const TraceStroke& stroke) override {
+    Outputs.push_back(m.ProbeCount);
+    Values.push_back(stroke.Value[2]);
+    Deflections.push_back(stroke.Deflection[2]);
+    ToY.push_back(stroke.ToY[2]);
+  }
+  std::vector<int> Outputs;
+  std::vector<double> Values, Deflections, ToY;
+};
+
+// The sweep keeps one stroke record: when a window event leaves the circuit with one output of
+// two during the pass, the strokes after it hold nothing of the second output, as new ones.
+TEST(TimeSweep, AStrokeAfterAnOutputWentHoldsNothingOfIt) {
+  auto rig = std::make_unique<ScopeRig>();
+  HandRc(rig->m, 1000, 10e-6);
+  Model& m = rig->m;
+  m.ProbeCount = 2;
+  m.OutputCount = 2;
+  m.MatRows = 3;
+  m.ABCD[3][1] = 1;  // output 2: the capacitor too, on channel 2
+  m.ProbeKind[2] = 2;
+  m.ProbeOutput[2] = 2;
+  m.OutputProbe[2] = 2;
+  HandGenerator(m, 1, kGenConstant, "1");
+  SecondOutputLog log;
+  rig->listeners.Add(&log);
+  rig->host.OnDoEvents = [&](int count) {
+    if (count == 20) m.ProbeCount = 1;
+  };
+  rig->NewSweep();
+  ASSERT_EQ(m.StatusCode, 0);
+  size_t before = 0, after = 0;
+  for (size_t k = 0; k < log.Outputs.size(); ++k) {
+    if (log.Outputs[k] == 2) {
+      ++before;
+      if (k > 0) {  // the capacitor starts at 0
+        EXPECT_NE(log.Values[k], 0) << "stroke " << k;
+      }
+      continue;
+    }
+    ++after;
+    EXPECT_EQ(log.Values[k], 0) << "stroke " << k;
+    EXPECT_EQ(log.Deflections[k], 0) << "stroke " << k;
+    EXPECT_EQ(log.ToY[k], 0) << "stroke " << k;
+  }
+  EXPECT_GT(before, 10u);
+  EXPECT_GT(after, 10u);
+}
+
 TEST(TimeSweep, FirstTraceIsRecordedForTheWaveEditor) {
   auto rig = std::make_unique<ScopeRig>();
   HandDirect(rig->m);
