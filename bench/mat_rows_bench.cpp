@@ -1,6 +1,6 @@
 // The state update x(k+1) = Phi x(k) + Gamma u(k) of one calculation step, as the sweep sums it
-// (four rows per pass over the vector) against one row after another, for 7, 15 and 25 states
-// with one input: the two give the same numbers to the bit, so the ratio is the gain.
+// (up to eight rows per pass over the vector) against one row after another, for 7, 15 and 25
+// states with one input: the two give the same numbers to the bit, so the ratio is the gain.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -42,7 +42,7 @@ void BM_StateUpdateOneRowAtATime(benchmark::State& state) {
 }
 BENCHMARK(BM_StateUpdateOneRowAtATime)->Arg(7)->Arg(15)->Arg(25);
 
-void BM_StateUpdateFourRowsAtATime(benchmark::State& state) {
+void BM_StateUpdateRowsInGroups(benchmark::State& state) {
   auto b = RandomStep(int(state.range(0)));
   for (auto _ : state) {
     MatRows(b->m, b->s, 1, b->m.StateCount, &b->s.NewState[1]);
@@ -50,7 +50,7 @@ void BM_StateUpdateFourRowsAtATime(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_StateUpdateFourRowsAtATime)->Arg(7)->Arg(15)->Arg(25);
+BENCHMARK(BM_StateUpdateRowsInGroups)->Arg(7)->Arg(15)->Arg(25);
 
 // The same rows stored by columns and summed four states to a vector register (AVX2), from 15
 // states on: still the same numbers to the bit.

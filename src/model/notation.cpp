@@ -219,10 +219,6 @@ float ToSingle(double x) {
   return static_cast<float>(x);
 }
 
-double RoundHalfEven(double x) {
-  return std::nearbyint(x);
-}
-
 int16_t RoundToInt16(double x) {
   double r = RoundHalfEven(x);
   if (!(r >= -32768.0)) return -32768;  // also NaN

@@ -1,6 +1,7 @@
 // Engineering notation and the small text helpers shared by the whole program.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -66,8 +67,18 @@ std::string UpperCase(const std::string& text);
 // Double to single precision; beyond the single range gives an infinity.
 float ToSingle(double x);
 
-// A real number rounded to the nearest integer, an exact half to the even neighbour.
-double RoundHalfEven(double x);
+// A real number rounded to the nearest integer, an exact half to the even neighbour: what
+// std::nearbyint gives, inline and without the library call, since the time sweep rounds trace
+// positions at every stroke. Below 2^52 in size, adding 2^52 away from 0 leaves a whole number,
+// rounded as the present rounding mode rounds (to the nearest, ties to even, unless the mode was
+// changed, as nearbyint would); taking it off again is exact, and the sign is x's (-0.3 gives
+// -0). From 2^52 on every double is whole already.
+inline double RoundHalfEven(double x) {
+  constexpr double kWhole = 4503599627370496.0;  // 2^52
+  if (!(std::fabs(x) < kWhole)) return x;        // whole, infinite or NaN
+  const double r = x >= 0 ? (x + kWhole) - kWhole : (x - kWhole) + kWhole;
+  return std::copysign(r, x);
+}
 // RoundHalfEven clamped into the 16-bit range (used where a number lands in a 16-bit field).
 int16_t RoundToInt16(double x);
 

@@ -243,7 +243,12 @@ class GeneratorSet {
   GeneratorSet& operator=(GeneratorSet&&) = default;
 
   // The engine's copy of kind k, made from the registry if needed; null when k is not a kind.
-  GeneratorKind* Get(int k);
+  // Inline, as the time sweep asks for every input's kind at every calculation step.
+  GeneratorKind* Get(int k) {
+    if (k >= 1 && k <= kGenKindsRead)
+      if (GeneratorKind* mine = kinds_[size_t(k)].get()) return mine;
+    return Make(k);
+  }
   // The copy of kind k if the engine has one.
   GeneratorKind* Find(int k) const {
     return k >= 1 && k <= kGenKindsRead ? kinds_[size_t(k)].get() : nullptr;
@@ -256,6 +261,8 @@ class GeneratorSet {
   }
 
  private:
+  // Get's way when the engine has no copy of kind k yet.
+  GeneratorKind* Make(int k);
   std::array<std::unique_ptr<GeneratorKind>, kGenKindsRead + 1> kinds_;
 };
 

@@ -83,7 +83,7 @@ GeneratorSet& GeneratorSet::operator=(const GeneratorSet& other) {
   return *this;
 }
 
-GeneratorKind* GeneratorSet::Get(int k) {
+GeneratorKind* GeneratorSet::Make(int k) {
   if (k < 1 || k > kGenKindsRead) return nullptr;
   auto& mine = kinds_[size_t(k)];
   if (!mine) {

@@ -59,15 +59,6 @@ double GeneratorRestartValue(const Model& m, const ScopeEngine& s, int n) {
   return kind ? kind->RestartValue() : 0;
 }
 
-void EvaluateGenerators(Model& m, ScopeEngine& s, Host& host) {
-  GenSweep& g = s.GenView.Of(m, s, &host);
-  for (int n = 1; n <= m.InputCount; ++n) {
-    // No kind: the input keeps its value.
-    if (GeneratorKind* kind = s.Gens.Get(m.Generators[size_t(n)].SourceGenKind))
-      kind->Evaluate(g, n);
-  }
-}
-
 void RestartGenerators(ScopeEngine& s) {
   s.Gens.ForEach([](GeneratorKind& kind) { kind.Restarted(); });
 }

@@ -25,8 +25,16 @@ double GeneratorRestartValue(const Model& m, const ScopeEngine& s, int n);
 
 // Computes SimVector(n) for n = 1..InputCount in order from the prepared values. SimVector
 // still holds the previous states; an input computed earlier in this call is already new when
-// a later generator reads a probe. Uses host.Random() for noise.
-void EvaluateGenerators(Model& m, ScopeEngine& s, Host& host);
+// a later generator reads a probe. Uses host.Random() for noise. Inline: the time sweep calls
+// it at every calculation step.
+inline void EvaluateGenerators(Model& m, ScopeEngine& s, Host& host) {
+  GenSweep& g = s.GenView.Of(m, s, &host);
+  for (int n = 1; n <= m.InputCount; ++n) {
+    // No kind: the input keeps its value.
+    if (GeneratorKind* kind = s.Gens.Get(m.Generators[size_t(n)].SourceGenKind))
+      kind->Evaluate(g, n);
+  }
+}
 
 // After a restart's evaluation at time 0: the step table and the mains phase start afresh.
 void RestartGenerators(ScopeEngine& s);

@@ -140,7 +140,7 @@ void EvaluateSwitches(Model& m, ScopeEngine& s, ScopeControls& c, Surface& scree
   if (m.CacheAge[size_t(m.CacheSlot)] < 32000) ++m.CacheAge[size_t(m.CacheSlot)];
   const int32_t previous = m.CacheKey[size_t(m.CacheSlot)];
 
-  // Every driving row first, four at a time; a row outside the table reads as 0.
+  // Every driving row first, in groups of up to eight; a row outside the table reads as 0.
   std::array<int, kMaxSwitches> rows;
   std::array<double, kMaxSwitches> values;
   int driven = 0;

@@ -51,9 +51,26 @@ void Restart(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& 
 
 // One stroke: every output's value at the present state, handed to the listeners, and the
 // traces' screen positions moved on (the generators that follow the first trace read them).
-void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
+// The sweep's one stroke record, made empty once: every stroke writes each output's fields anew
+// (those of an output that is not drawn are 0), so it reads as a fresh one without clearing all
+// its tables every time.
+struct StrokeRecord {
+  TraceStroke Stroke;
+  int Outputs = 0;  // outputs 1..Outputs may hold an earlier stroke's values
+};
+
+void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink,
+            StrokeRecord& record) {
   s.SweepPhase = kSweepRunning;
-  TraceStroke stroke;
+  TraceStroke& stroke = record.Stroke;
+  // Fewer outputs than the last stroke had (a circuit changed during the pass): the rest as new.
+  for (int o = std::max(0, int(m.ProbeCount)) + 1; o <= record.Outputs; ++o) {
+    stroke.Value[size_t(o)] = 0;
+    stroke.Deflection[size_t(o)] = 0;
+    stroke.FromY[size_t(o)] = 0;
+    stroke.ToY[size_t(o)] = 0;
+  }
+  record.Outputs = m.ProbeCount;
   stroke.Time = double(s.StepsSinceRestart) * s.TimeStep;
   std::array<double, kOutputSlots> outputs;
   MatRows(m, s, m.StateCount + 1, m.ProbeCount, &outputs[1]);
@@ -62,7 +79,12 @@ void Stroke(Model& m, ScopeEngine& s, const ScopeControls& c, TraceSink& sink) {
     const double sensitivity = s.Sensitivity[size_t(o)];
     stroke.Value[size_t(o)] = sensitivity != 0 ? y / sensitivity : y;
     const int channel = m.OutputProbe[size_t(o)];
-    if (channel < 1 || channel > 6) continue;  // probes 7..9 are computed, never drawn
+    if (channel < 1 || channel > 6) {  // probes 7..9 are computed, never drawn
+      stroke.Deflection[size_t(o)] = 0;
+      stroke.FromY[size_t(o)] = 0;
+      stroke.ToY[size_t(o)] = 0;
+      continue;
+    }
     // An output that is no number (infinite states that cancel) is drawn at the limit;
     // the next calculation step stops the pass on the states.
     if (std::isnan(y)) y = kOutputLimit;
@@ -98,6 +120,26 @@ void ReportFullStep(const Model& m, const ScopeEngine& s) {
   s.AdvanceSink->Advance(m, s, advance);
 }
 
+// State i's new value x held at its element's limit, where the circuit gives one.
+inline double HeldState(const Model& m, int i, double x) {
+  const double limit = m.StateLimit[size_t(i)];
+  return limit > 0 ? std::clamp(x, -limit, limit) : x;
+}
+
+// States beyond this are an unstable circuit or configuration (NaN fails too).
+inline bool StateInRange(double x) {
+  return std::fabs(x) <= kStateLimit;
+}
+
+// NewState held at the limits, then tested. False when a state left the numbers.
+bool HoldAndTestStates(const Model& m, ScopeEngine& s, int n) {
+  if (m.HasLimit)
+    for (int i = 1; i <= n; ++i) s.NewState[size_t(i)] = HeldState(m, i, s.NewState[size_t(i)]);
+  for (int i = 1; i <= n; ++i)
+    if (!StateInRange(s.NewState[size_t(i)])) return false;
+  return true;
+}
+
 // One calculation step. False when the pass must stop (status code set).
 // stepSink: the listeners that asked for every step or advance, or null. kAdvances: they asked
 // for every advance (s.AdvanceSink); the loop without them has not even the test.
@@ -106,42 +148,54 @@ bool CalculationStep(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen
                      TraceSink* stepSink) {
   ++s.StepsDone;
   const int n = m.StateCount;
+  bool inRange = true;
   if (s.Exact.Enabled && m.SwitchCount > 0) {
     // The previous step's end has already switched for these states and inputs.
     if (stepSink) stepSink->Step(m, s);
     if (!ExactSwitchingStep(m, s, c, screen)) return false;
+    inRange = HoldAndTestStates(m, s, n);
   } else {
     if (m.SwitchCount > 0) EvaluateSwitches(m, s, c, screen);
     if (m.StatusCode != 0) return false;
     if (stepSink) stepSink->Step(m, s);
-    if (!WideStateUpdate(s.StepColumns[size_t(m.CacheSlot)], s.SimVector.data(), n, m.MatCols,
-                         &s.NewState[1]))
-      MatRows(m, s, 1, n, &s.NewState[1]);
-    if constexpr (kAdvances) ReportFullStep(m, s);
-  }
-  if (m.HasLimit) {
-    for (int i = 1; i <= n; ++i) {
-      const double limit = m.StateLimit[size_t(i)];
-      if (limit > 0) s.NewState[size_t(i)] = std::clamp(s.NewState[size_t(i)], -limit, limit);
+    if (!kAdvances && n < kWideStates) {
+      // Each state held and tested while its sum is in a register, as HoldAndTestStates would.
+      const auto& slot = s.StepMat[size_t(m.CacheSlot)];
+      const bool limited = m.HasLimit;
+      double* next = s.NewState.data();
+      MatGroups(
+          s, m.MatCols, [&](int k) { return slot[size_t(1 + k)].data(); }, n,
+          [&](int k, double x) {
+            if (limited) x = HeldState(m, 1 + k, x);
+            inRange &= StateInRange(x);
+            next[1 + k] = x;
+          });
+    } else {
+      // The wide update's own test, first here: a small circuit makes no call for it.
+      if (n < kWideStates || !WideStateUpdate(s.StepColumns[size_t(m.CacheSlot)],
+                                              s.SimVector.data(), n, m.MatCols, &s.NewState[1]))
+        MatRows(m, s, 1, n, &s.NewState[1]);
+      if constexpr (kAdvances) ReportFullStep(m, s);
+      inRange = HoldAndTestStates(m, s, n);
     }
   }
-  for (int i = 1; i <= n; ++i) {
-    if (!(std::fabs(s.NewState[size_t(i)]) <= kStateLimit)) {  // also NaN
-      SetStatus(m, kStatusSweepOverflow);
-      return false;
-    }
+  if (!inRange) {
+    SetStatus(m, kStatusSweepOverflow);
+    return false;
   }
   s.SimTime += s.TimeStep;
   ++s.StepsSinceRestart;
   EvaluateGenerators(m, s, host);
-  for (int i = 1; i <= n; ++i) s.SimVector[size_t(m.InputCount + i)] = s.NewState[size_t(i)];
+  const int inputs = m.InputCount;
+  double* v = s.SimVector.data();
+  for (int i = 1; i <= n; ++i) v[inputs + i] = s.NewState[size_t(i)];
   // A generator that left the numbers (a setting read as infinite, a product that grew without
   // bound) stops the pass too: an input that reaches only the outputs never shows in the states.
-  for (int i = 1; i <= m.InputCount; ++i) {
-    if (!std::isfinite(s.SimVector[size_t(i)])) {
-      SetStatus(m, kStatusSweepOverflow);
-      return false;
-    }
+  bool finite = true;
+  for (int i = 1; i <= inputs; ++i) finite &= std::isfinite(v[i]);
+  if (!finite) {
+    SetStatus(m, kStatusSweepOverflow);
+    return false;
   }
   if (s.Exact.Enabled && m.SwitchCount > 0) return ExactSwitchingAtStepEnd(m, s, c, screen);
   return true;
@@ -176,6 +230,7 @@ void EndOfPass(Model& m, ScopeEngine& s, ScopeControls& c, Host& host, TraceSink
 template <bool kAdvances>
 void Passes(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& host,
             TraceSink& sink, TraceSink* stepSink) {
+  StrokeRecord stroke;
   for (;;) {
     if (s.BeamX == kScopeLeftX) {
       s.TraceLastX = kScopeLeftX;
@@ -189,7 +244,7 @@ void Passes(Model& m, ScopeEngine& s, ScopeControls& c, Surface& screen, Host& h
 
     bool pointDone = false;
     while (!pointDone) {
-      Stroke(m, s, c, sink);
+      Stroke(m, s, c, sink, stroke);
       for (;;) {
         if (!CalculationStep<kAdvances>(m, s, c, screen, host, stepSink)) {
           s.SweepPhase = kSweepStopped;

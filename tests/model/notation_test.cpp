@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace cirvo {
 namespace {
@@ -178,6 +182,58 @@ TEST(Rounding, HalfToEven) {
   EXPECT_EQ(RoundHalfEven(-2.5), -2);
   EXPECT_EQ(RoundToInt16(40000), 32767);
   EXPECT_EQ(RoundToInt16(std::nan("")), -32768);
+}
+
+// The inline rounding against the library's, bit for bit: halves on both sides of 0, the signed
+// zeros, the edges of 2^52 and 2^53, the smallest and largest numbers, infinities and NaN, and
+// random numbers of every size.
+TEST(Rounding, AsTheLibraryRoundsToTheBit) {
+  const double whole = 4503599627370496.0;  // 2^52
+  std::vector<double> cases = {0.0,
+                               -0.0,
+                               0.5,
+                               -0.5,
+                               1.5,
+                               -1.5,
+                               2.5,
+                               0.49999999999999994,
+                               -0.49999999999999994,
+                               whole - 0.5,
+                               -(whole - 0.5),
+                               whole - 1.5,
+                               whole,
+                               whole + 1,
+                               2 * whole + 2,
+                               std::nextafter(whole, 0.0),
+                               std::numeric_limits<double>::denorm_min(),
+                               -std::numeric_limits<double>::min(),
+                               std::numeric_limits<double>::max(),
+                               -std::numeric_limits<double>::max(),
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()};
+  std::mt19937_64 rng(36);
+  for (int k = 0; k < 20000; ++k) {
+    double x = std::ldexp(double(rng() >> 11), int(rng() % 120) - 100);
+    if (k % 3 == 0) x = std::floor(x) + 0.5;  // an exact half, where it is representable
+    cases.push_back(rng() % 2 ? x : -x);
+  }
+  // In every rounding mode, as nearbyint follows the mode; the values pass through volatile so
+  // that nothing is worked out before the mode is set.
+  for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    for (double x : cases) {
+      volatile double in = x;
+      volatile double mine = RoundHalfEven(in);
+      volatile double library = std::nearbyint(in);
+      if (std::bit_cast<uint64_t>(double(mine)) != std::bit_cast<uint64_t>(double(library))) {
+        std::fesetround(FE_TONEAREST);
+        FAIL() << std::hexfloat << x << " in rounding mode " << mode << ": " << double(mine)
+               << " against " << double(library);
+      }
+    }
+  }
+  std::fesetround(FE_TONEAREST);
+  EXPECT_TRUE(std::isnan(RoundHalfEven(std::nan(""))));
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -256,6 +259,125 @@ TEST(TimeSweep, StateLimitHoldsTheCapacitor) {
   rig->NewSweep();
   EXPECT_DOUBLE_EQ(rig->State(1), 5);
   for (const Op& op : Trace(*rig, 1)) EXPECT_GE(op.Y2, 4275 - 600 * 5 - 1e-9);
+}
+
+// Every calculation step's simulation vector, as a listener that asks for each step sees it.
+class StepLog : public TraceSink {
+ public:
+  bool WantsSteps() const override { return true; }
+  void Step(const Model& /*m*/, const ScopeEngine& s) override { Vectors.push_back(s.SimVector); }
+  std::vector<std::array<double, kMatCols>> Vectors;
+};
+
+// A ladder of n RC sections from two inputs, every other state held at a limit it reaches:
+// each step's states against the step matrix's rows summed one at a time and held, to the bit,
+// for every way the rows fall into groups (1 to 9 states).
+TEST(TimeSweep, SmallCircuitsStepAsTheirRowsSumToTheBit) {
+  for (int n = 1; n <= 9; ++n) {
+    auto rig = std::make_unique<ScopeRig>();
+    Model& m = rig->m;
+    m.StateCount = int16_t(n);
+    m.InputCount = 2;
+    m.ProbeCount = 1;
+    m.OutputCount = 1;
+    m.MatRows = int16_t(n + 1);
+    m.MatCols = int16_t(n + 2);
+    m.TimeScale = 1e4;
+    // ABCD has the states' columns first, then the inputs'.
+    for (int k = 1; k <= n; ++k) {
+      const size_t row = size_t(k);
+      m.ABCD[row][row] = k < n ? -2.1 : -1.3;
+      if (k > 1) m.ABCD[row][row - 1] = 1.1;
+      if (k < n) m.ABCD[row][row + 1] = 0.9;
+      m.StateLimit[row] = k % 2 == 1 ? 0.3 + 0.01 * k : 0;
+    }
+    m.ABCD[1][size_t(n + 1)] = 1.7;
+    m.ABCD[size_t(n)][size_t(n + 2)] = -0.6;
+    m.ABCD[size_t(n + 1)][size_t(n)] = 1;
+    m.HasLimit = true;
+    m.ProbeKind[1] = 2;
+    m.ProbeOutput[1] = 1;
+    m.OutputProbe[1] = 1;
+    HandGenerator(m, 1, kGenConstant, "1");
+    HandGenerator(m, 2, kGenSine, "150", "10", "0.7", "0.1");
+    m.Recompute = 1;
+    StepLog log;
+    rig->listeners.Add(&log);
+    rig->NewSweep();
+    ASSERT_EQ(m.StatusCode, 0) << n << " states";
+    ASSERT_GT(log.Vectors.size(), 100u);
+    const auto& slot = rig->s.StepMat[size_t(m.CacheSlot)];
+    int held = 0;
+    for (size_t j = 0; j + 1 < log.Vectors.size(); ++j) {
+      const auto& v = log.Vectors[j];
+      for (int i = 1; i <= n; ++i) {
+        double sum = 0;
+        for (int col = 1; col <= m.MatCols; ++col)
+          sum += v[size_t(col)] * slot[size_t(i)][size_t(col)];
+        const double limit = m.StateLimit[size_t(i)];
+        if (limit > 0 && std::fabs(sum) > limit) {
+          sum = std::copysign(limit, sum);
+          ++held;
+        }
+        ASSERT_EQ(std::bit_cast<uint64_t>(log.Vectors[j + 1][size_t(2 + i)]),
+                  std::bit_cast<uint64_t>(sum))
+            << n << " states, step " << j << ", state " << i;
+      }
+    }
+    EXPECT_GT(held, 0) << n << " states: no limit was reached";
+  }
+}
+
+// What a listener added later hears of output 2 in every stroke.
+class SecondOutputLog : public TraceSink {
+ public:
+  void Stroke(const Model& m, const ScopeEngine& /*s*/, const TraceStroke& stroke) override {
+    Outputs.push_back(m.ProbeCount);
+    Values.push_back(stroke.Value[2]);
+    Deflections.push_back(stroke.Deflection[2]);
+    ToY.push_back(stroke.ToY[2]);
+  }
+  std::vector<int> Outputs;
+  std::vector<double> Values, Deflections, ToY;
+};
+
+// The sweep keeps one stroke record: when a window event leaves the circuit with one output of
+// two during the pass, the strokes after it hold nothing of the second output, as new ones.
+TEST(TimeSweep, AStrokeAfterAnOutputWentHoldsNothingOfIt) {
+  auto rig = std::make_unique<ScopeRig>();
+  HandRc(rig->m, 1000, 10e-6);
+  Model& m = rig->m;
+  m.ProbeCount = 2;
+  m.OutputCount = 2;
+  m.MatRows = 3;
+  m.ABCD[3][1] = 1;  // output 2: the capacitor too, on channel 2
+  m.ProbeKind[2] = 2;
+  m.ProbeOutput[2] = 2;
+  m.OutputProbe[2] = 2;
+  HandGenerator(m, 1, kGenConstant, "1");
+  SecondOutputLog log;
+  rig->listeners.Add(&log);
+  rig->host.OnDoEvents = [&](int count) {
+    if (count == 20) m.ProbeCount = 1;
+  };
+  rig->NewSweep();
+  ASSERT_EQ(m.StatusCode, 0);
+  size_t before = 0, after = 0;
+  for (size_t k = 0; k < log.Outputs.size(); ++k) {
+    if (log.Outputs[k] == 2) {
+      ++before;
+      if (k > 0) {  // the capacitor starts at 0
+        EXPECT_NE(log.Values[k], 0) << "stroke " << k;
+      }
+      continue;
+    }
+    ++after;
+    EXPECT_EQ(log.Values[k], 0) << "stroke " << k;
+    EXPECT_EQ(log.Deflections[k], 0) << "stroke " << k;
+    EXPECT_EQ(log.ToY[k], 0) << "stroke " << k;
+  }
+  EXPECT_GT(before, 10u);
+  EXPECT_GT(after, 10u);
 }
 
 TEST(TimeSweep, FirstTraceIsRecordedForTheWaveEditor) {
