@@ -82,6 +82,21 @@ inline void HandRc(Model& m, double r, double cap) {
   m.Recompute = 1;
 }
 
+// A circuit without states whose probe 1 shows the sum of its inputs (1..inputs) directly.
+inline void HandDirect(Model& m, int inputs = 1) {
+  m.StateCount = 0;
+  m.InputCount = int16_t(inputs);
+  m.ProbeCount = 1;
+  m.OutputCount = 1;
+  m.MatRows = 1;
+  m.MatCols = int16_t(inputs);
+  for (int k = 1; k <= inputs; ++k) m.ABCD[1][size_t(k)] = 1;
+  m.ProbeKind[1] = 2;
+  m.ProbeOutput[1] = 1;
+  m.OutputProbe[1] = 1;
+  m.Recompute = 1;
+}
+
 // Gives input n the generator kind and the settings of slot n.
 inline void HandGenerator(Model& m, int n, int kind, const std::string& s1 = "",
                           const std::string& s2 = "", const std::string& s3 = "",

@@ -33,18 +33,7 @@ struct InputLog : TraceSink {
 std::unique_ptr<ScopeRig> TwoSines() {
   auto rig = std::make_unique<ScopeRig>();
   Model& m = rig->m;
-  m.StateCount = 0;
-  m.InputCount = 2;
-  m.ProbeCount = 1;
-  m.OutputCount = 1;
-  m.MatRows = 1;
-  m.MatCols = 2;
-  m.ABCD[1][1] = 1;
-  m.ABCD[1][2] = 1;
-  m.ProbeKind[1] = 2;
-  m.ProbeOutput[1] = 1;
-  m.OutputProbe[1] = 1;
-  m.Recompute = 1;
+  HandDirect(m, 2);
   HandGenerator(m, 1, kGenSine, "50", "30", "2", "0.5");
   HandGenerator(m, 2, kGenSine, "1.3k", "-45", "0.25", "0");
   return rig;

@@ -32,21 +32,6 @@ std::vector<Op> Trace(const ScopeRig& rig, int channel) {
   return out;
 }
 
-// A circuit without states whose probe 1 shows input 1 directly.
-void HandDirect(Model& m) {
-  m.StateCount = 0;
-  m.InputCount = 1;
-  m.ProbeCount = 1;
-  m.OutputCount = 1;
-  m.MatRows = 1;
-  m.MatCols = 1;
-  m.ABCD[1][1] = 1;
-  m.ProbeKind[1] = 2;
-  m.ProbeOutput[1] = 1;
-  m.OutputProbe[1] = 1;
-  m.Recompute = 1;
-}
-
 TEST(TimeSweep, RcPassFollowsTheDiscreteRecursion) {
   auto rig = std::make_unique<ScopeRig>();
   HandRc(rig->m, 1000, 1e-6);  // tau = 1 ms
