@@ -76,13 +76,9 @@ class SineKind : public Kind<SineKind, kGenSine> {
     // to synchronise. That path calls nothing.
     Lookahead& la = ahead_[j];
     const unsigned head = la.Head;
-    const unsigned queued = (head + kLead) & (kQueue - 1);
     const double sine = la.Sine[head];
-    if (la.Arg[head] == a && (queued & (kGroup - 1)) != 0 && !std::isnan(sine) &&
-        n != g.M().TimedSwitches) {
-      la.Last += la.Step;
-      la.Arg[queued] = la.Last * la.W + la.Phase;
-      la.Head = (head + 1) & (kQueue - 1);
+    if (la.Arg[head] == a && head % kGroup != 0 && !std::isnan(sine) && n != g.M().TimedSwitches) {
+      Advance(la, head);
       g.Input(n) = par[4][j] + par[3][j] * sine;
       return;
     }
@@ -90,10 +86,10 @@ class SineKind : public Kind<SineKind, kGenSine> {
   }
 
  private:
-  // The sines of the steps to come, worked out eight at a time while the sweep runs: its time
+  // The sines of the steps to come, worked out sixteen at a time while the sweep runs: its time
   // goes on by one time step from step to step, so the arguments ahead are known. Each queued
   // argument is formed exactly as Evaluate forms it, and each sine is std::sin's: the vector
-  // path's (EightSinesOrLeft) or, where that leaves a NaN, std::sin's own when the argument
+  // path's (BlockSinesOrLeft) or, where that leaves a NaN, std::sin's own when the argument
   // comes. An argument that is not the one expected (a restart, another time step, new
   // settings) starts the queue afresh from it.
   static constexpr unsigned kGroup = 16, kQueue = 64, kLead = 32;  // kQueue a power of two
@@ -116,12 +112,18 @@ class SineKind : public Kind<SineKind, kGenSine> {
   std::array<Lookahead, kMaxInputs + 1> ahead_{};
   SinePath path_ = BestSinePath();
 
+  // The group's sines; the library path leaves them all to the steps.
   [[gnu::noinline, gnu::cold]] void WorkOut(Lookahead& la, unsigned first) const {
-    if (path_ == SinePath::kLibrary) {
-      for (unsigned k = first; k < first + kGroup; ++k) la.Sine[k] = std::sin(la.Arg[k]);
-    } else {
-      BlockSinesOrLeft(path_, &la.Arg[first], &la.Sine[first], int(kGroup));
-    }
+    BlockSinesOrLeft(path_, &la.Arg[first], &la.Sine[first], int(kGroup));
+  }
+
+  // Queues the argument kLead steps on and moves to the next entry; returns where it queued.
+  static unsigned Advance(Lookahead& la, unsigned head) {
+    const unsigned queued = (head + kLead) & (kQueue - 1);
+    la.Last += la.Step;
+    la.Arg[queued] = la.Last * la.W + la.Phase;
+    la.Head = (head + 1) & (kQueue - 1);
+    return queued;
   }
 
   // Starts the queue at this step's argument a: the arguments up to the lead and the first
@@ -147,10 +149,7 @@ class SineKind : public Kind<SineKind, kGenSine> {
     Lookahead& la = ahead_[size_t(n)];
     if (la.Arg[la.Head] != a) StartQueue(g, n, a);
     const unsigned head = la.Head;
-    const unsigned queued = (head + kLead) & (kQueue - 1);
-    la.Last += la.Step;
-    la.Arg[queued] = la.Last * la.W + la.Phase;
-    la.Head = (head + 1) & (kQueue - 1);
+    const unsigned queued = Advance(la, head);
     // A group is worked out the step after its last argument went in, so that the vector loads
     // find the arguments already written.
     if ((queued & (kGroup - 1)) == 0) WorkOut(la, (queued - kGroup) & (kQueue - 1));
